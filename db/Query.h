@@ -1,0 +1,116 @@
+#pragma once
+
+#include "db/Field.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+namespace korva::db {
+
+class Database;
+
+// A parameter of a query; setting it does not close the query.
+class Param
+{
+public:
+    QString name() const { return m_name; }
+    void setFloat(double v) { m_value = v; }
+    void setInteger(qint64 v) { m_value = v; }
+    void setString(const QString &v) { m_value = v; } // "" binds NULL, as in Oracle
+    void setDate(const QDate &v) { m_value = QDateTime(v, QTime(0, 0)); }
+    void setDateTime(const QDateTime &v) { m_value = v; }
+    void setNull() { m_value = QVariant(); }
+    void setValue(const QVariant &v) { m_value = v; }
+    QVariant value() const { return m_value; }
+    bool isNull() const { return !m_value.isValid() || m_value.isNull(); }
+
+private:
+    friend class Query;
+    QString m_name;
+    QVariant m_value;
+};
+
+// A SQL statement in Oracle's dialect held as a list of lines, with named
+// parameters ":NAME" found in its text (outside literals and comments; one
+// parameter per name, names case-insensitive), run on the database component
+// named by databaseName(). Open rows are held in a client-side cache that is
+// filled as the cursor moves; fields of the current row may be edited and
+// posted to the cache only. Every failure throws DbError with the engine's text.
+class Query : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Query(QObject *parent = nullptr);
+    ~Query() override;
+
+    void setDatabaseName(const QString &name); // default "Data_Base"
+    QString databaseName() const;
+
+    // SQL lines; every change closes the query and re-reads the parameters
+    // (values of parameters whose names survive are kept).
+    QStringList sql() const;
+    QString sqlText() const; // lines joined by '\n'
+    void setSql(const QStringList &lines);
+    void setSqlText(const QString &text);
+    void clearSql();
+    void addLine(const QString &line);
+    void insertLine(int index, const QString &line);
+    void removeLine(int index);
+    void replaceLine(int index, const QString &line);
+    int lineCount() const;
+
+    int paramCount() const;
+    QStringList paramNames() const;
+    Param &param(const QString &name);    // throws DbError when no such parameter
+    Param *findParam(const QString &name); // null when none
+    Param &param(int index);
+
+    void open();     // runs a row-returning statement; a no-op when open
+    void execSql();  // runs any statement or anonymous block
+    void close();    // drops the cache and any edits
+    bool isOpen() const;
+    int rowsAffected() const;
+
+    int fieldCount() const;
+    Field &field(int index);
+    Field &fieldByName(const QString &name);  // throws DbError when absent
+    Field *findField(const QString &name);    // case-insensitive; null when absent
+
+    // Navigation over the cached rows.
+    void first();
+    void next();
+    void prior();
+    void last();
+    bool eof() const;
+    bool bof() const;
+    bool isEmpty() const;
+    int recordCount();     // fetches every row
+    int recNo() const;     // 0-based index of the current row, -1 when empty
+    void setRecNo(int row); // fetches up to that row
+
+    // Cache editing: edit() starts, Field::setValue changes, post() keeps,
+    // cancel() drops. Nothing reaches the database.
+    void edit();
+    void post();
+    void cancel();
+    bool isEditing() const;
+
+    // Raw cell of the cache (fetches up to row), for grid models.
+    QVariant value(int row, int column);
+
+signals:
+    void opened();
+    void closed();
+    void currentRowChanged(int row);
+    void rowEdited(int row);
+
+private:
+    friend class Field;
+    friend class Database;
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace korva::db

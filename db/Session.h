@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+struct korva_db_session;
+
+namespace korva::db {
+
+class Statement;
+
+// One connection to a database file, with its own session state: the session
+// user (USER), the enabled role, and named session values that server-side
+// routines read and write (SESSION_VALUE / SET_SESSION_VALUE). Global
+// temporary tables are private to the session. DML opens a transaction that
+// lasts until COMMIT or ROLLBACK is executed. Not thread-safe; one thread.
+class Session
+{
+public:
+    ~Session();
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    // Opens an existing database as a database user; throws DbError on a
+    // missing file or a wrong user name or password.
+    static std::unique_ptr<Session> connect(const QString &file, const QString &user,
+                                            const QString &password);
+    // Creates (or opens) a database file without a login, as the owner of
+    // the catalog: for database builders such as the demo generator.
+    static std::unique_ptr<Session> createAsOwner(const QString &file);
+
+    QString file() const;
+    QString user() const;
+
+    // Runs one Oracle statement or anonymous block; named parameters are
+    // bound by name (case-insensitive, without the colon). Throws DbError.
+    void execute(const QString &sql, const QVariantMap &params = {});
+    // First column of the first row, or an invalid QVariant when no row.
+    QVariant queryValue(const QString &sql, const QVariantMap &params = {});
+    void commit();
+    void rollback();
+
+    // Catalog of server-side routines, persisted in the database file. A
+    // function body is one SQL expression (or a parenthesised SELECT) over
+    // its parameters written as :NAME; a procedure body is a list of Oracle
+    // statements run in order with the same binding. Names may be qualified
+    // ("KORVA.PKG_KORVA.GET_EMPRESA") and are matched without regard to case.
+    void createFunction(const QString &qualifiedName, const QStringList &paramNames,
+                        const QString &body);
+    void createProcedure(const QString &qualifiedName, const QStringList &paramNames,
+                         const QStringList &statements);
+
+    // The C handle of this session (owned by the session).
+    korva_db_session *handle();
+    static Session *fromHandle(korva_db_session *handle);
+
+private:
+    Session();
+    friend class Statement;
+    friend struct SessionPrivate;
+    std::unique_ptr<struct SessionPrivate> d;
+};
+
+} // namespace korva::db

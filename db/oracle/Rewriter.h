@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace korva::db::oracle {
+
+// What the rewriter needs to know about the database it writes for.
+struct Catalog
+{
+    // True when the dotted name (any case, e.g. "KORVA.PKG_KORVA.GET_EMPRESA")
+    // is a server-side routine; such a name is a call even without parentheses.
+    std::function<bool(const QString &qualifiedName)> isRoutine;
+};
+
+enum class StatementKind {
+    Query,      // returns rows
+    Dml,        // INSERT, UPDATE, DELETE, MERGE
+    Ddl,        // CREATE/DROP TABLE, VIEW, INDEX, SEQUENCE ...
+    Commit,
+    Rollback,
+    SetRole,    // objectName = role, secret = password
+    CreateUser, // objectName = user, secret = password
+    CreateRole, // objectName = role, secret = password
+    Grant,      // objectName = role, arguments = grantees
+    Call,       // procedure call: objectName = routine, arguments = SQLite argument expressions
+};
+
+// One statement rewritten into SQLite's dialect.
+struct RewrittenStatement
+{
+    StatementKind kind = StatementKind::Query;
+    QString sql;              // SQLite text; parameters written as ?1, ?2 ...
+    QStringList paramNames;   // upper-case name of ?1, ?2 ... (each name once)
+    QString objectName;       // see StatementKind
+    QString secret;
+    QStringList arguments;
+    bool temporaryTable = false; // CREATE GLOBAL TEMPORARY TABLE
+};
+
+// Rewrites one Oracle statement, or an anonymous block "BEGIN s1; s2; END;"
+// into its statements in order. Throws DbError (ORA- style text) on a
+// syntax error the tokenizer or rewriter detects.
+std::vector<RewrittenStatement> rewrite(const QString &oracleSql, const Catalog &catalog);
+
+// The distinct parameter names of a statement (":NAME" outside literals and
+// comments) in order of first use, upper-cased.
+QStringList parameterNames(const QString &oracleSql);
+
+// The SQLite name of a schema object or routine: "KORVA_VEN.PEDIDO" ->
+// "korva_ven__pedido"; unqualified names are lower-cased.
+QString sqliteName(const QString &qualifiedName);
+
+} // namespace korva::db::oracle

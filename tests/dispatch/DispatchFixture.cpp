@@ -1,0 +1,276 @@
+#include "DispatchFixture.h"
+
+#include "db/Database.h"
+#include "db/Query.h"
+#include "db/Session.h"
+#include "dispatch/ExpedicaoClosing.h"
+#include "hostdb/Schema.h"
+
+#include <QTemporaryDir>
+#include <QUuid>
+#include <map>
+
+namespace korva::dispatch::test {
+
+namespace {
+
+// A throw-away password for the fixture's users, made at run time.
+QString randomPassword()
+{
+    return QStringLiteral("p") + QUuid::createUuid().toString(QUuid::Id128);
+}
+
+QVariant nullable(const QString &text)
+{
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+} // namespace
+
+struct FixtureDatabase::Private
+{
+    QTemporaryDir dir;
+    QString file;
+    QString password = randomPassword();
+    std::unique_ptr<db::Session> owner;
+    std::map<QString, std::unique_ptr<db::Session>> sessions;
+};
+
+FixtureDatabase &FixtureDatabase::instance()
+{
+    static FixtureDatabase database;
+    return database;
+}
+
+FixtureDatabase::FixtureDatabase() : d(std::make_unique<Private>())
+{
+    d->file = d->dir.filePath(QStringLiteral("dispatch.db"));
+    d->owner = db::Session::createAsOwner(d->file);
+    db::Session &s = *d->owner;
+    hostdb::createSchema(s);
+    hostdb::createUserRole(s, randomPassword());
+    for (const QString &user : {kUserAll, kUserSome, kUserNone, kUserNullFlag, kUserNoEmployee})
+        hostdb::createUser(s, user, d->password);
+
+    const QStringList master = {
+        "INSERT INTO KORVA_FIN.REGIAO_VENDA VALUES (10, 'Sul')",
+        "INSERT INTO KORVA_FIN.REGIAO_VENDA VALUES (11, 'Norte')",
+        "INSERT INTO KORVA_VEN.EQUIPE_VENDA VALUES (20, 'Equipe Varejo')",
+        "INSERT INTO KORVA_VEN.EQUIPE_VENDA VALUES (21, 'Equipe Atacado')",
+        "INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL) VALUES (1, 'Açougue Bom "
+        "Corte')",
+        "INSERT INTO KORVA_FIN.REPRESENTANTE VALUES (1, 'Agente Sul')",
+        "INSERT INTO KORVA_RH.FUNCIONARIO VALUES (900, 'José Motorista', NULL, NULL)",
+        "INSERT INTO KORVA_RH.FUNCIONARIO VALUES (901, 'Ana', 'ALL_REGIONS', 1)",
+        "INSERT INTO KORVA_RH.FUNCIONARIO VALUES (902, 'Bia', 'SOME_REGIONS', 0)",
+        "INSERT INTO KORVA_RH.FUNCIONARIO VALUES (903, 'Caio', 'NO_REGIONS', 0)",
+        "INSERT INTO KORVA_RH.FUNCIONARIO VALUES (904, 'Davi', 'NULL_FLAG', NULL)",
+        "INSERT INTO KORVA_FIN.REGIAO_USUARIO VALUES (10, 'SOME_REGIONS')",
+        "INSERT INTO KORVA_FIN.REGIAO_USUARIO VALUES (10, 'NULL_FLAG')",
+        "INSERT INTO KORVA_FIN.REGIAO_USUARIO VALUES (10, 'NO_EMPLOYEE')",
+        "INSERT INTO KORVA_VEN.EQUIPE_VENDA_USUARIO VALUES (20, 'ALL_REGIONS')",
+        "INSERT INTO KORVA_VEN.EQUIPE_VENDA_USUARIO VALUES (21, 'SOME_REGIONS')",
+        "INSERT INTO KORVA_VEN.LINHA (SEQUENCIAL_LINHA, CODIGO_LINHA, DESCRICAO) VALUES (1, 5, "
+        "'Cortes Traseiros')",
+        "INSERT INTO KORVA_VEN.LINHA (SEQUENCIAL_LINHA, CODIGO_LINHA, DESCRICAO) VALUES (2, 7, "
+        "'Miúdos')",
+        "INSERT INTO KORVA_VEN.LINHA (SEQUENCIAL_LINHA, CODIGO_LINHA, DESCRICAO) VALUES (3, 12, "
+        "'Quartos')",
+        "INSERT INTO KORVA_VEN.PRODUTO VALUES (1, 1001, 'Picanha', 1, 1, NULL)",
+        "INSERT INTO KORVA_VEN.PRODUTO VALUES (2, 2002, 'Fígado', 2, NULL, 'MIU')",
+        "INSERT INTO KORVA_VEN.PRODUTO VALUES (3, 3003, 'Traseiro', 3, 4, 'CCO')",
+        "INSERT INTO KORVA_VEN.PRODUTO VALUES (4, 4004, 'Dianteiro', 3, 4, NULL)",
+    };
+    for (const QString &statement : master)
+        s.execute(statement);
+    s.commit();
+}
+
+FixtureDatabase::~FixtureDatabase() = default;
+
+void FixtureDatabase::exec(const QString &sql, const QVariantMap &params)
+{
+    d->owner->execute(sql, params);
+    d->owner->commit();
+}
+
+QVariant FixtureDatabase::value(const QString &sql, const QVariantMap &params)
+{
+    return d->owner->queryValue(sql, params);
+}
+
+db::Session &FixtureDatabase::sessionFor(const QString &user)
+{
+    auto &session = d->sessions[user];
+    if (!session)
+        session = db::Session::connect(d->file, user, d->password);
+    return *session;
+}
+
+Scenario::Scenario(const QVariant &exhibitDispatched, int sif)
+{
+    static int lastCompany = 0;
+    m_company = ++lastCompany;
+    auto &database = FixtureDatabase::instance();
+    database.exec("INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, SIF) "
+                  "VALUES (:C, :NOME, :SIF)",
+                  {{"C", m_company},
+                   {"NOME", QStringLiteral("Frigorífico %1").arg(m_company)},
+                   {"SIF", sif}});
+    database.exec("INSERT INTO KORVA_VEN.PARAMETROS VALUES (:C, 'R', :EXIBE)",
+                  {{"C", m_company}, {"EXIBE", exhibitDispatched}});
+}
+
+int Scenario::addOrder(const OrderSpec &spec)
+{
+    auto &database = FixtureDatabase::instance();
+    const int order = nextId();
+    QVariant loadList;
+    if (spec.loadList) {
+        loadList = nextId();
+        database.exec("INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA, "
+                      "SEQUENCIAL_REGIAO_VENDA, CODIGO_MOTORISTA, PLACA_VEICULO, "
+                      "NUMERO_CONTAINER) VALUES (:R, :C, :D, :REG, :MOT, 'ABC1D23', :CONT)",
+                      {{"R", loadList},
+                       {"C", m_company},
+                       {"D", QDateTime(QDate(2026, 3, 10), QTime(0, 0))},
+                       {"REG", spec.region},
+                       {"MOT", spec.driver ? QVariant(900) : QVariant()},
+                       {"CONT", nullable(spec.container)}});
+    }
+    database.exec("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, "
+                  "SEQUENCIAL_ROMANEIO, DATA_EMISSAO, DATA_FATURAMENTO, CODIGO_CLIENTE, "
+                  "CODIGO_REPRESENTANTE, SEQUENCIAL_REGIAO_VENDA, ID_EQUIPE_VENDA, OBSERVACAO) "
+                  "VALUES (:P, :C, :R, :EM, :FAT, 1, 1, :REG, :EQ, :OBS)",
+                  {{"P", order},
+                   {"C", m_company},
+                   {"R", loadList},
+                   {"EM", QDateTime(QDate(2026, 3, 2), QTime(0, 0))},
+                   {"FAT", QDateTime(QDate(2026, 3, 10), QTime(0, 0))},
+                   {"REG", spec.region},
+                   {"EQ", spec.team},
+                   {"OBS", nullable(spec.remarks)}});
+    return order;
+}
+
+int Scenario::addBox(int order, const BoxSpec &spec)
+{
+    auto &database = FixtureDatabase::instance();
+    const int item = nextId();
+    const int box = nextId();
+    database.exec("INSERT INTO KORVA_VEN.ITEM_PEDIDO VALUES (:I, :P, :PROD, 1)",
+                  {{"I", item}, {"P", order}, {"PROD", spec.orderedProduct}});
+    database.exec("INSERT INTO KORVA_VEN.ITEM_PEDIDO_LOTE (ID_ITEM_PEDIDO_LOTE, "
+                  "SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PRODUTO, NUMERO_CAIXA, PESO, QUANTIDADE, "
+                  "DATA_PRODUCAO, DATA_MOVIMENTACAO) "
+                  "VALUES (:ID, :I, :PROD, :CX, :PESO, :QT, :DP, :DM)",
+                  {{"ID", box},
+                   {"I", item},
+                   {"PROD", spec.dispatchedProduct},
+                   {"CX", spec.box},
+                   {"PESO", spec.weight},
+                   {"QT", spec.quantity},
+                   {"DP", QDateTime(QDate(2026, 3, 8), QTime(0, 0))},
+                   {"DM", spec.movement}});
+    return box;
+}
+
+int Scenario::addLotEntry(int box, const LotSpec &spec)
+{
+    auto &database = FixtureDatabase::instance();
+    QVariant pcpItem;
+    if (spec.pcpItem) {
+        pcpItem = nextId();
+        database.exec("INSERT INTO KORVA_PCP.ITEM_TABELA_PCP VALUES (:ID, :TAB, :PROD, :COD)",
+                      {{"ID", pcpItem},
+                       {"TAB", m_company * 100 + 7},
+                       {"PROD", spec.product},
+                       {"COD", nullable(spec.pcpCode)}});
+    }
+    const int entry = nextId();
+    database.exec(
+        "INSERT INTO KORVA_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_ITEM_PEDIDO_LOTE, "
+        "SEQUENCIAL_PRODUTO, DATA_IMPRESSA, DATA_ETIQUETA, DATA_VALIDADE, DATA_ABATE, TARA_TOTAL, "
+        "PESO_PADRAO_REAL, PESO, QUANTIDADE, ID_ITEM_TABELA_PCP, ORIGEM) VALUES (:ID, :BOX, "
+        ":PROD, :IMP, :ETQ, :VAL, :ABATE, :TARA, :PADRAO, :PESO, :QT, :PCP, :ORIGEM)",
+        {{"ID", entry},
+         {"BOX", box},
+         {"PROD", spec.product},
+         {"IMP", QDateTime(QDate(2026, 3, 9), QTime(0, 0))},
+         {"ETQ", spec.labelTime},
+         {"VAL", QDateTime(QDate(2026, 6, 9), QTime(0, 0))},
+         {"ABATE", spec.slaughterDate.isValid()
+                       ? QVariant(QDateTime(spec.slaughterDate.toDate(), QTime(0, 0)))
+                       : QVariant()},
+         {"TARA", spec.tare},
+         {"PADRAO", spec.standardWeight},
+         {"PESO", spec.weight},
+         {"QT", spec.pieces},
+         {"PCP", pcpItem},
+         {"ORIGEM", spec.origin}});
+    return entry;
+}
+
+void Scenario::addQuartering(int lotEntry, bool tracked, const QDate &slaughterDate)
+{
+    auto &database = FixtureDatabase::instance();
+    const QDateTime day(slaughterDate, QTime(0, 0));
+    const int lot = nextId();
+    const int record = nextId();
+    database.exec("INSERT INTO KORVA_PEC.LOTE_ABATE (ID_LOTE_ABATE, NUMERO_LOTE, DATA_ABATE, "
+                  "RASTREADO) VALUES (:ID, 1, :D, :R)",
+                  {{"ID", lot}, {"D", day}, {"R", tracked ? 1 : 0}});
+    database.exec("INSERT INTO KORVA_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, ID_LOTE_ABATE, "
+                  "DATA_ABATE) VALUES (:ID, :LOTE, :D)",
+                  {{"ID", record}, {"LOTE", lot}, {"D", day}});
+    database.exec("INSERT INTO KORVA_PCP.QUARTEIO VALUES (:ID, :LE, :REG, :PROD)",
+                  {{"ID", nextId()}, {"LE", lotEntry}, {"REG", record}, {"PROD", kTraseiro}});
+}
+
+QList<Row> Scenario::run(ExpedicaoQueries::Component component, const QString &user, int quebra,
+                         bool traceability, bool orderDetails, const QStringList &filters,
+                         const QVariantMap &filterParams) const
+{
+    db::Session &session = FixtureDatabase::instance().sessionFor(user);
+    db::Database database(QStringLiteral("Data_Base"));
+    database.adoptHandle(session.handle());
+
+    const bool analytic = ExpedicaoQueries::isAnalytic(component);
+    db::Query query;
+    query.setSql(ExpedicaoQueries::text(component) + filters);
+    if (orderDetails)
+        ExpedicaoClosing::replaceOrderDetails(query);
+    if (analytic) {
+        ExpedicaoClosing::appendAnalytic(query, traceability);
+    } else {
+        // The traceability variants always run with the traceability option on.
+        const bool traced = component == ExpedicaoQueries::Component::SinteticoRast ||
+                            component == ExpedicaoQueries::Component::SinteticoEquipeRast;
+        ExpedicaoClosing::appendSynthetic(query, traced, orderDetails);
+        query.param(QStringLiteral("QUEBRA")).setFloat(quebra);
+    }
+    query.param(QStringLiteral("EMPRESA")).setFloat(m_company);
+    for (auto it = filterParams.cbegin(); it != filterParams.cend(); ++it)
+        query.param(it.key()).setValue(it.value());
+    query.open();
+
+    QList<Row> rows;
+    for (query.first(); !query.eof(); query.next()) {
+        Row row;
+        for (int i = 0; i < query.fieldCount(); ++i)
+            row.insert(query.field(i).name().toUpper(), query.field(i).value());
+        rows << row;
+    }
+    query.close();
+    database.adoptHandle(nullptr);
+    return rows;
+}
+
+QVariant Scenario::reformatted(const QVariant &code) const
+{
+    return FixtureDatabase::instance().value(
+        "SELECT KORVA_PCP.PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE(:E, :C) FROM DUAL",
+        {{"E", m_company}, {"C", code}});
+}
+
+} // namespace korva::dispatch::test

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "dispatch/ExpedicaoQueries.h"
+
+#include <QDateTime>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+namespace korva::db {
+class Session;
+}
+
+namespace korva::dispatch::test {
+
+// Database users of the fixture, each with a different view of the orders:
+//   ALL      employee who sees every region; member of team 20
+//   SOME     employee who sees only region 10; member of team 21
+//   NONE     employee who sees no region; in no team
+//   NULLFLAG employee whose see-all flag is null; linked to region 10
+//   NOEMP    no employee row; linked to region 10
+inline const QString kUserAll = QStringLiteral("ALL_REGIONS");
+inline const QString kUserSome = QStringLiteral("SOME_REGIONS");
+inline const QString kUserNone = QStringLiteral("NO_REGIONS");
+inline const QString kUserNullFlag = QStringLiteral("NULL_FLAG");
+inline const QString kUserNoEmployee = QStringLiteral("NO_EMPLOYEE");
+
+// Products of the fixture (SEQUENCIAL_PRODUTO = id):
+//   1 code 1001 "Picanha", line code 5, piece type 1
+//   2 code 2002 "Fígado", line code 7, piece type null, class MIU
+//   3 code 3003 "Traseiro", line code 12, piece type 4, class CCO
+//   4 code 4004 "Dianteiro", line code 12, piece type 4
+inline constexpr int kPicanha = 1;
+inline constexpr int kFigado = 2;
+inline constexpr int kTraseiro = 3;
+inline constexpr int kDianteiro = 4;
+
+// One row of a result: column name in upper case -> value.
+using Row = QMap<QString, QVariant>;
+
+// The database file with schema, users and shared master data, built once
+// per test program; every test adds its rows under a company of its own.
+class FixtureDatabase
+{
+public:
+    static FixtureDatabase &instance();
+    ~FixtureDatabase();
+
+    // Runs one statement as the owner and commits.
+    void exec(const QString &sql, const QVariantMap &params = {});
+    QVariant value(const QString &sql, const QVariantMap &params = {});
+
+    // A session connected as user (kept open for the whole program).
+    db::Session &sessionFor(const QString &user);
+
+private:
+    FixtureDatabase();
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+struct OrderSpec
+{
+    int region = 10;
+    int team = 20;
+    bool loadList = true;
+    bool driver = true;
+    QString container = QStringLiteral("MSCU1234567");
+    QString remarks = QStringLiteral("  entregar cedo");
+};
+
+struct BoxSpec
+{
+    int orderedProduct = kPicanha;
+    int dispatchedProduct = kPicanha;
+    QString box = QStringLiteral("00012345678901234001");
+    double weight = 10.0;
+    int quantity = 1;
+    QDateTime movement = QDateTime(QDate(2026, 3, 10), QTime(8, 30));
+};
+
+struct LotSpec
+{
+    int product = kPicanha;
+    QString origin = QStringLiteral("P");
+    QVariant weight = {};         // LE.PESO
+    QVariant standardWeight = {}; // PESO_PADRAO_REAL
+    QVariant tare = {};           // TARA_TOTAL
+    int pieces = 2;
+    QVariant slaughterDate = {}; // QDate or null
+    bool pcpItem = false;        // a production table item exists
+    QString pcpCode = {};        // its traceability code ("" = null)
+    QDateTime labelTime = QDateTime(QDate(2026, 3, 9), QTime(14, 5, 7));
+};
+
+// Rows of one test under a company of its own. Ids are unique per scenario.
+class Scenario
+{
+public:
+    // exhibitDispatched: the company's EXIBE_PROD_EXPEDICAO (invalid = null).
+    explicit Scenario(const QVariant &exhibitDispatched = 0, int sif = 77);
+
+    int company() const { return m_company; }
+
+    int addOrder(const OrderSpec &spec = {});           // returns the order number
+    int addBox(int order, const BoxSpec &spec = {});    // returns ID_ITEM_PEDIDO_LOTE
+    int addLotEntry(int box, const LotSpec &spec = {}); // returns ID_LOTE_ENTRADA
+    // A quartering record of lot entry from a slaughter lot (tracked or not).
+    void addQuartering(int lotEntry, bool tracked, const QDate &slaughterDate);
+
+    // Opens the component with the filter lines, its closing and EMPRESA
+    // (and QUEBRA) bound, as user; returns every row.
+    QList<Row> run(ExpedicaoQueries::Component component, const QString &user = kUserAll,
+                   int quebra = 0, bool traceability = false, bool orderDetails = false,
+                   const QStringList &filters = {}, const QVariantMap &filterParams = {}) const;
+
+    // The printed form of a raw traceability code for this company.
+    QVariant reformatted(const QVariant &code) const;
+
+private:
+    int nextId() { return m_company * 1000 + ++m_lastId; }
+    int m_company;
+    int m_lastId = 0;
+};
+
+} // namespace korva::dispatch::test

@@ -1,0 +1,139 @@
+#include "forms/QueryTableModel.h"
+
+#include "db/Query.h"
+#include "report/FormatSettings.h"
+
+#include <QDateTime>
+#include <QSignalBlocker>
+
+namespace korva::forms {
+
+QueryTableModel::QueryTableModel(db::Query *query, QObject *parent)
+    : QAbstractTableModel(parent), m_query(query)
+{
+    if (!query)
+        return;
+    connect(query, &db::Query::opened, this, &QueryTableModel::reload);
+    connect(query, &db::Query::closed, this, &QueryTableModel::reload);
+    connect(query, &db::Query::rowEdited, this, [this](int row) {
+        if (row >= 0 && row < m_rows)
+            emit dataChanged(index(row, 0), index(row, m_columns - 1));
+    });
+    reload();
+}
+
+db::Query *QueryTableModel::query() const
+{
+    return m_query;
+}
+
+int QueryTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int QueryTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_columns;
+}
+
+QVariant QueryTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || !m_query || index.row() >= m_rows || index.column() >= m_columns)
+        return {};
+    const QVariant value = m_query->value(index.row(), index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+        return displayText(value);
+    case Qt::EditRole:
+        return value;
+    case Qt::TextAlignmentRole: {
+        const db::FieldType type = m_query->field(index.column()).dataType();
+        const bool number = type == db::FieldType::Float || type == db::FieldType::Integer;
+        return QVariant::fromValue(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant QueryTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Vertical)
+        return section + 1;
+    if (!m_query || section < 0 || section >= m_columns)
+        return {};
+    return m_query->field(section).displayName();
+}
+
+bool QueryTableModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && !m_atEnd;
+}
+
+void QueryTableModel::fetchMore(const QModelIndex &parent)
+{
+    if (parent.isValid() || m_atEnd || !m_query)
+        return;
+    const int target = m_rows + BatchSize;
+    const int available = probeRows(target);
+    m_atEnd = available < target;
+    if (available > m_rows) {
+        beginInsertRows({}, m_rows, available - 1);
+        m_rows = available;
+        endInsertRows();
+    }
+}
+
+QString QueryTableModel::displayText(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        const QString format = report::FormatSettings::current().shortDateFormat;
+        if (dt.time() == QTime(0, 0))
+            return dt.date().toString(format);
+        return dt.toString(format + QStringLiteral(" hh:mm:ss"));
+    }
+    case QMetaType::QDate:
+        return value.toDate().toString(report::FormatSettings::current().shortDateFormat);
+    case QMetaType::Double: {
+        QString text = QString::number(value.toDouble(), 'g', 15);
+        text.replace(QLatin1Char('.'), report::FormatSettings::current().decimalSeparator);
+        return text;
+    }
+    default:
+        return value.toString();
+    }
+}
+
+void QueryTableModel::reload()
+{
+    beginResetModel();
+    const bool open = m_query && m_query->isOpen();
+    m_columns = open ? m_query->fieldCount() : 0;
+    m_rows = 0;
+    m_atEnd = !open;
+    endResetModel();
+}
+
+int QueryTableModel::probeRows(int target)
+{
+    // Moving the cursor fetches the rows; the current row is put back.
+    const QSignalBlocker blocker(m_query.data());
+    const int current = m_query->recNo();
+    int available = 0;
+    if (!m_query->isEmpty()) {
+        m_query->setRecNo(target - 1);
+        available = m_query->recNo() + 1;
+    }
+    if (current >= 0)
+        m_query->setRecNo(current);
+    return available;
+}
+
+} // namespace korva::forms

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QPointer>
+
+namespace korva::db {
+class Query;
+}
+
+namespace korva::forms {
+
+// Read-only table model over a query for grids: one column per field (title:
+// the field's display name), rows fetched in batches as the view scrolls.
+// It follows the query: opening it resets the model to the new rows, closing
+// it empties the model, an edited row is repainted. The query is not owned.
+class QueryTableModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit QueryTableModel(db::Query *query, QObject *parent = nullptr);
+
+    db::Query *query() const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
+
+    static constexpr int BatchSize = 256;
+
+    // Display text of a cell value: dates as dd/mm/yyyy (with hh:mm:ss when
+    // not midnight), numbers with the module's decimal separator.
+    static QString displayText(const QVariant &value);
+
+private:
+    void reload();
+    // Rows that exist up to target (exclusive), fetching as needed and keeping
+    // the query's current row.
+    int probeRows(int target);
+
+    QPointer<db::Query> m_query;
+    int m_rows = 0;
+    int m_columns = 0;
+    bool m_atEnd = true;
+};
+
+} // namespace korva::forms

@@ -94,7 +94,8 @@ QString lotGrossWeight(const Shape &s)
         return QStringLiteral("NVL(LE.TARA_TOTAL,0) + CASE WHEN LEE.ORIGEM = 'E' THEN "
                               "NVL(LEE.PESO_PADRAO_REAL,LEE.PESO) ELSE "
                               "NVL(LEE.PESO_PADRAO_REAL,IPL.PESO) END");
-    return QStringLiteral("NVL(LE.TARA_TOTAL,0) + NVL(LE.PESO_PADRAO_REAL,IPL.PESO)");
+    return s.analytic ? QStringLiteral("NVL(LE.TARA_TOTAL,0) + nvl(LE.PESO_PADRAO_REAL,IPL.PESO)")
+                      : QStringLiteral("NVL(LE.TARA_TOTAL,0) + NVL(LE.PESO_PADRAO_REAL,IPL.PESO)");
 }
 
 // Raw traceability code: the production table's, else one built from the

@@ -1,0 +1,99 @@
+#include "host/HostOptions.h"
+
+#include <QCommandLineParser>
+#include <cstdio>
+#include <cstdlib>
+
+namespace korva::host {
+
+namespace {
+
+[[noreturn]] void fail(const QString &reason)
+{
+    std::fprintf(stderr, "korva-host: %s\n", qPrintable(reason));
+    std::exit(2);
+}
+
+int toInt(const QCommandLineParser &parser, const QString &name, int fallback, int minimum)
+{
+    if (!parser.isSet(name))
+        return fallback;
+    bool ok = false;
+    const int value = parser.value(name).toInt(&ok);
+    if (!ok || value < minimum)
+        fail(QStringLiteral("--%1 needs a whole number of at least %2").arg(name).arg(minimum));
+    return value;
+}
+
+} // namespace
+
+HostOptions HostOptions::parse(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Host program of the dispatch report module (Relatório de Expedição).\n"
+        "Opens a database session, hands its connection parameters over through\n"
+        "korva.korva_session, loads libkorva_expedicao.so from beside itself, calls\n"
+        "DBSync and shows a main window whose Relatórios menu opens the dispatch\n"
+        "report, modal or not. LibExit runs before the module is unloaded.\n\n"
+        "Without --db it uses the demo database in the user's data folder, created\n"
+        "on first use, and logs in as its first demo user with the passwords of its\n"
+        "owner-only credentials file. The password is never taken from the command\n"
+        "line: --password-file (a file holding it on its first line, or a demo\n"
+        "credentials file with a password= line) or a prompt on the terminal."));
+    parser.addHelpOption();
+    parser.addOptions({
+        {QStringLiteral("db"), QStringLiteral("Database file to open."), QStringLiteral("FILE")},
+        {QStringLiteral("user"),
+         QStringLiteral("Database user (default: DEMO on the demo database)."),
+         QStringLiteral("NAME")},
+        {QStringLiteral("password-file"), QStringLiteral("File holding the user's password."),
+         QStringLiteral("FILE")},
+        {QStringLiteral("language"),
+         QStringLiteral("Interface language handed to the module: 1 Portuguese, 2 Spanish, "
+                        "3 English (default 1)."),
+         QStringLiteral("N")},
+        {QStringLiteral("company"), QStringLiteral("Default company code (default 1)."),
+         QStringLiteral("N")},
+        {QStringLiteral("module"),
+         QStringLiteral(
+             "Module library to load (default: libkorva_expedicao.so beside korva-host)."),
+         QStringLiteral("FILE")},
+        {QStringLiteral("demo-boxes"),
+         QStringLiteral("Dispatched boxes of a demo database created on first use (default 2000)."),
+         QStringLiteral("N")},
+        {QStringLiteral("open-report"),
+         QStringLiteral("Open the dispatch report right after start: modal or nonmodal."),
+         QStringLiteral("MODE")},
+        {QStringLiteral("quit-after-ms"),
+         QStringLiteral("Close every window and quit after N milliseconds, listing the open "
+                        "windows on standard output first (for automated runs)."),
+         QStringLiteral("N")},
+    });
+    parser.process(arguments);
+    if (!parser.positionalArguments().isEmpty())
+        fail(QStringLiteral("unexpected argument %1 (see --help)")
+                 .arg(parser.positionalArguments().constFirst()));
+
+    HostOptions options;
+    options.databaseFile = parser.value(QStringLiteral("db"));
+    options.user = parser.value(QStringLiteral("user"));
+    options.passwordFile = parser.value(QStringLiteral("password-file"));
+    options.modulePath = parser.value(QStringLiteral("module"));
+    options.language = toInt(parser, QStringLiteral("language"), 1, 1);
+    options.company = toInt(parser, QStringLiteral("company"), 1, 0);
+    options.demoBoxes = toInt(parser, QStringLiteral("demo-boxes"), 2000, 1);
+    options.quitAfterMs = toInt(parser, QStringLiteral("quit-after-ms"), -1, 0);
+    if (parser.isSet(QStringLiteral("open-report"))) {
+        const QString mode = parser.value(QStringLiteral("open-report"));
+        if (mode == QLatin1String("modal"))
+            options.openReport = OpenReport::Modal;
+        else if (mode == QLatin1String("nonmodal"))
+            options.openReport = OpenReport::NonModal;
+        else
+            fail(QStringLiteral("--open-report takes modal or nonmodal"));
+    }
+    return options;
+}
+
+} // namespace korva::host

@@ -1,0 +1,118 @@
+// korva-host: a small host program for the dispatch report module. It opens
+// a database session, hands its parameters over, loads the module and lets
+// the user open the report (see --help).
+#include "db/DbError.h"
+#include "db/Session.h"
+#include "host/HostLogin.h"
+#include "host/HostOptions.h"
+#include "host/HostWindow.h"
+#include "host/ModuleLoader.h"
+#include "host/SessionHandOver.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+
+using namespace korva;
+
+namespace {
+
+QString messageOf(const std::exception &error)
+{
+    if (const auto *dbError = dynamic_cast<const db::DbError *>(&error))
+        return dbError->message();
+    return QString::fromUtf8(error.what());
+}
+
+void report(const QString &text, bool interactive)
+{
+    std::fprintf(stderr, "korva-host: %s\n", qPrintable(text));
+    if (interactive)
+        QMessageBox::critical(nullptr, QStringLiteral("korva-host"), text);
+}
+
+// Lists the visible windows on standard output, then closes every window;
+// the main window last, once the nested loops have ended.
+void closeEverything(QWidget *mainWindow)
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible())
+            std::printf("open window: %s \"%s\"\n", qPrintable(window->objectName()),
+                        qPrintable(window->windowTitle()));
+    }
+    std::fflush(stdout);
+    while (QWidget *modal = QApplication::activeModalWidget())
+        modal->close();
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window != mainWindow && window->isVisible())
+            window->close();
+    }
+    QTimer::singleShot(0, mainWindow, &QWidget::close);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("korva-host"));
+    QApplication::setOrganizationName(QStringLiteral("korva"));
+    const host::HostOptions options = host::HostOptions::parse(QApplication::arguments());
+    const bool interactive = options.quitAfterMs < 0;
+
+    std::unique_ptr<db::Session> session;
+    std::unique_ptr<host::ModuleLoader> module;
+    try {
+        const host::HostLogin login = host::HostLogin::resolve(options);
+        session = db::Session::connect(login.databaseFile, login.user, login.password);
+        host::SessionHandOver::write(
+            *session, host::SessionHandOver::parameters(login.databaseFile, login.user,
+                                                        options.language, options.company));
+        module = std::make_unique<host::ModuleLoader>(
+            options.modulePath.isEmpty() ? host::ModuleLoader::defaultPath() : options.modulePath);
+        module->dbSync()(nullptr, session->handle(), nullptr);
+        session->commit();
+        std::printf("korva-host: module attached to %s as %s\n", qPrintable(login.databaseFile),
+                    qPrintable(login.user));
+        std::fflush(stdout);
+    } catch (const std::exception &error) {
+        report(messageOf(error), interactive);
+        return 1;
+    }
+
+    auto openReport = [&module, interactive](bool modal) {
+        try {
+            module->openReport()(nullptr, modal ? 1 : 0);
+        } catch (const std::exception &error) {
+            report(messageOf(error), interactive);
+        }
+    };
+    host::HostWindow window(QStringLiteral("%1 — %2").arg(session->user(), session->file()),
+                            openReport);
+    window.show();
+    if (options.openReport != host::HostOptions::OpenReport::None) {
+        const bool modal = options.openReport == host::HostOptions::OpenReport::Modal;
+        QTimer::singleShot(0, &window, [openReport, modal] { openReport(modal); });
+    }
+    if (options.quitAfterMs >= 0)
+        QTimer::singleShot(options.quitAfterMs, &window, [&window] { closeEverything(&window); });
+    const int status = app.exec();
+
+    // Non-modal report forms close before the module lets its windows go.
+    for (QWidget *other : QApplication::topLevelWidgets()) {
+        if (other != &window && other->isVisible())
+            other->close();
+    }
+    try {
+        module->libExit()();
+    } catch (const std::exception &error) {
+        report(messageOf(error), false);
+        return 1;
+    }
+    module.reset();
+    session.reset();
+    std::printf("korva-host: closed\n");
+    return status;
+}

@@ -1,0 +1,104 @@
+#include "module/Application.h"
+
+#include "db/DbError.h"
+#include "module/Abort.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QWidget>
+
+namespace korva::module {
+
+namespace {
+Application *s_instance = nullptr;
+}
+
+Application::Application()
+{
+    setObjectName(QStringLiteral("Application"));
+    s_instance = this;
+}
+
+Application::~Application()
+{
+    // Owned windows go first, while the instance can still be found.
+    m_window.reset();
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+Application *Application::instance()
+{
+    return s_instance;
+}
+
+QWidget *Application::window()
+{
+    if (!m_window) {
+        m_window = std::make_unique<QWidget>();
+        m_window->setObjectName(QStringLiteral("ApplicationWindow"));
+        m_window->setAttribute(Qt::WA_QuitOnClose, false);
+        m_window->setAttribute(Qt::WA_DontShowOnScreen, true);
+    }
+    return m_window.get();
+}
+
+bool Application::hasWindow() const
+{
+    return m_window != nullptr;
+}
+
+void Application::setExceptionHandler(ExceptionHandler handler)
+{
+    m_handler = std::move(handler);
+}
+
+bool Application::hasExceptionHandler() const
+{
+    return static_cast<bool>(m_handler);
+}
+
+void Application::handleCurrentException(QObject *sender)
+{
+    try {
+        try {
+            throw;
+        } catch (const Abort &) {
+            return;
+        } catch (const std::exception &error) {
+            if (m_handler)
+                m_handler(sender, error);
+            else
+                showDefaultError(messageOf(error));
+        } catch (...) {
+            const std::runtime_error unknown("Exceção desconhecida.");
+            if (m_handler)
+                m_handler(sender, unknown);
+            else
+                showDefaultError(messageOf(unknown));
+        }
+    } catch (const Abort &) {
+        // A handler that aborts silently ends here too.
+    } catch (const std::exception &error) {
+        // The handler itself failed: fall back to the default box.
+        showDefaultError(messageOf(error));
+    } catch (...) {
+    }
+}
+
+void Application::showDefaultError(const QString &text)
+{
+    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), text,
+                    QMessageBox::Ok);
+    box.setObjectName(QStringLiteral("DefaultErrorBox"));
+    box.exec();
+}
+
+QString Application::messageOf(const std::exception &error)
+{
+    if (const auto *dbError = dynamic_cast<const db::DbError *>(&error))
+        return dbError->message();
+    return QString::fromUtf8(error.what());
+}
+
+} // namespace korva::module

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "module/TDataModule_Library.h"
+#include "module/standins/TF_Erro.h"
+#include "module/standins/TF_PesquisaGlobal.h"
+#include "module/standins/TF_PesquisaGlobal2.h"
+#include "module/standins/TF_PesquisaGlobal5.h"
+#include "module/standins/TF_PesquisaGlobal5Report.h"
+#include "module/standins/TF_RExpedicao.h"
+
+class QWidget;
+
+namespace korva::module {
+
+// The classes of the module-wide windows and of the report form. A window
+// built elsewhere replaces its stand-in here, in one line.
+using TF_PesquisaGlobal = standins::TF_PesquisaGlobal;
+using TF_PesquisaGlobal2 = standins::TF_PesquisaGlobal2;
+using TF_PesquisaGlobal5 = standins::TF_PesquisaGlobal5;
+using TF_PesquisaGlobal5Report = standins::TF_PesquisaGlobal5Report;
+using TF_Erro = standins::TF_Erro;
+using TF_RExpedicao = standins::TF_RExpedicao;
+
+// The module-wide instances: non-owning references, set from load to
+// LibExit (null otherwise). They are owned by the application's window.
+extern TF_PesquisaGlobal *F_PesquisaGlobal;
+extern TF_PesquisaGlobal2 *F_PesquisaGlobal2;
+extern TF_PesquisaGlobal5 *F_PesquisaGlobal5;
+extern TF_PesquisaGlobal5Report *F_PesquisaGlobal5Report;
+extern TF_Erro *F_Erro;
+extern TDataModule_Library *DataModule_Library;
+
+// Creates every module-wide instance, in the table's order, owned by owner.
+void createSharedInstances(QWidget *owner, const DeploymentSettings &settings);
+// Frees them in the same order, clearing each reference before its object goes.
+void releaseSharedInstances();
+// A new report form owned by owner (a window of its own).
+TF_RExpedicao *createReportForm(QWidget *owner);
+
+} // namespace korva::module

@@ -1,0 +1,17 @@
+#include "module/Trace.h"
+
+#include <QFile>
+
+namespace korva::module {
+
+void trace(const QString &line)
+{
+    const QString path = qEnvironmentVariable("KORVA_MODULE_TRACE");
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+        file.write(line.toUtf8() + '\n');
+}
+
+} // namespace korva::module

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "module/standins/StandInWindow.h"
+
+namespace korva::standins {
+
+// Stand-in for the lookup dialog until the real one replaces it in the
+// module's creation table. Hidden; owned by owner.
+class TF_PesquisaGlobal : public StandInWindow
+{
+    Q_OBJECT
+public:
+    explicit TF_PesquisaGlobal(QWidget *owner)
+        : StandInWindow(QStringLiteral("F_PesquisaGlobal"), QStringLiteral("Pesquisa"), owner)
+    {}
+};
+
+} // namespace korva::standins

@@ -90,3 +90,5 @@ bool EnterKeyRule::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace korva::forms
+
+#include "moc_EnterKeyRule.cpp"

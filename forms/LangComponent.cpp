@@ -60,3 +60,5 @@ QObject *LangComponent::target(const QString &objectName) const
 }
 
 } // namespace korva::forms
+
+#include "moc_LangComponent.cpp"

@@ -25,3 +25,5 @@ void LangDispatcher::setActiveLanguage(int language)
 }
 
 } // namespace korva::forms
+
+#include "moc_LangDispatcher.cpp"

@@ -137,3 +137,5 @@ int QueryTableModel::probeRows(int target)
 }
 
 } // namespace korva::forms
+
+#include "moc_QueryTableModel.cpp"

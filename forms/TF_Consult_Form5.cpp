@@ -89,3 +89,5 @@ void TF_Consult_Form5::orderOnTitleClick(QTableView *grid)
 }
 
 } // namespace korva::forms
+
+#include "moc_TF_Consult_Form5.cpp"

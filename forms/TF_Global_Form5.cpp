@@ -55,3 +55,5 @@ void TF_Global_Form5::keyPressEvent(QKeyEvent *event)
 }
 
 } // namespace korva::forms
+
+#include "moc_TF_Global_Form5.cpp"

@@ -47,3 +47,5 @@ void TF_Single_Form5::Sair1Click()
 }
 
 } // namespace korva::forms
+
+#include "moc_TF_Single_Form5.cpp"

@@ -324,3 +324,5 @@ void TNumEdit::selectAllIfFocused()
 }
 
 } // namespace korva::forms
+
+#include "moc_TNumEdit.cpp"

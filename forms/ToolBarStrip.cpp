@@ -98,3 +98,5 @@ void ToolBarStrip::styleButton(QToolButton *button)
 }
 
 } // namespace korva::forms
+
+#include "moc_ToolBarStrip.cpp"

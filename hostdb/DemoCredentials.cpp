@@ -1,0 +1,70 @@
+#include "hostdb/DemoCredentials.h"
+
+#include "hostdb/Schema.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <stdexcept>
+
+namespace korva::hostdb {
+
+QString DemoCredentials::fileFor(const QString &databaseFile)
+{
+    return databaseFile + QStringLiteral(".credentials");
+}
+
+void DemoCredentials::write(const QString &path) const
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error("cannot write " + path.toStdString());
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QString text = QStringLiteral("# Demo database credentials. Keep this file private.\n"
+                                        "users=%1\npassword=%2\nrole=%3\nrole_password=%4\n")
+                             .arg(m_users.join(QLatin1Char(',')), m_password,
+                                  QLatin1String(kUserRole), m_rolePassword);
+    file.write(text.toUtf8());
+    if (!file.commit())
+        throw std::runtime_error("cannot write " + path.toStdString());
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+DemoCredentials DemoCredentials::read(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + path.toStdString());
+    DemoCredentials credentials;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (line.startsWith(QLatin1Char('#')) || equals < 0)
+            continue;
+        const QString key = line.left(equals).trimmed();
+        const QString value = line.mid(equals + 1).trimmed();
+        if (key == QLatin1String("users"))
+            credentials.m_users = value.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        else if (key == QLatin1String("password"))
+            credentials.m_password = value;
+        else if (key == QLatin1String("role_password"))
+            credentials.m_rolePassword = value;
+    }
+    if (credentials.m_password.isEmpty())
+        throw std::runtime_error("no password in " + path.toStdString());
+    return credentials;
+}
+
+QString DemoCredentials::randomPassword(int length)
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QRandomGenerator *source = QRandomGenerator::system();
+    QString password;
+    password += QLatin1Char(letters[source->bounded(26)]);
+    while (password.size() < length)
+        password += QLatin1Char(alphabet[source->bounded(36)]);
+    return password;
+}
+
+} // namespace korva::hostdb

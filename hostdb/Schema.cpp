@@ -1,0 +1,61 @@
+#include "hostdb/Schema.h"
+
+#include "db/Session.h"
+#include "hostdb/Routines.h"
+#include "hostdb/SqlScript.h"
+
+#include <QRegularExpression>
+#include <stdexcept>
+
+namespace korva::hostdb {
+
+namespace {
+
+void runScript(db::Session &session, const QString &name)
+{
+    const QStringList statements = splitSqlScript(embeddedScript(name));
+    for (const QString &statement : statements)
+        session.execute(statement);
+}
+
+void requireValidPassword(const QString &password)
+{
+    if (!isValidPassword(password))
+        throw std::invalid_argument(
+            "a password must be 1 to 64 letters and digits, starting with a letter");
+}
+
+} // namespace
+
+void createSchema(db::Session &session)
+{
+    runScript(session, QStringLiteral("schema.sql"));
+    runScript(session, QStringLiteral("views.sql"));
+    runScript(session, QStringLiteral("messages.sql"));
+    createRoutines(session);
+}
+
+bool isValidPassword(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z][A-Za-z0-9]{0,63}$"));
+    return pattern.match(text).hasMatch();
+}
+
+void createUserRole(db::Session &session, const QString &password)
+{
+    requireValidPassword(password);
+    session.execute(
+        QStringLiteral("CREATE ROLE %1 IDENTIFIED BY %2").arg(QLatin1String(kUserRole), password));
+}
+
+void createUser(db::Session &session, const QString &user, const QString &password)
+{
+    static const QRegularExpression namePattern(QStringLiteral("^[A-Z][A-Z0-9_]{0,29}$"));
+    if (!namePattern.match(user).hasMatch())
+        throw std::invalid_argument("invalid database user name");
+    requireValidPassword(password);
+    session.execute(QStringLiteral("CREATE USER %1 IDENTIFIED BY %2").arg(user, password));
+    session.execute(QStringLiteral("GRANT %1 TO %2").arg(QLatin1String(kUserRole), user));
+}
+
+} // namespace korva::hostdb

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+namespace korva::db {
+class Session;
+}
+
+namespace korva::hostdb {
+
+// Name of the database role every demo user is granted.
+inline constexpr char kUserRole[] = "KORVA_USER";
+
+// Creates every table, index, view and server-side routine of the host
+// database, and fills the message-translation table, in an empty database
+// opened with Session::createAsOwner. Runs in the session's transaction and
+// does not commit. Throws db::DbError when the engine rejects a statement.
+void createSchema(db::Session &session);
+
+// Creates the role KORVA_USER protected by password. The password must be
+// letters and digits only (throws std::invalid_argument otherwise).
+void createUserRole(db::Session &session, const QString &password);
+
+// Creates a database user with that password (letters and digits only,
+// throws std::invalid_argument otherwise) and grants it KORVA_USER.
+// The user name is upper case letters, digits and '_'.
+void createUser(db::Session &session, const QString &user, const QString &password);
+
+// True when text is a usable password: 1 to 64 ASCII letters and digits,
+// the first a letter.
+bool isValidPassword(const QString &text);
+
+} // namespace korva::hostdb

@@ -1,0 +1,107 @@
+// korva-demodb: creates a demo database file of the dispatch report.
+//
+//   korva-demodb FILE [--boxes N] [--seed S] [--password P]
+//
+// Every demo user gets password P (a random one without it). The users,
+// their password and the password of the role KORVA_USER are written to the
+// owner-only file FILE.credentials. No password is ever printed.
+
+#include "db/DbError.h"
+#include "db/Session.h"
+#include "hostdb/DemoCredentials.h"
+#include "hostdb/DemoGenerator.h"
+#include "hostdb/Schema.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTextStream>
+#include <exception>
+
+using namespace korva;
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("korva-demodb"));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Creates a demo Korva database file."));
+    parser.addHelpOption();
+    const QCommandLineOption boxesOption(QStringLiteral("boxes"),
+                                         QStringLiteral("Dispatched boxes (default 2000)."),
+                                         QStringLiteral("N"), QStringLiteral("2000"));
+    const QCommandLineOption seedOption(QStringLiteral("seed"),
+                                        QStringLiteral("Random seed (default 1)."),
+                                        QStringLiteral("S"), QStringLiteral("1"));
+    const QCommandLineOption passwordOption(
+        QStringLiteral("password"),
+        QStringLiteral("Password of every demo user (letters and digits, starting with a "
+                       "letter); random when absent."),
+        QStringLiteral("P"));
+    parser.addOptions({boxesOption, seedOption, passwordOption});
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("Database file to create."));
+    parser.process(app);
+
+    if (parser.positionalArguments().size() != 1) {
+        err << "korva-demodb: usage: korva-demodb FILE [--boxes N] [--seed S] [--password P]\n";
+        return 2;
+    }
+    const QString file = parser.positionalArguments().constFirst();
+    bool boxesOk = false;
+    bool seedOk = false;
+    const int boxes = parser.value(boxesOption).toInt(&boxesOk);
+    const quint64 seed = parser.value(seedOption).toULongLong(&seedOk);
+    if (!boxesOk || boxes < 1 || boxes > 1000000 || !seedOk) {
+        err << "korva-demodb: --boxes takes 1 to 1000000 and --seed a whole number\n";
+        return 2;
+    }
+    if (parser.isSet(passwordOption) && !hostdb::isValidPassword(parser.value(passwordOption))) {
+        err << "korva-demodb: the password must be 1 to 64 letters and digits, starting with a "
+               "letter\n";
+        return 2;
+    }
+    if (QFile::exists(file)) {
+        err << "korva-demodb: " << file << " already exists; remove it first\n";
+        return 2;
+    }
+
+    hostdb::DemoCredentials credentials;
+    credentials.setPassword(parser.isSet(passwordOption)
+                                ? parser.value(passwordOption)
+                                : hostdb::DemoCredentials::randomPassword());
+    credentials.setRolePassword(hostdb::DemoCredentials::randomPassword());
+    credentials.setUsers(hostdb::DemoGenerator::userNames());
+    const QString credentialsFile = hostdb::DemoCredentials::fileFor(file);
+
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        {
+            auto session = db::Session::createAsOwner(file);
+            hostdb::DemoGenerator generator(*session);
+            generator.setBoxCount(boxes);
+            generator.setSeed(seed);
+            generator.setCredentials(credentials);
+            generator.generate();
+        }
+        credentials.write(credentialsFile);
+    } catch (const db::DbError &error) {
+        err << "korva-demodb: " << error.message() << '\n';
+        QFile::remove(file);
+        return 1;
+    } catch (const std::exception &error) {
+        err << "korva-demodb: " << error.what() << '\n';
+        QFile::remove(file);
+        return 1;
+    }
+    out << "Created " << file << " with " << boxes << " dispatched boxes (seed " << seed << ") in "
+        << timer.elapsed() / 1000.0 << " s.\n"
+        << "Users " << credentials.users().join(QLatin1String(", ")) << "; passwords in "
+        << credentialsFile << " (owner-only).\n";
+    return 0;
+}

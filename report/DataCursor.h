@@ -17,7 +17,7 @@ public:
     virtual void next() = 0;
     virtual bool eof() const = 0;
     virtual int fieldIndex(const QString &name) const = 0; // case-insensitive; -1 when absent
-    virtual QVariant value(int field) const = 0;            // at the current row
+    virtual QVariant value(int field) const = 0;           // at the current row
     virtual bool isDateTimeField(int field) const = 0;
 };
 

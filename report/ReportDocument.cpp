@@ -1,0 +1,69 @@
+#include "report/ReportDocument.h"
+
+#include "report/ReportFonts.h"
+
+namespace korva::report {
+
+ReportDocument::ReportDocument(double pageWidthMm, double pageHeightMm, QObject *parent)
+    : QObject(parent), m_pageWidthMm(pageWidthMm), m_pageHeightMm(pageHeightMm)
+{}
+
+ReportDocument::~ReportDocument() = default;
+
+const ReportPage *ReportDocument::page(int number) const
+{
+    if (number < 1 || number > pageCount())
+        return nullptr;
+    return m_pages[size_t(number - 1)].get();
+}
+
+quint16 ReportDocument::styleIndex(const ReportFont &font, TextAlignment alignment)
+{
+    for (size_t i = 0; i < m_styles.size(); ++i) {
+        if (m_styles[i].alignment == alignment && m_styles[i].font == font)
+            return quint16(i);
+    }
+    const QFont paintFont = ReportFonts::toQFont(font);
+    m_styles.push_back(
+        {font, alignment, paintFont, QFontMetricsF(paintFont, ReportFonts::measuringDevice())});
+    return quint16(m_styles.size() - 1);
+}
+
+quint32 ReportDocument::imageIndex(const QImage &image)
+{
+    for (size_t i = 0; i < m_images.size(); ++i) {
+        if (m_images[i].cacheKey() == image.cacheKey())
+            return quint32(i);
+    }
+    m_images.push_back(image);
+    return quint32(m_images.size() - 1);
+}
+
+std::unique_ptr<ReportPage> ReportDocument::createPage() const
+{
+    return std::make_unique<ReportPage>(this, pageCount() + 1);
+}
+
+void ReportDocument::appendPage(std::unique_ptr<ReportPage> page)
+{
+    page->squeeze();
+    m_pages.push_back(std::move(page));
+    emit pageAdded(pageCount());
+}
+
+void ReportDocument::setComplete(bool cancelled)
+{
+    m_complete = true;
+    m_cancelled = cancelled;
+    emit completed();
+}
+
+qsizetype ReportDocument::memoryBytes() const
+{
+    qsizetype bytes = sizeof(ReportDocument);
+    for (const auto &page : m_pages)
+        bytes += page->memoryBytes();
+    return bytes;
+}
+
+} // namespace korva::report

@@ -1,0 +1,252 @@
+#include "report/ReportFormat.h"
+
+#include "report/FormatSettings.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QStringList>
+#include <cmath>
+
+namespace korva::report {
+
+namespace {
+
+// One parsed section of a FormatFloat pattern.
+struct NumberSection
+{
+    QString prefix;
+    QString suffix;
+    int minIntegerDigits = 0;
+    int minDecimals = 0;
+    int maxDecimals = 0;
+    bool thousands = false;
+    bool hasDigits = false;
+};
+
+QStringList splitSections(const QString &format)
+{
+    QStringList sections;
+    QString current;
+    QChar quote;
+    for (QChar c : format) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            current += c;
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+            current += c;
+        } else if (c == QLatin1Char(';')) {
+            sections << current;
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    sections << current;
+    return sections;
+}
+
+NumberSection parseSection(const QString &text)
+{
+    NumberSection section;
+    bool inDecimals = false;
+    bool seenDigit = false;
+    QChar quote;
+    for (QChar c : text) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            else
+                (seenDigit ? section.suffix : section.prefix) += c;
+            continue;
+        }
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+        } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
+            seenDigit = true;
+            section.hasDigits = true;
+            if (inDecimals) {
+                ++section.maxDecimals;
+                if (c == QLatin1Char('0'))
+                    section.minDecimals = section.maxDecimals;
+            } else if (c == QLatin1Char('0')) {
+                ++section.minIntegerDigits;
+            }
+        } else if (c == QLatin1Char('.') && !inDecimals) {
+            inDecimals = true;
+            seenDigit = true;
+        } else if (c == QLatin1Char(',') && !inDecimals) {
+            section.thousands = true;
+        } else {
+            (seenDigit ? section.suffix : section.prefix) += c;
+        }
+    }
+    return section;
+}
+
+QString applySection(const NumberSection &section, double magnitude)
+{
+    const FormatSettings &settings = FormatSettings::current();
+    QString digits = QString::number(magnitude, 'f', section.maxDecimals);
+    QString integerPart = digits;
+    QString decimals;
+    const int point = digits.indexOf(QLatin1Char('.'));
+    if (point >= 0) {
+        integerPart = digits.left(point);
+        decimals = digits.mid(point + 1);
+    }
+    while (decimals.size() > section.minDecimals && decimals.endsWith(QLatin1Char('0')))
+        decimals.chop(1);
+    if (integerPart == QLatin1String("0") && section.minIntegerDigits == 0)
+        integerPart.clear();
+    while (integerPart.size() < section.minIntegerDigits)
+        integerPart.prepend(QLatin1Char('0'));
+    if (section.thousands) {
+        for (int i = integerPart.size() - 3; i > 0; i -= 3)
+            integerPart.insert(i, settings.thousandSeparator);
+    }
+    QString result = section.prefix + integerPart;
+    if (!decimals.isEmpty())
+        result += settings.decimalSeparator + decimals;
+    return result + section.suffix;
+}
+
+QString generalFloat(double value)
+{
+    QString text = QString::number(value, 'g', 15);
+    if (text.contains(QLatin1Char('e')))
+        text = text.toUpper();
+    text.replace(QLatin1Char('.'), FormatSettings::current().decimalSeparator);
+    return text;
+}
+
+} // namespace
+
+QString ReportFormat::formatFloat(const QString &format, double value)
+{
+    if (format.isEmpty())
+        return generalFloat(value);
+    if (std::isnan(value) || std::isinf(value))
+        return generalFloat(value);
+    const QStringList sections = splitSections(format);
+    const NumberSection positive = parseSection(sections.at(0));
+    if (value == 0.0 && sections.size() > 2 && !sections.at(2).isEmpty())
+        return applySection(parseSection(sections.at(2)), 0.0);
+    if (value < 0.0) {
+        if (sections.size() > 1 && !sections.at(1).isEmpty())
+            return applySection(parseSection(sections.at(1)), -value);
+        const QString text = applySection(positive, -value);
+        // A negative value that rounds to zero prints without the sign.
+        const bool allZero =
+            QString(text).remove(QRegularExpression(QStringLiteral("[^1-9]"))).isEmpty();
+        return allZero ? text : QLatin1Char('-') + text;
+    }
+    return applySection(positive, value);
+}
+
+QString ReportFormat::formatDateTime(const QString &format, const QDateTime &value)
+{
+    QString result;
+    bool lastWasHour = false;
+    for (int i = 0; i < format.size();) {
+        const QChar c = format.at(i).toLower();
+        int run = 1;
+        while (i + run < format.size() && format.at(i + run).toLower() == c)
+            ++run;
+        const QString raw = format.mid(i, run);
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            const int end = format.indexOf(format.at(i), i + 1);
+            result += format.mid(i + 1, end < 0 ? -1 : end - i - 1);
+            i = end < 0 ? format.size() : end + 1;
+            continue;
+        }
+        switch (c.unicode()) {
+        case 'd':
+            result += run >= 2 ? value.date().toString(QStringLiteral("dd"))
+                               : QString::number(value.date().day());
+            lastWasHour = false;
+            break;
+        case 'm':
+            if (lastWasHour)
+                result += run >= 2 ? value.time().toString(QStringLiteral("mm"))
+                                   : QString::number(value.time().minute());
+            else
+                result += run >= 2 ? value.date().toString(QStringLiteral("MM"))
+                                   : QString::number(value.date().month());
+            lastWasHour = false;
+            break;
+        case 'y':
+            result += run >= 3 ? value.date().toString(QStringLiteral("yyyy"))
+                               : value.date().toString(QStringLiteral("yy"));
+            lastWasHour = false;
+            break;
+        case 'h':
+            result += run >= 2 ? value.time().toString(QStringLiteral("hh"))
+                               : QString::number(value.time().hour());
+            lastWasHour = true;
+            break;
+        case 'n':
+            result += run >= 2 ? value.time().toString(QStringLiteral("mm"))
+                               : QString::number(value.time().minute());
+            lastWasHour = false;
+            break;
+        case 's':
+            result += run >= 2 ? value.time().toString(QStringLiteral("ss"))
+                               : QString::number(value.time().second());
+            lastWasHour = false;
+            break;
+        default:
+            result += raw;
+            break;
+        }
+        i += run;
+    }
+    return result;
+}
+
+QString ReportFormat::shortDate(const QDate &date)
+{
+    return date.toString(FormatSettings::current().shortDateFormat);
+}
+
+QString ReportFormat::longTime(const QTime &time)
+{
+    return time.toString(FormatSettings::current().longTimeFormat);
+}
+
+QString ReportFormat::formatValue(const QVariant &value, const QString &displayFormat,
+                                  bool isDateTime)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return formatFloat(displayFormat, value.toDouble());
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        if (displayFormat.isEmpty())
+            return QString::number(value.toLongLong());
+        return formatFloat(displayFormat, value.toDouble());
+    case QMetaType::QDate:
+        if (!displayFormat.isEmpty())
+            return formatDateTime(displayFormat, QDateTime(value.toDate(), QTime(0, 0)));
+        return shortDate(value.toDate());
+    case QMetaType::QDateTime: {
+        const QDateTime dateTime = value.toDateTime();
+        if (!displayFormat.isEmpty())
+            return formatDateTime(displayFormat, dateTime);
+        QString text = shortDate(dateTime.date());
+        if (isDateTime && dateTime.time() != QTime(0, 0))
+            text += QLatin1Char(' ') + longTime(dateTime.time());
+        return text;
+    }
+    default:
+        return value.toString();
+    }
+}
+
+} // namespace korva::report

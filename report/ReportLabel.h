@@ -1,0 +1,20 @@
+#pragma once
+
+#include "report/ReportTextElement.h"
+
+namespace korva::report {
+
+// A fixed text, changeable between runs and in before-print handlers.
+class ReportLabel : public ReportTextElement
+{
+public:
+    explicit ReportLabel(const QString &name = {}) : ReportTextElement(Kind::Label, name) {}
+
+    QString caption() const { return m_caption; }
+    void setCaption(const QString &caption) { m_caption = caption; }
+
+private:
+    QString m_caption;
+};
+
+} // namespace korva::report

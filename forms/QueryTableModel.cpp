@@ -1,6 +1,7 @@
 #include "forms/QueryTableModel.h"
 
 #include "db/Query.h"
+#include "forms/OrderByColumn.h"
 #include "report/FormatSettings.h"
 
 #include <QDateTime>
@@ -85,6 +86,15 @@ void QueryTableModel::fetchMore(const QModelIndex &parent)
         m_rows = available;
         endInsertRows();
     }
+}
+
+void QueryTableModel::orderByColumn(int column)
+{
+    if (!m_query || column < 0 || column >= m_query->fieldCount())
+        return;
+    const QString fieldName = m_query->field(column).name();
+    m_query->setSql(forms::orderByColumn(m_query->sql(), fieldName));
+    m_query->open();
 }
 
 QString QueryTableModel::displayText(const QVariant &value)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "forms/ColumnOrdering.h"
+
 #include <QAbstractTableModel>
 #include <QPointer>
 
@@ -13,7 +15,7 @@ namespace korva::forms {
 // the field's display name), rows fetched in batches as the view scrolls.
 // It follows the query: opening it resets the model to the new rows, closing
 // it empties the model, an edited row is repainted. The query is not owned.
-class QueryTableModel : public QAbstractTableModel
+class QueryTableModel : public QAbstractTableModel, public ColumnOrdering
 {
     Q_OBJECT
 public:
@@ -28,6 +30,11 @@ public:
                         int role = Qt::DisplayRole) const override;
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
+
+    // Rewrites the query's ordering lines for the column's field (see
+    // orderByColumn() on lines) and reopens it; the query keeps the new lines
+    // when reopening fails. Throws korva::db::DbError.
+    void orderByColumn(int column) override;
 
     static constexpr int BatchSize = 256;
 

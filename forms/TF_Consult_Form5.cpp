@@ -1,9 +1,7 @@
 #include "forms/TF_Consult_Form5.h"
 
-#include "db/Query.h"
+#include "forms/ColumnOrdering.h"
 #include "forms/FormFocus.h"
-#include "forms/OrderByColumn.h"
-#include "forms/QueryTableModel.h"
 #include "forms/ToolBarStrip.h"
 
 #include <QApplication>
@@ -73,13 +71,8 @@ bool TF_Consult_Form5::B_LocalizaClick()
 void TF_Consult_Form5::CliqueTitulo(QTableView *grid, int column)
 {
     WaitCursor wait;
-    auto *model = grid ? qobject_cast<QueryTableModel *>(grid->model()) : nullptr;
-    db::Query *query = model ? model->query() : nullptr;
-    if (!query || column < 0 || column >= query->fieldCount())
-        return;
-    const QString fieldName = query->field(column).name();
-    query->setSql(orderByColumn(query->sql(), fieldName));
-    query->open();
+    if (auto *model = dynamic_cast<ColumnOrdering *>(grid ? grid->model() : nullptr))
+        model->orderByColumn(column);
 }
 
 void TF_Consult_Form5::orderOnTitleClick(QTableView *grid)

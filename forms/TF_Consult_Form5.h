@@ -29,10 +29,11 @@ public:
     // The print dialog (default options), created on first use; owned by the form.
     QPrintDialog *PrintDialog1();
 
-    // Orders the query behind grid (its model must be a QueryTableModel) by
-    // the field of the clicked column, see orderByColumn(), and reopens the
-    // query, with the wait cursor shown meanwhile. The query keeps the new
-    // lines when reopening fails; throws korva::db::DbError then.
+    // Orders the rows behind grid by the clicked column, with the wait cursor
+    // shown meanwhile. For a QueryTableModel: rewrites the query's ordering
+    // lines (see orderByColumn()) and reopens it; the query keeps the new
+    // lines when reopening fails, and korva::db::DbError propagates. Other
+    // models are left alone unless they implement ColumnOrdering.
     void CliqueTitulo(QTableView *grid, int column);
     // Connects grid's column titles to CliqueTitulo.
     void orderOnTitleClick(QTableView *grid);

@@ -7,7 +7,14 @@
 
 namespace korva::db {
 
-enum class FieldType { Float, Integer, String, DateTime, Blob };
+enum class FieldType
+{
+    Float,
+    Integer,
+    String,
+    DateTime,
+    Blob
+};
 
 class Query;
 
@@ -24,12 +31,12 @@ public:
     int index() const;
 
     bool isNull() const;
-    QString asString() const;   // dates as dd/mm/yyyy, date-times with " hh:mm:ss" when not midnight
+    QString asString() const; // dates as dd/mm/yyyy, date-times with " hh:mm:ss" when not midnight
     double asFloat() const;
     qint64 asInteger() const;
     QDateTime asDateTime() const;
     QByteArray asBytes() const;
-    QVariant value() const;     // null: invalid QVariant; dates: QDateTime
+    QVariant value() const; // null: invalid QVariant; dates: QDateTime
 
     // Edits the current row in the client-side cache (the query must be in
     // edit state, see Query::edit); never written to the database.

@@ -6,10 +6,15 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <vector>
 
 namespace korva::db {
 
 class Database;
+class Session;
+namespace oracle {
+struct RewrittenStatement;
+}
 
 // A parameter of a query; setting it does not close the query.
 class Param
@@ -48,6 +53,11 @@ public:
     void setDatabaseName(const QString &name); // default "Data_Base"
     QString databaseName() const;
 
+    // Native mode (for benchmarks and tools): the SQL text is SQLite's own and
+    // runs unrewritten; parameters are still written :NAME. Closes the query.
+    void setNative(bool on);
+    bool isNative() const;
+
     // SQL lines; every change closes the query and re-reads the parameters
     // (values of parameters whose names survive are kept).
     QStringList sql() const;
@@ -63,20 +73,23 @@ public:
 
     int paramCount() const;
     QStringList paramNames() const;
-    Param &param(const QString &name);    // throws DbError when no such parameter
+    Param &param(const QString &name);     // throws DbError when no such parameter
     Param *findParam(const QString &name); // null when none
     Param &param(int index);
 
-    void open();     // runs a row-returning statement; a no-op when open
-    void execSql();  // runs any statement or anonymous block
-    void close();    // drops the cache and any edits
+    // Runs a row-returning statement (the last of a block; the ones before it
+    // are executed); a no-op when open. Connects the database component when
+    // it is not connected. Throws DbError.
+    void open();
+    void execSql(); // runs any statement or anonymous block; closes the query first
+    void close();   // drops the cache and any edits
     bool isOpen() const;
     int rowsAffected() const;
 
     int fieldCount() const;
     Field &field(int index);
-    Field &fieldByName(const QString &name);  // throws DbError when absent
-    Field *findField(const QString &name);    // case-insensitive; null when absent
+    Field &fieldByName(const QString &name); // throws DbError when absent
+    Field *findField(const QString &name);   // case-insensitive; null when absent
 
     // Navigation over the cached rows.
     void first();
@@ -86,8 +99,8 @@ public:
     bool eof() const;
     bool bof() const;
     bool isEmpty() const;
-    int recordCount();     // fetches every row
-    int recNo() const;     // 0-based index of the current row, -1 when empty
+    int recordCount();      // fetches every row
+    int recNo() const;      // 0-based index of the current row, -1 when empty
     void setRecNo(int row); // fetches up to that row
 
     // Cache editing: edit() starts, Field::setValue changes, post() keeps,
@@ -107,6 +120,10 @@ signals:
     void rowEdited(int row);
 
 private:
+    Session &session();
+    std::vector<oracle::RewrittenStatement> statements(Session &session) const;
+    void requireOpen() const;
+    void moveTo(int row);
     friend class Field;
     friend class Database;
     struct Private;

@@ -32,21 +32,32 @@ public:
     static std::unique_ptr<Session> createAsOwner(const QString &file);
 
     QString file() const;
-    QString user() const;
+    QString user() const; // upper case; "SYSTEM" in an owner's session
+    QString role() const; // the role enabled by SET ROLE (upper case), or empty
+    bool isOwner() const;
+    bool inTransaction() const; // uncommitted work is pending
 
     // Runs one Oracle statement or anonymous block; named parameters are
     // bound by name (case-insensitive, without the colon). Throws DbError.
     void execute(const QString &sql, const QVariantMap &params = {});
     // First column of the first row, or an invalid QVariant when no row.
     QVariant queryValue(const QString &sql, const QVariantMap &params = {});
+    // The same; *hasRow tells a NULL value from no row.
+    QVariant queryValue(const QString &sql, const QVariantMap &params, bool *hasRow);
     void commit();
     void rollback();
+
+    // Owner only (throws DbError otherwise): hash the passwords of accounts
+    // created from now on with libsodium's minimum cost, for builders that
+    // create many accounts (test fixtures). Off by default.
+    void setFastPasswordHashing(bool on);
 
     // Catalog of server-side routines, persisted in the database file. A
     // function body is one SQL expression (or a parenthesised SELECT) over
     // its parameters written as :NAME; a procedure body is a list of Oracle
     // statements run in order with the same binding. Names may be qualified
     // ("KORVA.PKG_KORVA.GET_EMPRESA") and are matched without regard to case.
+    // Owner only; a routine of the same name is replaced. Throws DbError.
     void createFunction(const QString &qualifiedName, const QStringList &paramNames,
                         const QString &body);
     void createProcedure(const QString &qualifiedName, const QStringList &paramNames,
@@ -58,7 +69,10 @@ public:
 
 private:
     Session();
+    void createRoutine(const QString &qualifiedName, const QStringList &paramNames,
+                       const QStringList &body, bool isFunction);
     friend class Statement;
+    friend class Query;
     friend struct SessionPrivate;
     std::unique_ptr<struct SessionPrivate> d;
 };

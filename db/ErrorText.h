@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace korva::db {
+
+// The text a DbError carries for an engine message: the Oracle error number
+// and text where one applies, followed by the engine's own message. Messages
+// that already carry an Oracle number are returned unchanged.
+QString oracleErrorText(const QString &engineMessage);
+
+// Our own error codes (below 0), used where the engine has none.
+enum ErrorCode
+{
+    ErrorLogon = -1,
+    ErrorPrivilege = -2,
+    ErrorRole = -3,
+    ErrorUsage = -4,
+    ErrorNotFound = -5,
+};
+
+} // namespace korva::db

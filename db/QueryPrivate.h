@@ -1,0 +1,45 @@
+#pragma once
+
+// Internal to the data-access layer: the state behind a Query.
+
+#include "db/Query.h"
+#include "db/ResultColumns.h"
+
+#include <QPointer>
+#include <QVector>
+#include <memory>
+#include <vector>
+
+namespace korva::db {
+
+class Statement;
+
+struct Query::Private
+{
+    QStringList lines;
+    QString databaseName = QStringLiteral("Data_Base");
+    bool native = false;
+    std::vector<std::unique_ptr<Param>> params;
+    QPointer<Database> database;
+
+    // Open state.
+    bool open = false;
+    std::unique_ptr<Statement> statement; // null once every row is fetched
+    std::shared_ptr<const ResultColumns> columns;
+    QList<ResultColumns::Kind> kinds;
+    std::vector<std::unique_ptr<Field>> fields;
+    std::vector<QVector<QVariant>> rows;
+    int current = -1;
+    bool bof = true;
+    bool eof = true;
+    bool editing = false;
+    QVector<QVariant> editRow;
+    int rowsAffected = 0;
+
+    bool fetchOne();         // false when the statement has no more rows
+    bool fetchUpTo(int row); // true when that row is in the cache
+    void fetchAll();
+    const QVariant &cell(int row, int column) const;
+};
+
+} // namespace korva::db

@@ -1,0 +1,42 @@
+#pragma once
+
+// Internal to the data-access layer: server-side functions and procedures of
+// the catalog, as seen by one session.
+
+#include "db/Catalog.h"
+#include "db/SessionPrivate.h"
+
+#include <QHash>
+#include <memory>
+#include <vector>
+
+namespace korva::db {
+
+class Statement;
+
+class Routines
+{
+public:
+    explicit Routines(SessionPrivate &session);
+    ~Routines();
+
+    // Reads the catalog and registers every function on the connection.
+    void load();
+    // Persists a routine and makes it callable in this session at once.
+    void define(const RoutineRecord &routine);
+    bool contains(const QString &qualifiedName) const;
+
+    // Runs a procedure call statement (arguments evaluated with the caller's
+    // parameters). Throws DbError for an unknown name or a function name.
+    void call(const oracle::RewrittenStatement &call, const Params &params);
+
+    struct Routine;
+
+private:
+    void registerFunction(Routine &routine);
+    SessionPrivate &m_session;
+    QHash<QString, std::shared_ptr<Routine>> m_routines; // by upper-case name
+    std::vector<std::shared_ptr<Routine>> m_retired;     // replaced, possibly still running
+};
+
+} // namespace korva::db

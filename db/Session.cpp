@@ -1,0 +1,450 @@
+#include "db/Session.h"
+
+#include "db/Catalog.h"
+#include "db/DbError.h"
+#include "db/ErrorText.h"
+#include "db/ResultColumns.h"
+#include "db/Routines.h"
+#include "db/SessionPrivate.h"
+#include "db/SqlText.h"
+#include "db/Statement.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+#ifdef KORVA_DB_HAVE_ORACLE
+#include "db/oracle/Functions.h"
+#endif
+
+namespace korva::db {
+
+namespace {
+
+// The session user of a catalog owner's session.
+const QString kOwnerUser = QStringLiteral("SYSTEM");
+constexpr int kBusyTimeoutMs = 5000;
+
+SessionPrivate *sessionOf(sqlite3_context *context)
+{
+    return static_cast<SessionPrivate *>(sqlite3_user_data(context));
+}
+
+void userFunction(sqlite3_context *context, int, sqlite3_value **)
+{
+    setSqliteResult(context, sessionOf(context)->user);
+}
+
+void sessionValueFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    const QString name = variantFromSqliteValue(argv[0]).toString().toUpper();
+    setSqliteResult(context, sessionOf(context)->values.value(name));
+}
+
+void setSessionValueFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    const QString name = variantFromSqliteValue(argv[0]).toString().toUpper();
+    const QVariant value = variantFromSqliteValue(argv[1]);
+    sessionOf(context)->values.insert(name, value);
+    setSqliteResult(context, value);
+}
+
+// CREATE GLOBAL TEMPORARY TABLE text as SQLite's CREATE TEMP TABLE, and its name.
+QString tempTableSql(const QString &sql)
+{
+    static const QRegularExpression head(
+        QStringLiteral("^\\s*CREATE\\s+(GLOBAL\\s+)?(TEMPORARY\\s+|TEMP\\s+)?TABLE\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression tail(
+        QStringLiteral("\\bON\\s+COMMIT\\s+(PRESERVE|DELETE)\\s+ROWS\\s*;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString result = sql;
+    result.replace(head, QStringLiteral("CREATE TEMP TABLE"));
+    result.remove(tail);
+    return result;
+}
+
+QString createdTableName(const QString &sql)
+{
+    const QList<SqlToken> tokens = tokenizeSql(sql);
+    int i = 0;
+    while (i < tokens.size() && !tokens.at(i).isWord(sql, "TABLE"))
+        ++i;
+    ++i;
+    if (i + 2 < tokens.size() && tokens.at(i).isWord(sql, "IF"))
+        i += 3;
+    if (i >= tokens.size())
+        return QString();
+    QString name = tokens.at(i).text(sql).toString();
+    if (tokens.at(i).kind == SqlToken::Kind::QuotedName)
+        name = name.mid(1, name.size() - 2);
+    if (i + 2 < tokens.size() && tokens.at(i + 1).isSymbol(sql, '.'))
+        name = tokens.at(i + 2).text(sql).toString(); // "temp.x"
+    return name.toLower();
+}
+
+} // namespace
+
+Params paramsFromMap(const QVariantMap &map)
+{
+    Params params;
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        QString name = it.key();
+        if (name.startsWith(QLatin1Char(':')))
+            name.remove(0, 1);
+        params.insert(name.toUpper(), it.value());
+    }
+    return params;
+}
+
+SessionPrivate::SessionPrivate(Session *session) : q(session)
+{
+    handle.session = session;
+}
+
+SessionPrivate::~SessionPrivate()
+{
+    routines.reset();
+    catalog.reset();
+    if (db) {
+        if (!sqlite3_get_autocommit(db))
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(db);
+    }
+}
+
+void SessionPrivate::fail(int resultCode) const
+{
+    const QString engine =
+        db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(resultCode));
+    const int code = db ? sqlite3_extended_errcode(db) : resultCode;
+    throw DbError(code == SQLITE_OK ? resultCode : code, oracleErrorText(engine));
+}
+
+void SessionPrivate::execRaw(const char *sql)
+{
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        fail(rc);
+}
+
+void SessionPrivate::open(const QString &fileName, bool create)
+{
+    file = fileName;
+    if (!create && !QFileInfo::exists(fileName))
+        throw DbError(SQLITE_CANTOPEN,
+                      QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier"
+                                     " specified (no database file %1)")
+                          .arg(fileName));
+    int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    const QByteArray path = fileName.toUtf8();
+    const int rc = sqlite3_open_v2(path.constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK)
+        fail(rc);
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    execRaw("PRAGMA journal_mode = WAL");
+    execRaw("PRAGMA foreign_keys = OFF");
+#ifdef KORVA_DB_HAVE_ORACLE
+    oracle::registerOracleFunctions(db);
+#endif
+    registerSessionFunctions();
+    catalog = std::make_unique<Catalog>(*this);
+    routines = std::make_unique<Routines>(*this);
+}
+
+void SessionPrivate::registerSessionFunctions()
+{
+    struct Function
+    {
+        const char *name;
+        int arity;
+        void (*call)(sqlite3_context *, int, sqlite3_value **);
+    };
+    const Function functions[] = {
+        {"korva_user", 0, userFunction},
+        {"session_value", 1, sessionValueFunction},
+        {"set_session_value", 2, setSessionValueFunction},
+    };
+    for (const Function &f : functions) {
+        const int rc = sqlite3_create_function_v2(db, f.name, f.arity, SQLITE_UTF8, this, f.call,
+                                                  nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            fail(rc);
+    }
+}
+
+oracle::Catalog SessionPrivate::rewriterCatalog() const
+{
+    oracle::Catalog result;
+    result.isRoutine = [this](const QString &name) { return routines && routines->contains(name); };
+    return result;
+}
+
+std::vector<oracle::RewrittenStatement> SessionPrivate::rewrite(const QString &oracleSql)
+{
+    const auto cached = rewriteCache.constFind(oracleSql);
+    if (cached != rewriteCache.constEnd())
+        return *cached;
+    std::vector<oracle::RewrittenStatement> result = oracle::rewrite(oracleSql, rewriterCatalog());
+    if (rewriteCache.size() > 512)
+        rewriteCache.clear();
+    rewriteCache.insert(oracleSql, result);
+    return result;
+}
+
+oracle::RewrittenStatement SessionPrivate::nativeStatement(const QString &sqliteSql)
+{
+    oracle::RewrittenStatement statement;
+    statement.kind = oracle::StatementKind::Query;
+    statement.sql = sqliteSql;
+    return statement;
+}
+
+void SessionPrivate::schemaChanged()
+{
+    columnsCache.clear();
+}
+
+bool SessionPrivate::inTransaction() const
+{
+    return !sqlite3_get_autocommit(db);
+}
+
+void SessionPrivate::beginImplicit(bool immediate)
+{
+    if (!inTransaction())
+        execRaw(immediate ? "BEGIN IMMEDIATE" : "BEGIN");
+}
+
+void SessionPrivate::commit()
+{
+    if (inTransaction())
+        execRaw("COMMIT");
+}
+
+void SessionPrivate::rollback()
+{
+    if (inTransaction())
+        execRaw("ROLLBACK");
+}
+
+int SessionPrivate::runText(const QString &oracleSql, const Params &params)
+{
+    int changes = 0;
+    for (const oracle::RewrittenStatement &statement : rewrite(oracleSql))
+        changes = run(statement, params);
+    return changes;
+}
+
+int SessionPrivate::run(const oracle::RewrittenStatement &statement, const Params &params)
+{
+    using Kind = oracle::StatementKind;
+    switch (statement.kind) {
+    case Kind::Query:
+    case Kind::Dml: {
+        Statement prepared(*this, statement.sql);
+        prepared.bind(statement.paramNames, params);
+        if (!prepared.isReadOnly())
+            beginImplicit(true);
+        while (prepared.step()) {
+        }
+        return prepared.isReadOnly() ? 0 : sqlite3_changes(db);
+    }
+    case Kind::Ddl:
+        commit();
+        if (statement.temporaryTable) {
+            const QString sql = tempTableSql(statement.sql);
+            catalog->addTempTable(createdTableName(sql), sql);
+        } else {
+            Statement prepared(*this, statement.sql);
+            prepared.bind(statement.paramNames, params);
+            while (prepared.step()) {
+            }
+        }
+        schemaChanged();
+        return 0;
+    case Kind::Commit:
+        commit();
+        return 0;
+    case Kind::Rollback:
+        rollback();
+        return 0;
+    case Kind::SetRole:
+        catalog->checkRole(statement.objectName, statement.secret);
+        role = statement.objectName.toUpper();
+        return 0;
+    case Kind::CreateUser:
+        commit();
+        catalog->createUser(statement.objectName, statement.secret);
+        return 0;
+    case Kind::CreateRole:
+        commit();
+        catalog->createRole(statement.objectName, statement.secret);
+        return 0;
+    case Kind::Grant:
+        commit();
+        catalog->grant(statement.objectName, statement.arguments);
+        return 0;
+    case Kind::Call:
+        beginImplicit(false);
+        routines->call(statement, params);
+        return 0;
+    }
+    return 0;
+}
+
+Session::Session() : d(std::make_unique<SessionPrivate>(this)) {}
+
+Session::~Session() = default;
+
+std::unique_ptr<Session> Session::connect(const QString &file, const QString &user,
+                                          const QString &password)
+{
+    std::unique_ptr<Session> session(new Session);
+    SessionPrivate &d = *session->d;
+    d.open(file, false);
+    d.catalog->checkLogon(user, password);
+    d.user = user.trimmed().toUpper();
+    d.routines->load();
+    d.catalog->createMissingTempTables();
+    return session;
+}
+
+std::unique_ptr<Session> Session::createAsOwner(const QString &file)
+{
+    std::unique_ptr<Session> session(new Session);
+    SessionPrivate &d = *session->d;
+    d.open(file, true);
+    d.owner = true;
+    d.user = kOwnerUser;
+    d.catalog->ensureTables();
+    d.routines->load();
+    d.catalog->createMissingTempTables();
+    return session;
+}
+
+QString Session::file() const
+{
+    return d->file;
+}
+
+QString Session::user() const
+{
+    return d->user;
+}
+
+QString Session::role() const
+{
+    return d->role;
+}
+
+bool Session::isOwner() const
+{
+    return d->owner;
+}
+
+bool Session::inTransaction() const
+{
+    return d->inTransaction();
+}
+
+void Session::execute(const QString &sql, const QVariantMap &params)
+{
+    d->runText(sql, paramsFromMap(params));
+}
+
+QVariant Session::queryValue(const QString &sql, const QVariantMap &params)
+{
+    return queryValue(sql, params, nullptr);
+}
+
+QVariant Session::queryValue(const QString &sql, const QVariantMap &params, bool *hasRow)
+{
+    if (hasRow)
+        *hasRow = false;
+    const Params bound = paramsFromMap(params);
+    const std::vector<oracle::RewrittenStatement> statements = d->rewrite(sql);
+    if (statements.empty())
+        return QVariant();
+    for (size_t i = 0; i + 1 < statements.size(); ++i)
+        d->run(statements[i], bound);
+    const oracle::RewrittenStatement &last = statements.back();
+    if (last.kind != oracle::StatementKind::Query && last.kind != oracle::StatementKind::Dml) {
+        d->run(last, bound);
+        return QVariant();
+    }
+    Statement prepared(*d, last.sql);
+    prepared.bind(last.paramNames, bound);
+    if (!prepared.isReadOnly())
+        d->beginImplicit(true);
+    if (prepared.columnCount() == 0 || !prepared.step())
+        return QVariant();
+    if (hasRow)
+        *hasRow = true;
+    const std::shared_ptr<const ResultColumns> columns =
+        ResultColumns::describe(*d, prepared, last.sql);
+    return columns->convert(0, prepared.value(0));
+}
+
+void Session::commit()
+{
+    d->commit();
+}
+
+void Session::rollback()
+{
+    d->rollback();
+}
+
+void Session::setFastPasswordHashing(bool on)
+{
+    if (!d->owner)
+        throw DbError(ErrorPrivilege, QStringLiteral("ORA-01031: insufficient privileges"));
+    d->catalog->setFastHashing(on);
+}
+
+void Session::createFunction(const QString &qualifiedName, const QStringList &paramNames,
+                             const QString &body)
+{
+    createRoutine(qualifiedName, paramNames, {body}, true);
+}
+
+void Session::createProcedure(const QString &qualifiedName, const QStringList &paramNames,
+                              const QStringList &statements)
+{
+    createRoutine(qualifiedName, paramNames, statements, false);
+}
+
+void Session::createRoutine(const QString &qualifiedName, const QStringList &paramNames,
+                            const QStringList &body, bool isFunction)
+{
+    if (!d->owner)
+        throw DbError(ErrorPrivilege, QStringLiteral("ORA-01031: insufficient privileges"));
+    RoutineRecord record;
+    record.name = qualifiedName.trimmed().toUpper();
+    record.isFunction = isFunction;
+    for (const QString &name : paramNames) {
+        QString upper = name.trimmed().toUpper();
+        if (upper.startsWith(QLatin1Char(':')))
+            upper.remove(0, 1);
+        record.params.append(upper);
+    }
+    record.body = body;
+    d->commit();
+    d->routines->define(record);
+    d->rewriteCache.clear();
+    d->schemaChanged();
+}
+
+korva_db_session *Session::handle()
+{
+    return &d->handle;
+}
+
+Session *Session::fromHandle(korva_db_session *handle)
+{
+    return handle ? handle->session : nullptr;
+}
+
+} // namespace korva::db

@@ -1,0 +1,78 @@
+#pragma once
+
+// Internal to the data-access layer: the state behind a Session, shared by
+// the classes that run statements on it.
+
+#include "db/Session.h"
+#include "db/oracle/Rewriter.h"
+
+#include <QHash>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+
+namespace korva::db {
+class Session;
+}
+
+struct korva_db_session
+{
+    korva::db::Session *session = nullptr;
+};
+
+namespace korva::db {
+
+class Catalog;
+class Routines;
+struct ResultColumns;
+
+// Parameter values by upper-case name.
+using Params = QHash<QString, QVariant>;
+Params paramsFromMap(const QVariantMap &map);
+
+struct SessionPrivate
+{
+    explicit SessionPrivate(Session *session);
+    ~SessionPrivate();
+
+    Session *q;
+    sqlite3 *db = nullptr;
+    QString file;
+    QString user;
+    QString role;
+    bool owner = false;
+    korva_db_session handle;
+    Params values; // SESSION_VALUE / SET_SESSION_VALUE
+    std::unique_ptr<Catalog> catalog;
+    std::unique_ptr<Routines> routines;
+    QHash<QString, std::vector<oracle::RewrittenStatement>> rewriteCache;
+    QHash<QString, std::shared_ptr<const ResultColumns>> columnsCache;
+
+    // Opens the file (creating it when create is set) and prepares the
+    // connection: pragmas, per-connection functions, catalog, temp tables.
+    void open(const QString &fileName, bool create);
+    void registerSessionFunctions();
+
+    oracle::Catalog rewriterCatalog() const;
+    std::vector<oracle::RewrittenStatement> rewrite(const QString &oracleSql);
+    // A statement of SQLite's own text with :NAME parameters, as one statement.
+    static oracle::RewrittenStatement nativeStatement(const QString &sqliteSql);
+    // Forgets what depends on the schema or the catalog.
+    void schemaChanged();
+
+    // Runs every statement of an Oracle text; the number of rows changed by the last DML.
+    int runText(const QString &oracleSql, const Params &params);
+    // Runs one rewritten statement whose rows (if any) nobody reads.
+    int run(const oracle::RewrittenStatement &statement, const Params &params);
+
+    void beginImplicit(bool immediate);
+    bool inTransaction() const;
+    void commit();
+    void rollback();
+    void execRaw(const char *sql);
+    [[noreturn]] void fail(int resultCode) const;
+};
+
+} // namespace korva::db

@@ -15,10 +15,11 @@ struct Catalog
     std::function<bool(const QString &qualifiedName)> isRoutine;
 };
 
-enum class StatementKind {
-    Query,      // returns rows
-    Dml,        // INSERT, UPDATE, DELETE, MERGE
-    Ddl,        // CREATE/DROP TABLE, VIEW, INDEX, SEQUENCE ...
+enum class StatementKind
+{
+    Query, // returns rows
+    Dml,   // INSERT, UPDATE, DELETE, MERGE
+    Ddl,   // CREATE/DROP TABLE, VIEW, INDEX, SEQUENCE ...
     Commit,
     Rollback,
     SetRole,    // objectName = role, secret = password
@@ -32,9 +33,9 @@ enum class StatementKind {
 struct RewrittenStatement
 {
     StatementKind kind = StatementKind::Query;
-    QString sql;              // SQLite text; parameters written as ?1, ?2 ...
-    QStringList paramNames;   // upper-case name of ?1, ?2 ... (each name once)
-    QString objectName;       // see StatementKind
+    QString sql;            // SQLite text; parameters written as ?1, ?2 ...
+    QStringList paramNames; // upper-case name of ?1, ?2 ... (each name once)
+    QString objectName;     // see StatementKind
     QString secret;
     QStringList arguments;
     bool temporaryTable = false; // CREATE GLOBAL TEMPORARY TABLE

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+// Oracle's conversions between numbers, dates and text, on the storage
+// convention of the data-access layer: a date is a day number counted from
+// 1899-12-30 00:00 local time, its fraction being the time of day.
+namespace korva::db::oracle::value {
+
+double dayNumber(const QDateTime &dateTime);
+QDateTime dateTimeOf(double dayNumber); // rounded to the second
+
+// TO_CHAR(n): "42", "1.5", ".5", "-.25" (no leading zero, up to 15 digits).
+QString numberText(double number);
+// A number read from text as TO_NUMBER does (blanks around it allowed).
+std::optional<double> parseNumber(const QString &text);
+
+// True for a number format such as '0000', 'FM999G990D00', '999999'.
+bool isNumberFormat(const QString &format);
+// TO_CHAR(n, format): a leading blank stands for the sign of positive
+// numbers; a value wider than the format gives '#' characters.
+QString formatNumber(double number, const QString &format);
+
+// TO_CHAR(date, format) with DD, MM, YYYY, YY, RR, HH24, HH, MI, SS, AM,
+// MON, MONTH, DY, DAY, D, DDD, Q and quoted text.
+QString formatDate(double dayNumber, const QString &format);
+// TO_DATE(text, format); error is set to the ORA- text on failure. Elements
+// missing at the end of the text keep their defaults (day 1 of the current
+// month and year, midnight).
+std::optional<double> parseDate(const QString &text, const QString &format, QString *error);
+
+// Oracle's ROUND (half away from zero) and TRUNC (toward zero) at digits decimals.
+double roundHalfAway(double number, int digits);
+double truncate(double number, int digits);
+// TRUNC(date, format) for the formats DD, MM, YYYY, HH24 and MI (and their synonyms).
+std::optional<double> truncateDate(double dayNumber, const QString &format);
+
+} // namespace korva::db::oracle::value

@@ -1,0 +1,473 @@
+#include "db/oracle/QueryTranslator.h"
+
+#include "db/oracle/OuterJoinPlanner.h"
+#include "db/oracle/SyntaxError.h"
+
+namespace korva::db::oracle {
+
+namespace {
+
+QString quoteName(const QString &name)
+{
+    return QLatin1Char('"') + QString(name).replace(u'"', QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+QString quoteString(const QString &text)
+{
+    return QLatin1Char('\'') + QString(text).replace(u'\'', QLatin1String("''")) +
+           QLatin1Char('\'');
+}
+
+QString prefixed(const char *keyword, const QString &text)
+{
+    return text.isEmpty() ? QString() : QLatin1String(keyword) + QLatin1Char(' ') + text;
+}
+
+} // namespace
+
+void appendSql(QString &out, const QString &piece)
+{
+    if (piece.isEmpty())
+        return;
+    if (!out.isEmpty()) {
+        const QChar last = out.back();
+        const QChar first = piece.front();
+        const bool glued = last == u'(' || last == u'.' || last == u' ' || first == u')' ||
+                           first == u',' || first == u'.' ||
+                           (first == u'(' && (last.isLetterOrNumber() || last == u'_'));
+        if (!glued)
+            out += QLatin1Char(' ');
+    }
+    out += piece;
+}
+
+QueryTranslator::QueryTranslator(const TokenList &tokens, const Catalog &catalog)
+    : m_t(tokens), m_catalog(catalog)
+{
+    for (int i = 0; i < m_t.size(); ++i) {
+        if (m_t.isType(i, TokenType::Parameter) && !m_params.contains(m_t.at(i).value))
+            m_params << m_t.at(i).value;
+    }
+}
+
+bool QueryTranslator::isRoutine(const QString &dotted) const
+{
+    return m_catalog.isRoutine && m_catalog.isRoutine(dotted);
+}
+
+QString QueryTranslator::tableName(int b, int e, int *next) const
+{
+    if (!(b < e && m_t.at(b).isName()))
+        throwSyntaxError(QStringLiteral("ORA-00903: invalid table name"));
+    const TokenList::NameChain chain = m_t.nameChain(b, e);
+    *next = chain.end;
+    return sqliteName(chain.dotted());
+}
+
+QString QueryTranslator::alias(int i) const
+{
+    return m_t.isType(i, TokenType::QuotedName) ? quoteName(m_t.at(i).value) : m_t.at(i).value;
+}
+
+// ---------------------------------------------------------------- queries
+
+QString QueryTranslator::query(int b, int e)
+{
+    QString out;
+    if (m_t.isWord(b, "WITH")) {
+        out = QStringLiteral("WITH");
+        int i = b + 1;
+        while (i < e && m_t.isNameStart(i)) {
+            QString item = alias(i);
+            int k = i + 1;
+            if (m_t.isSymbol(k, "(")) {
+                appendSql(item, QLatin1Char('(') + plain(k + 1, m_t.closing(k)) + QLatin1Char(')'));
+                k = m_t.closing(k) + 1;
+            }
+            if (!m_t.isWord(k, "AS") || !m_t.isSymbol(k + 1, "("))
+                throwSyntaxError(QStringLiteral("ORA-00905: missing keyword"));
+            appendSql(item,
+                      QStringLiteral("AS (") + query(k + 2, m_t.closing(k + 1)) + QLatin1Char(')'));
+            i = m_t.closing(k + 1) + 1;
+            if (m_t.isSymbol(i, ",")) {
+                item += QLatin1Char(',');
+                ++i;
+            }
+            appendSql(out, item);
+        }
+        b = i;
+    }
+    int start = b;
+    for (int i = b; i <= e; ++i) {
+        if (i < e && m_t.isSymbol(i, "(")) {
+            i = m_t.closing(i);
+            continue;
+        }
+        const bool setOp = i < e && (m_t.isWord(i, "UNION") || m_t.isWord(i, "INTERSECT") ||
+                                     m_t.isWord(i, "MINUS") || m_t.isWord(i, "EXCEPT"));
+        if (i < e && !setOp)
+            continue;
+        int pb = start, pe = i;
+        while (pe - pb >= 2 && m_t.isSymbol(pb, "(") && m_t.closing(pb) == pe - 1) {
+            ++pb;
+            --pe;
+        }
+        if (!m_t.isWord(pb, "SELECT") || pb >= pe)
+            throwSyntaxError(QStringLiteral("ORA-00928: missing SELECT keyword"));
+        appendSql(out, simpleSelect(pb, pe));
+        if (setOp) {
+            appendSql(out, m_t.isWord(i, "MINUS") ? QStringLiteral("EXCEPT") : m_t.at(i).value);
+            if (m_t.isWord(i + 1, "ALL")) {
+                appendSql(out, QStringLiteral("ALL"));
+                ++i;
+            }
+            start = i + 1;
+        }
+    }
+    return out;
+}
+
+QString QueryTranslator::simpleSelect(int b, int e)
+{
+    int from = -1, where = -1, group = -1, having = -1, order = -1, forUpdate = -1;
+    for (int i = b + 1; i < e; ++i) {
+        if (m_t.isSymbol(i, "(")) {
+            i = m_t.closing(i);
+        } else if (from < 0 && m_t.isWord(i, "FROM")) {
+            from = i;
+        } else if (where < 0 && m_t.isWord(i, "WHERE")) {
+            where = i;
+        } else if (group < 0 && m_t.isWord(i, "GROUP") && m_t.isWord(i + 1, "BY")) {
+            group = i;
+        } else if (having < 0 && m_t.isWord(i, "HAVING")) {
+            having = i;
+        } else if (order < 0 && m_t.isWord(i, "ORDER") && m_t.isWord(i + 1, "BY")) {
+            order = i;
+        } else if (forUpdate < 0 && m_t.isWord(i, "FOR") && m_t.isWord(i + 1, "UPDATE")) {
+            forUpdate = i;
+        } else if (m_t.isWord(i, "CONNECT") ||
+                   (m_t.isWord(i, "START") && m_t.isWord(i + 1, "WITH"))) {
+            throwSyntaxError(QStringLiteral("ORA-00900: hierarchical queries are not supported"));
+        }
+    }
+    auto endOf = [&](int clause) {
+        int end = e;
+        for (int next : {from, where, group, having, order, forUpdate}) {
+            if (next > clause && next < end)
+                end = next;
+        }
+        return end;
+    };
+
+    QString out = QStringLiteral("SELECT");
+    int listB = b + 1;
+    if (m_t.isWord(listB, "DISTINCT") || m_t.isWord(listB, "UNIQUE")) {
+        appendSql(out, QStringLiteral("DISTINCT"));
+        ++listB;
+    } else if (m_t.isWord(listB, "ALL")) {
+        ++listB;
+    }
+    appendSql(out, expression(listB, endOf(b)));
+    if (from >= 0) {
+        appendSql(out, fromAndWhere(from + 1, endOf(from), where >= 0 ? where + 1 : -1,
+                                    where >= 0 ? endOf(where) : -1));
+    } else if (where >= 0) {
+        appendSql(out, prefixed("WHERE", expression(where + 1, endOf(where))));
+    }
+    if (group >= 0)
+        appendSql(out, prefixed("GROUP BY", expression(group + 2, endOf(group))));
+    if (having >= 0)
+        appendSql(out, prefixed("HAVING", expression(having + 1, endOf(having))));
+    if (order >= 0)
+        appendSql(out, prefixed("ORDER BY", orderBy(order + 2, endOf(order))));
+    return out;
+}
+
+QString QueryTranslator::fromAndWhere(int fromB, int fromE, int whereB, int whereE)
+{
+    const auto items = m_t.split(fromB, fromE, ",");
+    bool ansi = false;
+    for (const auto &[ib, ie] : items)
+        ansi = ansi || m_t.findTopLevelWord(ib, ie, "JOIN") >= 0;
+    const QString plainWhere = whereB >= 0 ? expression(whereB, whereE) : QString();
+
+    if (ansi) {
+        QStringList from;
+        for (const auto &[ib, ie] : items)
+            from << ansiFrom(ib, ie);
+        return QStringLiteral("FROM ") + from.join(QStringLiteral(", ")) +
+               prefixed(" WHERE", plainWhere);
+    }
+
+    std::vector<OuterJoinPlanner::Source> sources;
+    bool onlyDual = true;
+    for (const auto &[ib, ie] : items) {
+        OuterJoinPlanner::Source s;
+        bool dual = false;
+        s.sql = tableSource(ib, ie, &s.name, &dual);
+        onlyDual = onlyDual && dual;
+        sources.push_back(s);
+    }
+
+    std::vector<OuterJoinPlanner::Condition> conditions;
+    bool outer = false;
+    if (whereB >= 0) {
+        for (const auto &[cb, ce] : m_t.conjuncts(whereB, whereE)) {
+            OuterJoinPlanner::Condition c;
+            c.sql = expression(cb, ce);
+            bool unqualifiedMark = false;
+            for (int i = cb; i < ce; ++i) {
+                if (m_t.isSymbol(i, "(") && m_t.startsQuery(i + 1)) {
+                    i = m_t.closing(i);
+                    continue;
+                }
+                if (!m_t.isNameStart(i))
+                    continue;
+                const TokenList::NameChain chain = m_t.nameChain(i, ce);
+                const bool marked = chain.end < ce && m_t.isType(chain.end, TokenType::OuterMark);
+                if (chain.parts.size() >= 2 && !m_t.isSymbol(chain.end, "(") &&
+                    !isRoutine(chain.dotted())) {
+                    const QString qualifier = chain.parts[chain.parts.size() - 2];
+                    if (marked) {
+                        if (!c.optional.isEmpty() && c.optional != qualifier)
+                            throwSyntaxError(QStringLiteral("ORA-01468: a predicate may "
+                                                            "reference only one outer-joined "
+                                                            "table"));
+                        c.optional = qualifier;
+                    } else if (!c.refers.contains(qualifier)) {
+                        c.refers << qualifier;
+                    }
+                } else if (marked) {
+                    unqualifiedMark = true;
+                }
+                i = chain.end - 1;
+            }
+            if (unqualifiedMark && c.optional.isEmpty() && sources.size() == 2 &&
+                c.refers.size() == 1) {
+                // "COL(+) = B.COL" between two sources: the unnamed side is the other one.
+                for (const auto &s : sources) {
+                    if (s.name.compare(c.refers.front(), Qt::CaseInsensitive) != 0)
+                        c.optional = s.name;
+                }
+            }
+            c.refers.removeAll(c.optional);
+            outer = outer || !c.optional.isEmpty();
+            conditions.push_back(c);
+        }
+    }
+
+    if (onlyDual && !outer)
+        return prefixed("WHERE", plainWhere);
+    if (!outer) {
+        QStringList from;
+        for (const auto &s : sources)
+            from << s.sql;
+        return QStringLiteral("FROM ") + from.join(QStringLiteral(", ")) +
+               prefixed(" WHERE", plainWhere);
+    }
+    const OuterJoinPlanner::Result planned = OuterJoinPlanner::plan(sources, conditions);
+    return QStringLiteral("FROM ") + planned.from + prefixed(" WHERE", planned.where);
+}
+
+// One item of a FROM list written with ANSI joins.
+QString QueryTranslator::ansiFrom(int b, int e)
+{
+    static const char *const joinWords[] = {"ON",   "USING", "LEFT",    "RIGHT", "INNER",
+                                            "FULL", "CROSS", "NATURAL", "JOIN"};
+    auto isJoinWord = [&](int i) {
+        for (const char *w : joinWords) {
+            if (m_t.isWord(i, w))
+                return true;
+        }
+        return false;
+    };
+    QString out;
+    int i = b;
+    while (i < e) {
+        // A source, then the join text up to the next source.
+        int srcEnd = i;
+        while (srcEnd < e && !isJoinWord(srcEnd))
+            srcEnd = m_t.isSymbol(srcEnd, "(") ? m_t.closing(srcEnd) + 1 : srcEnd + 1;
+        QString ignored;
+        bool dual = false;
+        appendSql(out, tableSource(i, srcEnd, &ignored, &dual));
+        int next = srcEnd;
+        while (next < e && !m_t.isWord(next, "JOIN"))
+            next = m_t.isSymbol(next, "(") ? m_t.closing(next) + 1 : next + 1;
+        appendSql(out, expression(srcEnd, next < e ? next + 1 : e));
+        i = next + 1;
+    }
+    return out;
+}
+
+QString QueryTranslator::tableSource(int b, int e, QString *name, bool *dual)
+{
+    QString out;
+    int i = b;
+    *dual = false;
+    name->clear();
+    if (m_t.isSymbol(i, "(")) {
+        const int close = m_t.closing(i);
+        out = QLatin1Char('(') +
+              (m_t.startsQuery(i + 1) ? query(i + 1, close) : expression(i + 1, close)) +
+              QLatin1Char(')');
+        i = close + 1;
+    } else if (i < e && m_t.at(i).isName()) {
+        const TokenList::NameChain chain = m_t.nameChain(i, e);
+        if (chain.parts.back() == u"DUAL" && !chain.quoted.back()) {
+            *dual = true;
+            out = QStringLiteral("(SELECT 'X' AS DUMMY) DUAL");
+        } else {
+            out = sqliteName(chain.dotted());
+        }
+        *name = chain.parts.back();
+        i = chain.end;
+        // A qualified table without an alias is still known by its own name.
+        if (chain.parts.size() >= 2 && !*dual && !(i < e && m_t.isNameStart(i)))
+            appendSql(out, alias(chain.end - 1));
+    } else {
+        throwSyntaxError(QStringLiteral("ORA-00903: invalid table name"));
+    }
+    if (m_t.isWord(i, "AS"))
+        ++i;
+    if (i < e && m_t.isNameStart(i)) {
+        *name = m_t.at(i).value;
+        if (*dual)
+            out = QStringLiteral("(SELECT 'X' AS DUMMY)");
+        appendSql(out, alias(i));
+        ++i;
+    }
+    if (i < e)
+        throwSyntaxError(QStringLiteral("ORA-00933: SQL command not properly ended"));
+    return out;
+}
+
+// Oracle sorts NULL last when ascending and first when descending.
+QString QueryTranslator::orderBy(int b, int e)
+{
+    QStringList items;
+    for (const auto &[ib, ie] : m_t.split(b, e, ",")) {
+        QString item = expression(ib, ie);
+        if (m_t.findTopLevelWord(ib, ie, "NULLS") < 0)
+            item += m_t.isWord(ie - 1, "DESC") ? QStringLiteral(" NULLS FIRST")
+                                               : QStringLiteral(" NULLS LAST");
+        items << item;
+    }
+    return items.join(QStringLiteral(", "));
+}
+
+// ------------------------------------------------------------ expressions
+
+QString QueryTranslator::expression(int b, int e)
+{
+    QString out;
+    int i = b;
+    while (i < e) {
+        int op = -1;
+        for (int k = i; k < e && op < 0; ++k) {
+            if (m_t.isSymbol(k, "("))
+                k = m_t.closing(k);
+            else if (m_t.isWord(k, "CASE"))
+                k = m_t.caseEnd(k, e);
+            else if (m_t.isSymbol(k, "||"))
+                op = k;
+        }
+        if (op < 0) {
+            appendSql(out, plain(i, e));
+            break;
+        }
+        const int chainB = m_t.chainStart(op, i);
+        const int chainE = m_t.chainEnd(op, e);
+        appendSql(out, plain(i, chainB));
+        appendSql(out, concatenation(chainB, chainE));
+        i = chainE;
+    }
+    return out;
+}
+
+// a || b || c: NULL reads as empty text, and only an all-NULL chain is NULL.
+QString QueryTranslator::concatenation(int b, int e)
+{
+    QStringList parts;
+    for (const auto &[pb, pe] : m_t.split(b, e, "||"))
+        parts << expression(pb, pe);
+    return QStringLiteral("KORVA_CONCAT(") + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+QString QueryTranslator::plain(int b, int e)
+{
+    QString out;
+    int i = b;
+    while (i < e) {
+        const Token &t = m_t.at(i);
+        switch (t.type) {
+        case TokenType::Symbol:
+            if (t.value == u"(") {
+                const int close = m_t.closing(i);
+                const QString inner =
+                    m_t.startsQuery(i + 1) ? query(i + 1, close) : expression(i + 1, close);
+                appendSql(out, QLatin1Char('(') + inner + QLatin1Char(')'));
+                i = close + 1;
+                continue;
+            }
+            if (t.value == u"/")
+                appendSql(out, QStringLiteral("* 1.0 /")); // Oracle never divides as integers
+            else if (t.value == u"^=" || t.value == u"!=")
+                appendSql(out, QStringLiteral("<>"));
+            else
+                appendSql(out, t.value);
+            break;
+        case TokenType::String:
+            appendSql(out, t.value.isEmpty() ? QStringLiteral("NULL") : quoteString(t.value));
+            break;
+        case TokenType::Number:
+            appendSql(out, t.value);
+            break;
+        case TokenType::Parameter:
+            appendSql(out, QLatin1Char('?') + QString::number(m_params.indexOf(t.value) + 1));
+            break;
+        case TokenType::OuterMark:
+            break;
+        case TokenType::Word:
+        case TokenType::QuotedName:
+            if (m_t.isKeyword(i)) {
+                appendSql(out, t.value);
+                break;
+            }
+            appendSql(out, name(i, e, &i));
+            continue;
+        }
+        ++i;
+    }
+    return out;
+}
+
+// A name chain at i: a column, a function call or a routine.
+QString QueryTranslator::name(int i, int e, int *next)
+{
+    const TokenList::NameChain chain = m_t.nameChain(i, e);
+    *next = chain.end;
+    const QString dotted = chain.dotted();
+    if (chain.end < e && m_t.isSymbol(chain.end, "(") && !chain.star) {
+        const int close = m_t.closing(chain.end);
+        *next = close + 1;
+        const QString function = chain.parts.size() >= 2 ? sqliteName(dotted) : chain.parts.front();
+        return function + QLatin1Char('(') + expression(chain.end + 1, close) + QLatin1Char(')');
+    }
+    if (chain.parts.size() == 1 && !chain.quoted.front()) {
+        const QString &word = chain.parts.front();
+        if (word == u"USER")
+            return QStringLiteral("KORVA_USER()");
+        if (word == u"SYSDATE" || word == u"SYSTIMESTAMP" || word == u"CURRENT_DATE")
+            return QStringLiteral("KORVA_SYSDATE()");
+    }
+    if (chain.parts.size() >= 2 && !chain.star && isRoutine(dotted))
+        return sqliteName(dotted) + QStringLiteral("()");
+    QStringList parts;
+    const int first = chain.parts.size() >= 3 ? int(chain.parts.size()) - 2 : 0;
+    for (int k = first; k < chain.parts.size(); ++k)
+        parts << (chain.quoted[k] ? quoteName(chain.parts[k]) : chain.parts[k]);
+    return parts.join(QLatin1Char('.')) + (chain.star ? QStringLiteral(".*") : QString());
+}
+
+} // namespace korva::db::oracle

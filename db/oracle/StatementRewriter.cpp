@@ -1,0 +1,365 @@
+#include "db/oracle/StatementRewriter.h"
+
+#include "db/oracle/SyntaxError.h"
+
+namespace korva::db::oracle {
+
+namespace {
+
+[[noreturn]] void invalidStatement()
+{
+    throwSyntaxError(QStringLiteral("ORA-00900: invalid SQL statement"));
+}
+
+} // namespace
+
+StatementRewriter::StatementRewriter(const TokenList &tokens, const Catalog &catalog)
+    : m_t(tokens), m_translator(tokens, catalog), m_end(tokens.size())
+{}
+
+RewrittenStatement StatementRewriter::make(StatementKind kind, const QString &sql) const
+{
+    RewrittenStatement s;
+    s.kind = kind;
+    s.sql = sql;
+    s.paramNames = m_translator.parameterNames();
+    return s;
+}
+
+std::vector<RewrittenStatement> StatementRewriter::rewrite()
+{
+    if (m_end == 0 || (m_end == 1 && m_t.isWord(0, "NULL")))
+        return {};
+    if (m_t.startsQuery(0) || m_t.isSymbol(0, "("))
+        return {make(StatementKind::Query, m_translator.query(0, m_end))};
+    if (m_t.isWord(0, "INSERT"))
+        return {insert()};
+    if (m_t.isWord(0, "UPDATE"))
+        return {update()};
+    if (m_t.isWord(0, "DELETE"))
+        return {remove()};
+    if (m_t.isWord(0, "CREATE"))
+        return create();
+    if (m_t.isWord(0, "DROP"))
+        return {drop()};
+    if (m_t.isWord(0, "TRUNCATE") && m_t.isWord(1, "TABLE")) {
+        int next = 0;
+        const QString table = m_translator.tableName(2, m_end, &next);
+        return {make(StatementKind::Ddl, QStringLiteral("DELETE FROM ") + table)};
+    }
+    if (m_t.isWord(0, "GRANT"))
+        return grant();
+    if (m_t.isWord(0, "SET") && m_t.isWord(1, "ROLE"))
+        return {setRole()};
+    if (m_t.isWord(0, "COMMIT"))
+        return {make(StatementKind::Commit, QStringLiteral("COMMIT"))};
+    if (m_t.isWord(0, "ROLLBACK"))
+        return {make(StatementKind::Rollback, QStringLiteral("ROLLBACK"))};
+    if (m_t.isWord(0, "CALL") || m_t.isWord(0, "EXEC") || m_t.isWord(0, "EXECUTE")) {
+        if (!isCall(1))
+            invalidStatement();
+        return {call(1)};
+    }
+    if (isCall(0))
+        return {call(0)};
+    invalidStatement();
+}
+
+// ------------------------------------------------------------------ DML
+
+// The target of INSERT/UPDATE/DELETE with its alias: a qualified table
+// without one keeps its own name as alias so qualified columns still resolve.
+QString StatementRewriter::targetTable(int i, int *next)
+{
+    const TokenList::NameChain chain = m_t.nameChain(i, m_end);
+    QString out = m_translator.tableName(i, m_end, next);
+    if (m_t.isNameStart(*next) && !m_t.isWord(*next, "SET") && !m_t.isWord(*next, "WHERE")) {
+        out += QStringLiteral(" AS ") + m_translator.expression(*next, *next + 1);
+        ++*next;
+    } else if (chain.parts.size() >= 2) {
+        out += QStringLiteral(" AS ") + m_translator.expression(chain.end - 1, chain.end);
+    }
+    return out;
+}
+
+RewrittenStatement StatementRewriter::insert()
+{
+    if (!m_t.isWord(1, "INTO"))
+        throwSyntaxError(QStringLiteral("ORA-00925: missing INTO keyword"));
+    int i = 0;
+    QString sql = QStringLiteral("INSERT INTO ") + m_translator.tableName(2, m_end, &i);
+    if (m_t.isNameStart(i) && !m_t.isWord(i, "VALUES"))
+        ++i; // an alias of the target has no use in SQLite's INSERT
+    if (m_t.isSymbol(i, "(") && !m_t.startsQuery(i + 1)) {
+        appendSql(sql, m_translator.expression(i, m_t.closing(i) + 1));
+        i = m_t.closing(i) + 1;
+    }
+    if (m_t.startsQuery(i) || m_t.isSymbol(i, "("))
+        appendSql(sql, m_t.startsQuery(i) ? m_translator.query(i, m_end)
+                                          : m_translator.expression(i, m_end));
+    else if (m_t.isWord(i, "VALUES"))
+        appendSql(sql, QStringLiteral("VALUES ") + m_translator.expression(i + 1, m_end));
+    else
+        throwSyntaxError(QStringLiteral("ORA-00926: missing VALUES keyword"));
+    return make(StatementKind::Dml, sql);
+}
+
+RewrittenStatement StatementRewriter::update()
+{
+    int i = 0;
+    QString sql = QStringLiteral("UPDATE ") + targetTable(1, &i);
+    appendSql(sql, m_translator.expression(i, m_end));
+    return make(StatementKind::Dml, sql);
+}
+
+RewrittenStatement StatementRewriter::remove()
+{
+    const int target = m_t.isWord(1, "FROM") ? 2 : 1;
+    int i = 0;
+    QString sql = QStringLiteral("DELETE FROM ") + targetTable(target, &i);
+    appendSql(sql, m_translator.expression(i, m_end));
+    return make(StatementKind::Dml, sql);
+}
+
+// ------------------------------------------------------------------ DDL
+
+std::vector<RewrittenStatement> StatementRewriter::create()
+{
+    int i = 1;
+    const bool orReplace = m_t.isWord(i, "OR") && m_t.isWord(i + 1, "REPLACE");
+    if (orReplace)
+        i += 2;
+    if (m_t.isWord(i, "USER")) {
+        RewrittenStatement s = make(StatementKind::CreateUser, QString());
+        s.objectName = accountName(i + 1);
+        s.secret = password(i + 2);
+        return {s};
+    }
+    if (m_t.isWord(i, "ROLE")) {
+        RewrittenStatement s = make(StatementKind::CreateRole, QString());
+        s.objectName = accountName(i + 1);
+        if (m_t.isWord(i + 2, "IDENTIFIED"))
+            s.secret = password(i + 2);
+        return {s};
+    }
+    if (m_t.isWord(i, "GLOBAL") && m_t.isWord(i + 1, "TEMPORARY") && m_t.isWord(i + 2, "TABLE"))
+        return {createTable(i + 3, true)};
+    if (m_t.isWord(i, "TABLE"))
+        return {createTable(i + 1, false)};
+    if (m_t.isWord(i, "FORCE") || m_t.isWord(i, "NOFORCE"))
+        ++i;
+    if (m_t.isWord(i, "VIEW")) {
+        int next = 0;
+        const QString view = m_translator.tableName(i + 1, m_end, &next);
+        QString sql = QStringLiteral("CREATE VIEW ") + view;
+        if (m_t.isSymbol(next, "(")) {
+            appendSql(sql, m_translator.expression(next, m_t.closing(next) + 1));
+            next = m_t.closing(next) + 1;
+        }
+        if (!m_t.isWord(next, "AS"))
+            throwSyntaxError(QStringLiteral("ORA-00905: missing keyword"));
+        appendSql(sql, QStringLiteral("AS ") + m_translator.query(next + 1, m_end));
+        std::vector<RewrittenStatement> result;
+        if (orReplace)
+            result.push_back(
+                make(StatementKind::Ddl, QStringLiteral("DROP VIEW IF EXISTS ") + view));
+        result.push_back(make(StatementKind::Ddl, sql));
+        result.back().objectName = view;
+        return result;
+    }
+    const bool unique = m_t.isWord(i, "UNIQUE");
+    if (unique)
+        ++i;
+    if (m_t.isWord(i, "INDEX")) {
+        int next = 0;
+        const QString index = m_translator.tableName(i + 1, m_end, &next);
+        if (!m_t.isWord(next, "ON"))
+            throwSyntaxError(QStringLiteral("ORA-00969: missing ON keyword"));
+        const QString table = m_translator.tableName(next + 1, m_end, &next);
+        if (!m_t.isSymbol(next, "("))
+            throwSyntaxError(QStringLiteral("ORA-00906: missing left parenthesis"));
+        QString sql = QString::fromLatin1(unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") +
+                      index + QStringLiteral(" ON ") + table;
+        appendSql(sql, m_translator.expression(next, m_t.closing(next) + 1));
+        RewrittenStatement s = make(StatementKind::Ddl, sql);
+        s.objectName = index;
+        return {s};
+    }
+    invalidStatement();
+}
+
+RewrittenStatement StatementRewriter::createTable(int i, bool temporary)
+{
+    int next = 0;
+    const QString table = m_translator.tableName(i, m_end, &next);
+    QString sql = QString::fromLatin1(temporary ? "CREATE TEMP TABLE " : "CREATE TABLE ") + table;
+    if (m_t.isSymbol(next, "(")) {
+        appendSql(sql, QLatin1Char('(') + columnDefinitions(next + 1, m_t.closing(next)) +
+                           QLatin1Char(')'));
+        next = m_t.closing(next) + 1;
+    }
+    // ON COMMIT PRESERVE ROWS / DELETE ROWS has no SQLite counterpart.
+    if (m_t.isWord(next, "ON") && m_t.isWord(next + 1, "COMMIT") && m_t.isWord(next + 3, "ROWS"))
+        next += 4;
+    if (m_t.isWord(next, "AS")) {
+        appendSql(sql, QStringLiteral("AS ") + m_translator.query(next + 1, m_end));
+        next = m_end;
+    }
+    if (next < m_end)
+        throwSyntaxError(QStringLiteral("ORA-00922: missing or invalid option"));
+    RewrittenStatement s = make(StatementKind::Ddl, sql);
+    s.objectName = table;
+    s.temporaryTable = temporary;
+    return s;
+}
+
+// Column definitions keep Oracle's declared types (NUMBER, VARCHAR2(n),
+// DATE ...): SQLite derives the column affinity from them. A DEFAULT
+// expression is parenthesised, as SQLite wants for anything but a literal.
+QString StatementRewriter::columnDefinitions(int b, int e)
+{
+    QStringList definitions;
+    for (const auto &[db, de] : m_t.split(b, e, ",")) {
+        QString out;
+        int i = db;
+        while (i < de) {
+            if (m_t.isSymbol(i, "(") && i > db && m_t.isType(i - 1, TokenType::Word) &&
+                m_t.isType(i + 1, TokenType::Number)) {
+                // Type length: drop Oracle's BYTE/CHAR length semantics.
+                QString length;
+                const int close = m_t.closing(i);
+                for (int k = i + 1; k < close; ++k) {
+                    if (!m_t.isWord(k, "BYTE") && !m_t.isWord(k, "CHAR"))
+                        length += m_t.at(k).value;
+                }
+                appendSql(out, QLatin1Char('(') + length + QLatin1Char(')'));
+                i = close + 1;
+            } else if (m_t.isWord(i, "DEFAULT")) {
+                int end = i + 2;
+                while (end < de && !m_t.isWord(end, "NOT") && !m_t.isWord(end, "NULL") &&
+                       !m_t.isWord(end, "CONSTRAINT") && !m_t.isWord(end, "PRIMARY") &&
+                       !m_t.isWord(end, "UNIQUE") && !m_t.isWord(end, "CHECK") &&
+                       !m_t.isWord(end, "REFERENCES"))
+                    end = m_t.isSymbol(end, "(") ? m_t.closing(end) + 1 : end + 1;
+                appendSql(out, QStringLiteral("DEFAULT (") + m_translator.expression(i + 1, end) +
+                                   QLatin1Char(')'));
+                i = end;
+            } else if (m_t.isWord(i, "REFERENCES")) {
+                int next = 0;
+                appendSql(out,
+                          QStringLiteral("REFERENCES ") + m_translator.tableName(i + 1, de, &next));
+                i = next;
+            } else {
+                const int end = m_t.isSymbol(i, "(") ? m_t.closing(i) + 1 : i + 1;
+                appendSql(out, m_translator.expression(i, end));
+                i = end;
+            }
+        }
+        definitions << out;
+    }
+    return definitions.join(QStringLiteral(", "));
+}
+
+RewrittenStatement StatementRewriter::drop()
+{
+    const int kind = 1;
+    if (!m_t.isWord(kind, "TABLE") && !m_t.isWord(kind, "VIEW") && !m_t.isWord(kind, "INDEX"))
+        invalidStatement();
+    int next = 0;
+    const QString object = m_translator.tableName(kind + 1, m_end, &next);
+    RewrittenStatement s = make(StatementKind::Ddl, QStringLiteral("DROP ") + m_t.at(kind).value +
+                                                        QLatin1Char(' ') + object);
+    s.objectName = object;
+    return s;
+}
+
+// ------------------------------------------------------ accounts, session
+
+QString StatementRewriter::accountName(int i) const
+{
+    if (!(i < m_end && m_t.at(i).isName()))
+        throwSyntaxError(QStringLiteral("ORA-01935: missing user or role name"));
+    return m_t.at(i).value;
+}
+
+QString StatementRewriter::password(int i) const
+{
+    if (!m_t.isWord(i, "IDENTIFIED") || !m_t.isWord(i + 1, "BY") || i + 2 >= m_end)
+        throwSyntaxError(QStringLiteral("ORA-00924: missing BY keyword"));
+    const Token &t = m_t.at(i + 2);
+    return t.type == TokenType::Word ? m_t.original(i + 2) : t.value;
+}
+
+std::vector<RewrittenStatement> StatementRewriter::grant()
+{
+    const int to = m_t.findTopLevelWord(1, m_end, "TO");
+    if (to < 0)
+        throwSyntaxError(QStringLiteral("ORA-00905: missing keyword"));
+    QStringList grantees;
+    int end = m_t.findTopLevelWord(to + 1, m_end, "WITH");
+    for (const auto &[gb, ge] : m_t.split(to + 1, end < 0 ? m_end : end, ",")) {
+        if (ge != gb + 1)
+            throwSyntaxError(QStringLiteral("ORA-00987: missing or invalid username(s)"));
+        grantees << accountName(gb);
+    }
+    std::vector<RewrittenStatement> result;
+    if (m_t.findTopLevelWord(1, to, "ON") >= 0) {
+        // An object privilege: the privilege text as written, one statement.
+        RewrittenStatement s = make(StatementKind::Grant, QString());
+        s.objectName = m_t.source().mid(m_t.at(1).pos,
+                                        m_t.at(to - 1).pos + m_t.at(to - 1).length - m_t.at(1).pos);
+        s.arguments = grantees;
+        result.push_back(s);
+        return result;
+    }
+    for (const auto &[rb, re] : m_t.split(1, to, ",")) {
+        RewrittenStatement s = make(StatementKind::Grant, QString());
+        s.objectName = accountName(rb);
+        s.arguments = grantees;
+        result.push_back(s);
+        (void)re;
+    }
+    return result;
+}
+
+RewrittenStatement StatementRewriter::setRole()
+{
+    RewrittenStatement s = make(StatementKind::SetRole, QString());
+    s.objectName = accountName(2);
+    if (m_t.isWord(3, "IDENTIFIED"))
+        s.secret = password(3);
+    return s;
+}
+
+// ---------------------------------------------------------------- calls
+
+bool StatementRewriter::isCall(int b) const
+{
+    if (!(b < m_end && m_t.at(b).isName()) || m_t.isKeyword(b))
+        return false;
+    const TokenList::NameChain chain = m_t.nameChain(b, m_end);
+    if (chain.star)
+        return false;
+    if (chain.end == m_end)
+        return true;
+    return m_t.isSymbol(chain.end, "(") && m_t.closing(chain.end) == m_end - 1;
+}
+
+RewrittenStatement StatementRewriter::call(int b)
+{
+    const TokenList::NameChain chain = m_t.nameChain(b, m_end);
+    RewrittenStatement s = make(StatementKind::Call, QString());
+    s.objectName = sqliteName(chain.dotted());
+    if (chain.end < m_end) {
+        const int close = m_t.closing(chain.end);
+        if (close > chain.end + 1) {
+            for (const auto &[ab, ae] : m_t.split(chain.end + 1, close, ","))
+                s.arguments << m_translator.expression(ab, ae);
+        }
+    }
+    s.sql = QStringLiteral("SELECT ") + s.objectName + QLatin1Char('(') +
+            s.arguments.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return s;
+}
+
+} // namespace korva::db::oracle

@@ -1,0 +1,187 @@
+#include "db/oracle/Tokenizer.h"
+
+#include "db/oracle/SyntaxError.h"
+
+namespace korva::db::oracle {
+
+void throwSyntaxError(const QString &message)
+{
+    throw DbError(SyntaxErrorCode, message);
+}
+
+namespace {
+
+bool isNameStart(QChar c)
+{
+    return c.isLetter() || c == u'_';
+}
+
+bool isNamePart(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#';
+}
+
+class Scanner
+{
+public:
+    Scanner(const QString &sql, bool lenient) : m_sql(sql), m_lenient(lenient) {}
+
+    std::vector<Token> run()
+    {
+        while (m_i < m_sql.size()) {
+            const QChar c = m_sql[m_i];
+            if (c.isSpace()) {
+                ++m_i;
+            } else if (c == u'-' && peek(1) == u'-') {
+                while (m_i < m_sql.size() && m_sql[m_i] != u'\n')
+                    ++m_i;
+            } else if (c == u'/' && peek(1) == u'*') {
+                const int end = m_sql.indexOf(QLatin1String("*/"), m_i + 2);
+                if (end < 0)
+                    return fail("ORA-01742: comment not properly terminated");
+                m_i = end + 2;
+            } else if (c == u'\'') {
+                if (!quoted(u'\'', TokenType::String, m_i))
+                    return fail("ORA-01756: quoted string not properly terminated");
+            } else if ((c == u'n' || c == u'N') && peek(1) == u'\'') {
+                if (!quoted(u'\'', TokenType::String, m_i + 1))
+                    return fail("ORA-01756: quoted string not properly terminated");
+            } else if (c == u'"') {
+                if (!quoted(u'"', TokenType::QuotedName, m_i))
+                    return fail("ORA-01740: missing double quote in identifier");
+            } else if (c.isDigit() || (c == u'.' && peek(1).isDigit())) {
+                number();
+            } else if (isNameStart(c)) {
+                const int start = m_i;
+                while (m_i < m_sql.size() && isNamePart(m_sql[m_i]))
+                    ++m_i;
+                push(TokenType::Word, m_sql.mid(start, m_i - start).toUpper(), start);
+            } else if (c == u':' && (isNamePart(peek(1)))) {
+                const int start = m_i++;
+                while (m_i < m_sql.size() && isNamePart(m_sql[m_i]))
+                    ++m_i;
+                push(TokenType::Parameter, m_sql.mid(start + 1, m_i - start - 1).toUpper(), start);
+            } else if (c == u'(' && outerMark()) {
+                // handled by outerMark()
+            } else {
+                symbol();
+            }
+        }
+        return std::move(m_tokens);
+    }
+
+private:
+    QChar peek(int ahead) const
+    {
+        return m_i + ahead < m_sql.size() ? m_sql[m_i + ahead] : QChar();
+    }
+
+    std::vector<Token> fail(const char *message)
+    {
+        if (!m_lenient)
+            throwSyntaxError(QString::fromLatin1(message));
+        return std::move(m_tokens);
+    }
+
+    void push(TokenType type, const QString &value, int start)
+    {
+        m_tokens.push_back(Token{type, value, start, m_i - start});
+    }
+
+    // Reads a literal from its opening quote at quotePos; false when unterminated.
+    bool quoted(QChar quote, TokenType type, int quotePos)
+    {
+        const int start = m_i;
+        QString value;
+        int i = quotePos + 1;
+        for (;;) {
+            if (i >= m_sql.size()) {
+                m_i = m_sql.size();
+                return false;
+            }
+            if (m_sql[i] == quote) {
+                if (i + 1 < m_sql.size() && m_sql[i + 1] == quote) {
+                    value += quote;
+                    i += 2;
+                    continue;
+                }
+                break;
+            }
+            value += m_sql[i++];
+        }
+        m_i = i + 1;
+        push(type, value, start);
+        return true;
+    }
+
+    void number()
+    {
+        const int start = m_i;
+        while (m_i < m_sql.size() && m_sql[m_i].isDigit())
+            ++m_i;
+        if (m_i < m_sql.size() && m_sql[m_i] == u'.' && peek(1) != u'.') {
+            ++m_i;
+            while (m_i < m_sql.size() && m_sql[m_i].isDigit())
+                ++m_i;
+        }
+        if (m_i < m_sql.size() && (m_sql[m_i] == u'e' || m_sql[m_i] == u'E')) {
+            int j = m_i + 1;
+            if (j < m_sql.size() && (m_sql[j] == u'+' || m_sql[j] == u'-'))
+                ++j;
+            if (j < m_sql.size() && m_sql[j].isDigit()) {
+                m_i = j;
+                while (m_i < m_sql.size() && m_sql[m_i].isDigit())
+                    ++m_i;
+            }
+        }
+        push(TokenType::Number, m_sql.mid(start, m_i - start), start);
+    }
+
+    // "(+)" with optional blanks inside; true (and consumed) when found here.
+    bool outerMark()
+    {
+        int j = m_i + 1;
+        while (j < m_sql.size() && m_sql[j].isSpace())
+            ++j;
+        if (j >= m_sql.size() || m_sql[j] != u'+')
+            return false;
+        ++j;
+        while (j < m_sql.size() && m_sql[j].isSpace())
+            ++j;
+        if (j >= m_sql.size() || m_sql[j] != u')')
+            return false;
+        const int start = m_i;
+        m_i = j + 1;
+        push(TokenType::OuterMark, QStringLiteral("(+)"), start);
+        return true;
+    }
+
+    void symbol()
+    {
+        static const char *const twoChar[] = {"||", "<=", ">=", "<>", "!=", "^=", ":=", "=>", "**"};
+        const int start = m_i;
+        for (const char *op : twoChar) {
+            if (m_sql[m_i] == QLatin1Char(op[0]) && peek(1) == QLatin1Char(op[1])) {
+                m_i += 2;
+                push(TokenType::Symbol, QString::fromLatin1(op), start);
+                return;
+            }
+        }
+        ++m_i;
+        push(TokenType::Symbol, QString(m_sql[start]), start);
+    }
+
+    const QString &m_sql;
+    bool m_lenient;
+    int m_i = 0;
+    std::vector<Token> m_tokens;
+};
+
+} // namespace
+
+std::vector<Token> Tokenizer::tokenize(const QString &sql, bool lenient)
+{
+    return Scanner(sql, lenient).run();
+}
+
+} // namespace korva::db::oracle

@@ -96,8 +96,21 @@ double ReportBandLayouter::layoutElements(const ReportElementList &list, double 
 {
     std::vector<Placed> placed;
     double bottom = 0.0;
+    // Anchors are laid out before the elements that move with them: in order
+    // of their tops when any element is anchored, else as added.
+    std::vector<const ReportElement *> order;
+    order.reserve(list.elements().size());
+    bool anchored = false;
     for (const auto &owned : list.elements()) {
-        const ReportElement &element = *owned;
+        order.push_back(owned.get());
+        anchored = anchored || owned->shiftRelativeTo();
+    }
+    if (anchored)
+        std::stable_sort(
+            order.begin(), order.end(),
+            [](const ReportElement *a, const ReportElement *b) { return a->top() < b->top(); });
+    for (const ReportElement *current : order) {
+        const ReportElement &element = *current;
         double shift = 0.0;
         if (const ReportElement *anchor = element.shiftRelativeTo()) {
             auto it = std::find_if(placed.begin(), placed.end(),

@@ -146,6 +146,8 @@ void ReportGenerator::cancel()
 
 void ReportGenerator::finish(bool cancelled)
 {
+    if (m_finished)
+        return;
     m_finished = true;
     m_page.reset();
     m_document->setComplete(cancelled);

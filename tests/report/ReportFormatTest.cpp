@@ -1,0 +1,81 @@
+#include "report/ReportFormat.h"
+#include "report/FormatSettings.h"
+
+#include <QDateTime>
+#include <gtest/gtest.h>
+
+using korva::report::FormatSettings;
+using korva::report::ReportFormat;
+
+namespace {
+
+struct FloatCase
+{
+    const char *format;
+    double value;
+    const char *expected;
+};
+
+class FormatFloatTest : public ::testing::TestWithParam<FloatCase>
+{};
+
+TEST_P(FormatFloatTest, FormatsLikeTheReportsPrintNumbers)
+{
+    const FloatCase &c = GetParam();
+    EXPECT_EQ(ReportFormat::formatFloat(QString::fromUtf8(c.format), c.value),
+              QString::fromUtf8(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FormatFloatTest,
+    ::testing::Values(
+        FloatCase{"#,0.000;-#,0.000", 1234.5, "1.234,500"},
+        FloatCase{"#,0.000;-#,0.000", -1234.5, "-1.234,500"},
+        FloatCase{"#,0.000;-#,0.000", 0.0, "0,000"},
+        FloatCase{"#,0.000;-#,0.000", 1234567.0004, "1.234.567,000"},
+        FloatCase{"#,0.000;-#,0.000", 0.0005, "0,001"}, FloatCase{"#,0.000", -12.5, "-12,500"},
+        FloatCase{"#,0.000", -0.0001, "0,000"}, FloatCase{"#,0", 999.0, "999"},
+        FloatCase{"#,0", 1000.0, "1.000"}, FloatCase{"0.00", 3.14159, "3,14"},
+        FloatCase{"#.##", 0.5, ",5"}, FloatCase{"0.0#", 2.0, "2,0"}, FloatCase{"000", 7.0, "007"},
+        FloatCase{"0.0;(0.0);'zero'", -2.0, "(2,0)"}, FloatCase{"0.0;(0.0);'zero'", 0.0, "zero"},
+        FloatCase{"'R$ '#,0.00", 1500.0, "R$ 1.500,00"}, FloatCase{"0 kg", 12.0, "12 kg"},
+        FloatCase{"", 2.5, "2,5"}, FloatCase{"", 10.0, "10"}, FloatCase{"", -0.125, "-0,125"}));
+
+TEST(ReportFormatTest, SeparatorsFollowTheModuleSettings)
+{
+    FormatSettings &settings = FormatSettings::current();
+    const FormatSettings saved = settings;
+    settings.decimalSeparator = QLatin1Char('.');
+    settings.thousandSeparator = QLatin1Char(',');
+    EXPECT_EQ(ReportFormat::formatFloat(QStringLiteral("#,0.000;-#,0.000"), -1234.5),
+              QStringLiteral("-1,234.500"));
+    settings = saved;
+    EXPECT_EQ(ReportFormat::formatFloat(QStringLiteral("#,0.000"), 1234.5),
+              QStringLiteral("1.234,500"));
+}
+
+TEST(ReportFormatTest, ValuesPrintByTheirType)
+{
+    const QDateTime afternoon(QDate(2024, 3, 5), QTime(14, 30, 5));
+    const QDateTime midnight(QDate(2024, 3, 5), QTime(0, 0));
+    EXPECT_EQ(ReportFormat::formatValue(QVariant(QDate(2024, 3, 5)), {}, false),
+              QStringLiteral("05/03/2024"));
+    EXPECT_EQ(ReportFormat::formatValue(afternoon, {}, true),
+              QStringLiteral("05/03/2024 14:30:05"));
+    EXPECT_EQ(ReportFormat::formatValue(midnight, {}, true), QStringLiteral("05/03/2024"));
+    EXPECT_EQ(ReportFormat::formatValue(afternoon, {}, false), QStringLiteral("05/03/2024"));
+    EXPECT_EQ(ReportFormat::formatValue(afternoon, QStringLiteral("dd/mm/yyyy hh:nn"), true),
+              QStringLiteral("05/03/2024 14:30"));
+    EXPECT_EQ(ReportFormat::formatValue(afternoon, QStringLiteral("hh:mm"), true),
+              QStringLiteral("14:30"));
+    EXPECT_EQ(ReportFormat::formatValue(QVariant(qint64(1234)), {}, false), QStringLiteral("1234"));
+    EXPECT_EQ(ReportFormat::formatValue(QVariant(qint64(1234)), QStringLiteral("#,0"), false),
+              QStringLiteral("1.234"));
+    EXPECT_EQ(ReportFormat::formatValue(QVariant(12.5), QStringLiteral("#,0.000;-#,0.000"), false),
+              QStringLiteral("12,500"));
+    EXPECT_EQ(ReportFormat::formatValue(QStringLiteral("texto"), {}, false),
+              QStringLiteral("texto"));
+    EXPECT_EQ(ReportFormat::formatValue(QVariant(), QStringLiteral("#,0"), false), QString());
+}
+
+} // namespace

@@ -430,6 +430,12 @@ QString QueryTranslator::plain(int b, int e)
             break;
         case TokenType::Word:
         case TokenType::QuotedName:
+            if (m_t.isWord(i, "CASE")) {
+                const int end = m_t.caseEnd(i, e);
+                appendSql(out, caseExpression(i, end));
+                i = end + 1;
+                continue;
+            }
             if (m_t.isKeyword(i)) {
                 appendSql(out, t.value);
                 break;
@@ -438,6 +444,26 @@ QString QueryTranslator::plain(int b, int e)
             continue;
         }
         ++i;
+    }
+    return out;
+}
+
+// CASE at b up to its END at end: each part between the keywords is an expression.
+QString QueryTranslator::caseExpression(int b, int end)
+{
+    QString out = QStringLiteral("CASE");
+    int start = b + 1;
+    for (int i = b + 1; i <= end; ++i) {
+        if (m_t.isSymbol(i, "(")) {
+            i = m_t.closing(i);
+        } else if (i < end && m_t.isWord(i, "CASE")) {
+            i = m_t.caseEnd(i, end);
+        } else if (m_t.isWord(i, "WHEN") || m_t.isWord(i, "THEN") || m_t.isWord(i, "ELSE") ||
+                   i == end) {
+            appendSql(out, expression(start, i));
+            appendSql(out, m_t.at(i).value);
+            start = i + 1;
+        }
     }
     return out;
 }

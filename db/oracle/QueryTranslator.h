@@ -31,6 +31,7 @@ private:
     QString plain(int b, int e);
     QString name(int i, int e, int *next);
     QString concatenation(int b, int e);
+    QString caseExpression(int b, int end);
     QString alias(int i) const;
 
     const TokenList &m_t;

@@ -117,6 +117,8 @@ std::vector<std::pair<int, int>> TokenList::split(int b, int e, const char *symb
     for (int i = b; i < e; ++i) {
         if (isSymbol(i, "(")) {
             i = closing(i);
+        } else if (isWord(i, "CASE")) {
+            i = caseEnd(i, e);
         } else if (isSymbol(i, symbol)) {
             parts.emplace_back(start, i);
             start = i + 1;

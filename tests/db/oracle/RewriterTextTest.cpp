@@ -1,0 +1,179 @@
+#include "DialectFixture.h"
+
+#include "db/DbError.h"
+
+#include <gtest/gtest.h>
+
+namespace korva::db::oracle::test {
+namespace {
+
+Catalog routines()
+{
+    Catalog catalog;
+    catalog.isRoutine = [](const QString &name) {
+        const QString upper = name.toUpper();
+        return upper == u"KORVA.PKG_KORVA.GET_EMPRESA" || upper == u"KORVA.SET_NLS_PARAMETERS";
+    };
+    return catalog;
+}
+
+TEST(RewriterText, BlockSplitsIntoCallAndDelete)
+{
+    const auto statements =
+        rewrite(QStringLiteral("BEGIN  KORVA.PKG_KORVA.SET_EMPRESA(:empresa);  "
+                               "DELETE KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;"),
+                routines());
+    ASSERT_EQ(statements.size(), 2u);
+    EXPECT_EQ(statements[0].kind, StatementKind::Call);
+    EXPECT_EQ(statements[0].objectName, QStringLiteral("korva__pkg_korva__set_empresa"));
+    EXPECT_EQ(statements[0].arguments, QStringList({"?1"}));
+    EXPECT_EQ(statements[0].paramNames, QStringList({"EMPRESA"}));
+    EXPECT_EQ(statements[1].kind, StatementKind::Dml);
+    EXPECT_EQ(statements[1].sql,
+              QStringLiteral("DELETE FROM korva_fis__inconsistencia_contabilizacao "
+                             "AS INCONSISTENCIA_CONTABILIZACAO"));
+}
+
+TEST(RewriterText, CallArgumentsAreSqliteExpressions)
+{
+    const auto statements = rewrite(
+        QStringLiteral("begin korva.pkg.grava(:a || 'x', '', sysdate, nvl(:b, :a)); end;"), {});
+    ASSERT_EQ(statements.size(), 1u);
+    EXPECT_EQ(statements[0].kind, StatementKind::Call);
+    EXPECT_EQ(statements[0].arguments,
+              QStringList({"KORVA_CONCAT(?1, 'x')", "NULL", "KORVA_SYSDATE()", "NVL(?2, ?1)"}));
+    EXPECT_EQ(statements[0].paramNames, QStringList({"A", "B"}));
+}
+
+TEST(RewriterText, RoutineWithoutParenthesesIsACall)
+{
+    const auto block = rewrite(QStringLiteral("BEGIN KORVA.SET_NLS_PARAMETERS; END;"), routines());
+    ASSERT_EQ(block.size(), 1u);
+    EXPECT_EQ(block[0].kind, StatementKind::Call);
+    EXPECT_EQ(block[0].objectName, QStringLiteral("korva__set_nls_parameters"));
+    EXPECT_TRUE(block[0].arguments.isEmpty());
+
+    EXPECT_EQ(rewritten(QStringLiteral("SELECT LOGOTIPO FROM KORVA_FIS.EMPRESA\n"
+                                       " WHERE CODIGO_EMPRESA = KORVA.PKG_KORVA.GET_EMPRESA"),
+                        routines()),
+              QStringLiteral("SELECT LOGOTIPO FROM korva_fis__empresa EMPRESA "
+                             "WHERE CODIGO_EMPRESA = korva__pkg_korva__get_empresa()"));
+    EXPECT_EQ(
+        rewritten(QStringLiteral("select korva.pkg_erro.mensagem_erro(:1) mensagem from dual")),
+        QStringLiteral("SELECT korva__pkg_erro__mensagem_erro(?1) MENSAGEM"));
+}
+
+TEST(RewriterText, AccountAndSessionStatements)
+{
+    auto one = [](const char *sql) {
+        const auto s = rewrite(QString::fromLatin1(sql), {});
+        EXPECT_EQ(s.size(), 1u) << sql;
+        return s.front();
+    };
+    const RewrittenStatement role = one("SET ROLE KORVA_USER IDENTIFIED BY Xy12AB");
+    EXPECT_EQ(role.kind, StatementKind::SetRole);
+    EXPECT_EQ(role.objectName, QStringLiteral("KORVA_USER"));
+    EXPECT_EQ(role.secret, QStringLiteral("Xy12AB"));
+
+    const RewrittenStatement user = one("create user ana identified by \"s3nh@\"");
+    EXPECT_EQ(user.kind, StatementKind::CreateUser);
+    EXPECT_EQ(user.objectName, QStringLiteral("ANA"));
+    EXPECT_EQ(user.secret, QStringLiteral("s3nh@"));
+
+    const RewrittenStatement createRole = one("CREATE ROLE KORVA_USER IDENTIFIED BY Pw9");
+    EXPECT_EQ(createRole.kind, StatementKind::CreateRole);
+    EXPECT_EQ(createRole.secret, QStringLiteral("Pw9"));
+
+    const RewrittenStatement grant = one("GRANT KORVA_USER TO ana, \"Bia\"");
+    EXPECT_EQ(grant.kind, StatementKind::Grant);
+    EXPECT_EQ(grant.objectName, QStringLiteral("KORVA_USER"));
+    EXPECT_EQ(grant.arguments, QStringList({"ANA", "Bia"}));
+
+    EXPECT_EQ(one("COMMIT").kind, StatementKind::Commit);
+    EXPECT_EQ(one("rollback;").kind, StatementKind::Rollback);
+}
+
+TEST(RewriterText, DdlKeepsOracleTypesAndMapsNames)
+{
+    const auto table =
+        rewrite(QStringLiteral("CREATE GLOBAL TEMPORARY TABLE KORVA.TMP (ID NUMBER(10) NOT NULL, "
+                               "NOME VARCHAR2(60 BYTE), DATA DATE, FOTO BLOB, TEXTO CLOB) "
+                               "ON COMMIT PRESERVE ROWS"),
+                {});
+    ASSERT_EQ(table.size(), 1u);
+    EXPECT_EQ(table[0].kind, StatementKind::Ddl);
+    EXPECT_TRUE(table[0].temporaryTable);
+    EXPECT_EQ(table[0].sql, QStringLiteral("CREATE TEMP TABLE korva__tmp(ID NUMBER(10) NOT NULL, "
+                                           "NOME VARCHAR2(60), DATA DATE, FOTO BLOB, TEXTO CLOB)"));
+
+    const auto view = rewrite(QStringLiteral("CREATE OR REPLACE VIEW KORVA_VEN.V_X AS "
+                                             "SELECT A.ID FROM KORVA_VEN.A A, KORVA_VEN.B B "
+                                             "WHERE A.ID = B.ID(+)"),
+                              {});
+    ASSERT_EQ(view.size(), 2u);
+    EXPECT_EQ(view[0].sql, QStringLiteral("DROP VIEW IF EXISTS korva_ven__v_x"));
+    EXPECT_EQ(view[1].sql,
+              QStringLiteral("CREATE VIEW korva_ven__v_x AS SELECT A.ID FROM "
+                             "korva_ven__a A LEFT JOIN korva_ven__b B ON A.ID = B.ID"));
+
+    EXPECT_EQ(rewritten(QStringLiteral("create unique index korva_ven.ix_ped on "
+                                       "korva_ven.pedido (codigo_empresa, sequencial_pedido)")),
+              QStringLiteral("CREATE UNIQUE INDEX korva_ven__ix_ped ON korva_ven__pedido"
+                             "(CODIGO_EMPRESA, SEQUENCIAL_PEDIDO)"));
+}
+
+TEST(RewriterText, RepeatedParameterIsNumberedOnce)
+{
+    const auto s = rewrite(QStringLiteral("SELECT 1 FROM DUAL WHERE :Empresa = 1 OR :b = "
+                                          ":EMPRESA"),
+                           {});
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0].sql, QStringLiteral("SELECT 1 WHERE ?1 = 1 OR ?2 = ?1"));
+    EXPECT_EQ(s[0].paramNames, QStringList({"EMPRESA", "B"}));
+}
+
+TEST(RewriterText, ParameterNamesSkipLiteralsAndComments)
+{
+    EXPECT_EQ(parameterNames(QStringLiteral("select :a, :B, ':c' /* :d */ -- :e\n, :A, :1, "
+                                            "\":f\" from dual")),
+              QStringList({"A", "B", "1"}));
+    // Names are read even from an unfinished text.
+    EXPECT_EQ(parameterNames(QStringLiteral("select :x from t where c = 'abc")),
+              QStringList({"X"}));
+}
+
+TEST(RewriterText, SyntaxErrorsThrowOracleMessages)
+{
+    const struct
+    {
+        const char *sql;
+        const char *message;
+    } cases[] = {
+        {"select 'abc from dual", "ORA-01756"},
+        {"select \"abc from dual", "ORA-01740"},
+        {"select 1 /* open", "ORA-01742"},
+        {"select (1 from dual", "ORA-00907"},
+        {"select a.x from a, b where a.id(+) = b.id and b.k(+) = a.k", "ORA-01416"},
+        {"frobnicate the table now", "ORA-00900"},
+    };
+    for (const auto &c : cases) {
+        try {
+            rewrite(QString::fromLatin1(c.sql), {});
+            ADD_FAILURE() << "no error for " << c.sql;
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.message().startsWith(QLatin1String(c.message)))
+                << c.sql << " -> " << qPrintable(e.message());
+        }
+    }
+}
+
+TEST(RewriterText, SqliteNames)
+{
+    EXPECT_EQ(sqliteName(QStringLiteral("KORVA_VEN.PEDIDO")), QStringLiteral("korva_ven__pedido"));
+    EXPECT_EQ(sqliteName(QStringLiteral("korva.pkg_erro.mensagem_erro")),
+              QStringLiteral("korva__pkg_erro__mensagem_erro"));
+    EXPECT_EQ(sqliteName(QStringLiteral("DUAL")), QStringLiteral("dual"));
+}
+
+} // namespace
+} // namespace korva::db::oracle::test

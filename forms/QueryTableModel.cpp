@@ -5,7 +5,6 @@
 #include "report/FormatSettings.h"
 
 #include <QDateTime>
-#include <QSignalBlocker>
 
 namespace korva::forms {
 
@@ -133,17 +132,12 @@ void QueryTableModel::reload()
 
 int QueryTableModel::probeRows(int target)
 {
-    // Moving the cursor fetches the rows; the current row is put back.
-    const QSignalBlocker blocker(m_query.data());
-    const int current = m_query->recNo();
-    int available = 0;
-    if (!m_query->isEmpty()) {
-        m_query->setRecNo(target - 1);
-        available = m_query->recNo() + 1;
-    }
-    if (current >= 0)
-        m_query->setRecNo(current);
-    return available;
+    // Reading a cell fetches up to its row without moving the cursor. A cell
+    // that reads null is either a NULL or past the end: only then are the
+    // rows counted (cheap when the end was reached, as all are fetched).
+    if (m_query->value(target - 1, 0).isValid())
+        return target;
+    return qMin(target, m_query->recordCount());
 }
 
 } // namespace korva::forms

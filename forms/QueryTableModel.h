@@ -44,8 +44,8 @@ public:
 
 private:
     void reload();
-    // Rows that exist up to target (exclusive), fetching as needed and keeping
-    // the query's current row.
+    // Rows that exist up to target (exclusive), fetching as needed; the
+    // query's current row does not move.
     int probeRows(int target);
 
     QPointer<db::Query> m_query;

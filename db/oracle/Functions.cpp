@@ -227,7 +227,19 @@ void toChar(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 void toDate(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     if (isNumeric(argv[0])) {
-        sqlite3_result_value(ctx, argv[0]); // already a date
+        // Already a date: Oracle reads it back through the format, which
+        // drops what the format does not show (the time for 'DD/MM/YYYY').
+        const Text format = argc > 1 ? text(argv[1]) : Text();
+        if (!format) {
+            sqlite3_result_value(ctx, argv[0]);
+            return;
+        }
+        QString error;
+        const Number day = value::parseDate(
+            value::formatDate(sqlite3_value_double(argv[0]), *format), *format, &error);
+        if (!day)
+            throw FunctionError{error};
+        resultNumber(ctx, day);
         return;
     }
     const Text t = text(argv[0]);

@@ -219,8 +219,7 @@ QString formatNumber(double number, const QString &format)
         return out;
     const int natural =
         int(format.size()) + ((leadingSign || trailingSign || trailingMinus) ? 0 : 1);
-    return out.rightJustified(std::max<int>(natural - (dollar ? 0 : 0), int(out.size())),
-                              QLatin1Char(' '));
+    return out.rightJustified(natural, QLatin1Char(' '));
 }
 
 QString formatDate(double day, const QString &format)

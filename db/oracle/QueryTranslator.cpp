@@ -389,8 +389,14 @@ QString QueryTranslator::expression(int b, int e)
 QString QueryTranslator::concatenation(int b, int e)
 {
     QStringList parts;
-    for (const auto &[pb, pe] : m_t.split(b, e, "||"))
-        parts << expression(pb, pe);
+    for (const auto &[pb, pe] : m_t.split(b, e, "||")) {
+        // A date read as text takes the session's date format, dd/mm/yyyy.
+        const bool date = (pe == pb + 1 && m_t.isWord(pb, "SYSDATE")) ||
+                          (m_t.isWord(pb, "TO_DATE") && m_t.isSymbol(pb + 1, "(") &&
+                           m_t.closing(pb + 1) == pe - 1);
+        parts << (date ? QStringLiteral("TO_CHAR(%1, 'DD/MM/YYYY')").arg(expression(pb, pe))
+                       : expression(pb, pe));
+    }
     return QStringLiteral("KORVA_CONCAT(") + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 

@@ -175,6 +175,11 @@ const DialectCase dialectCases[] = {
      "FROM KORVA_FIN.CLIENTE",
      {},
      {{"3"}}},
+    {"DateReadAsTextInConcatenation",
+     "SELECT PLACA_VEICULO || ' - ' || TO_DATE(DATA, 'DD/MM/YYYY') FROM KORVA_VEN.ROMANEIO "
+     "WHERE SEQUENCIAL_ROMANEIO = :1",
+     {100.0},
+     {{"ABC1234 - 10/03/2024"}}},
     {"TraceabilityCodeText",
      "SELECT trim(to_char((SELECT 42 FROM DUAL),'0000')||TO_CHAR(DATA,'DDMMYY')||'ØØØØ') "
      "FROM KORVA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = 100",

@@ -64,6 +64,9 @@ const FunctionCase dateFunctions[] = {
     {"TO_CHAR(TRUNC(TO_DATE('10/03/2024', 'DD/MM/YYYY'), 'MM'), 'DD/MM/YYYY')", "01/03/2024"},
     {"TO_CHAR(TO_DATE('15/08/24', 'DD/MM/RR'), 'YYYY')", "2024"},
     {"TO_DATE('', 'DD/MM/YYYY')", "NULL"},
+    {"TO_CHAR(TO_DATE(TO_DATE('10/03/2024 08:30', 'DD/MM/YYYY HH24:MI'), 'DD/MM/YYYY'), "
+     "'HH24:MI')",
+     "00:00"},
 };
 
 const FunctionCase textFunctions[] = {

@@ -1,9 +1,12 @@
 // Times the old-style outer-join chain of the dispatch statements through the
 // data-access layer against the same join written by hand in SQLite's
-// dialect, on a 100,000-box demo database built in a temporary folder.
+// dialect (run unrewritten by a native query), on a 100,000-box demo
+// database built in a temporary folder.
 //
 //   bench_outer_join [--boxes N] [--runs R]
 
+#include "db/Database.h"
+#include "db/Query.h"
 #include "db/Session.h"
 #include "hostdb/DemoCredentials.h"
 #include "hostdb/DemoGenerator.h"
@@ -53,14 +56,21 @@ struct Timing
     QString result;
 };
 
-Timing measure(db::Session &session, const QString &sql, int runs)
+// Opens the statement 'runs' times on "Data_Base" (native: SQLite's own
+// text, not rewritten) and reads its single row.
+Timing measure(const QString &sql, bool native, int runs)
 {
     std::vector<double> times;
     Timing timing;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
         timer.start();
-        timing.result = session.queryValue(sql, {{QStringLiteral("EMPRESA"), 1.0}}).toString();
+        db::Query query;
+        query.setNative(native);
+        query.setSqlText(sql);
+        query.param(QStringLiteral("EMPRESA")).setFloat(1);
+        query.open();
+        timing.result = query.field(0).asString();
         times.push_back(timer.nsecsElapsed() / 1e6);
     }
     std::sort(times.begin(), times.end());
@@ -103,13 +113,15 @@ int main(int argc, char *argv[])
     std::printf("demo database: %d boxes built in %.1f s\n", boxes, build.elapsed() / 1000.0);
 
     auto session = db::Session::connect(file, QStringLiteral("DEMO"), credentials.password());
-    const Timing layer = measure(*session, QString::fromLatin1(kOracleJoin), runs);
-    const Timing hand = measure(*session, QString::fromLatin1(kSqliteJoin), runs);
+    db::Database database(QStringLiteral("Data_Base"));
+    database.adoptHandle(session->handle());
+    const Timing layer = measure(QString::fromLatin1(kOracleJoin), false, runs);
+    const Timing hand = measure(QString::fromLatin1(kSqliteJoin), true, runs);
 
     std::printf("outer-join chain, %d runs each (best / median, ms)\n", runs);
     std::printf("  Oracle (+) text through the layer : %9.2f / %9.2f   [%s]\n", layer.best,
                 layer.median, qPrintable(layer.result));
-    std::printf("  hand-written SQLite joins         : %9.2f / %9.2f   [%s]\n", hand.best,
+    std::printf("  hand-written SQLite, native query : %9.2f / %9.2f   [%s]\n", hand.best,
                 hand.median, qPrintable(hand.result));
     std::printf("  ratio layer / hand-written        : %9.2f / %9.2f\n",
                 hand.best > 0 ? layer.best / hand.best : 0.0,

@@ -79,6 +79,8 @@ void DemoGenerator::generate()
     m_catalog->firstDay = m_firstDay;
     m_random = std::make_unique<DemoRandom>(m_seed);
 
+    if (m_fastPasswordHashing)
+        m_session.setFastPasswordHashing(true);
     createSchema(m_session);
     createUserRole(m_session, m_credentials.rolePassword());
     createCompanies();

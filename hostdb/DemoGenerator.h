@@ -36,6 +36,10 @@ public:
     // Passwords of the demo users and of the role; both must be set.
     void setCredentials(const DemoCredentials &credentials) { m_credentials = credentials; }
 
+    // Cheap password hashes for the demo accounts (for test fixtures that
+    // build many databases); off by default.
+    void setFastPasswordHashing(bool on) { m_fastPasswordHashing = on; }
+
     // Creates everything and commits; throws db::DbError on an engine error
     // and std::invalid_argument when a password is missing or unusable.
     void generate();
@@ -57,6 +61,7 @@ private:
     quint64 m_seed = 1;
     QDate m_firstDay{2026, 10, 1};
     DemoCredentials m_credentials;
+    bool m_fastPasswordHashing = false;
     std::unique_ptr<DemoCatalog> m_catalog;
     std::unique_ptr<DemoRandom> m_random;
 };

@@ -37,6 +37,7 @@ void DemoDatabase::build(const QString &path, quint64 seed)
     generator.setBoxCount(kBoxes);
     generator.setSeed(seed);
     generator.setCredentials(credentials);
+    generator.setFastPasswordHashing(true);
     generator.generate();
 }
 

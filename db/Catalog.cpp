@@ -20,7 +20,7 @@ const char *const kCreateTables[] = {
     "CREATE TABLE IF NOT EXISTS korva_catalog_grant"
     " (role TEXT NOT NULL, grantee TEXT NOT NULL, PRIMARY KEY (role, grantee))",
     "CREATE TABLE IF NOT EXISTS korva_catalog_routine"
-    " (name TEXT PRIMARY KEY, kind TEXT NOT NULL, params TEXT NOT NULL, body TEXT NOT NULL)",
+    " (name TEXT PRIMARY KEY, kind TEXT NOT NULL, params TEXT, body TEXT)",
     "CREATE TABLE IF NOT EXISTS korva_catalog_temp_table"
     " (name TEXT PRIMARY KEY, create_sql TEXT NOT NULL)",
     "CREATE TABLE IF NOT EXISTS dual (dummy TEXT)",

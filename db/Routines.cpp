@@ -117,7 +117,7 @@ void Routines::load()
         routine->record = record;
         routine->session = &m_session;
         registerFunction(*routine);
-        m_routines.insert(record.name, routine);
+        m_routines.insert(oracle::sqliteName(record.name), routine);
     }
 }
 
@@ -129,22 +129,24 @@ void Routines::define(const RoutineRecord &record)
     routine->session = &m_session;
     // The previous definition stays alive: the connection may still point at it
     // until the new registration below replaces it.
-    auto previous = m_routines.value(record.name);
+    auto previous = m_routines.value(oracle::sqliteName(record.name));
     registerFunction(*routine);
-    m_routines.insert(record.name, routine);
+    m_routines.insert(oracle::sqliteName(record.name), routine);
     if (previous)
         m_retired.push_back(previous);
 }
 
 bool Routines::contains(const QString &qualifiedName) const
 {
-    return m_routines.contains(qualifiedName.trimmed().toUpper());
+    return m_routines.contains(oracle::sqliteName(qualifiedName.trimmed()));
 }
 
 void Routines::call(const oracle::RewrittenStatement &call, const Params &params)
 {
-    const QString name = call.objectName.trimmed().toUpper();
-    const std::shared_ptr<Routine> routine = m_routines.value(name);
+    const std::shared_ptr<Routine> found =
+        m_routines.value(oracle::sqliteName(call.objectName.trimmed()));
+    const QString name = found ? found->record.name : call.objectName.trimmed().toUpper();
+    const std::shared_ptr<Routine> routine = found;
     if (!routine)
         throw DbError(
             ErrorNotFound,

@@ -24,6 +24,7 @@ public:
     void load();
     // Persists a routine and makes it callable in this session at once.
     void define(const RoutineRecord &routine);
+    // The name may be dotted ("KORVA.PKG.F") or already SQLite's ("korva__pkg__f").
     bool contains(const QString &qualifiedName) const;
 
     // Runs a procedure call statement (arguments evaluated with the caller's
@@ -35,7 +36,7 @@ public:
 private:
     void registerFunction(Routine &routine);
     SessionPrivate &m_session;
-    QHash<QString, std::shared_ptr<Routine>> m_routines; // by upper-case name
+    QHash<QString, std::shared_ptr<Routine>> m_routines; // by SQLite name
     std::vector<std::shared_ptr<Routine>> m_retired;     // replaced, possibly still running
 };
 

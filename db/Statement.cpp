@@ -3,6 +3,7 @@
 #include "db/Catalog.h"
 #include "db/DayNumber.h"
 #include "db/DbError.h"
+#include "db/ErrorText.h"
 
 #include <sqlite3.h>
 
@@ -16,12 +17,14 @@ Statement::Statement(SessionPrivate &session, const QString &sqliteSql) : m_sess
             sqlite3_prepare_v2(session.db, text.constData(), int(text.size()), &m_stmt, nullptr);
         if (rc == SQLITE_OK)
             break;
-        const bool missingTable = QString::fromUtf8(sqlite3_errmsg(session.db))
-                                      .startsWith(QLatin1String("no such table"));
-        if (attempt == 0 && missingTable && session.catalog &&
+        const QString engine = QString::fromUtf8(sqlite3_errmsg(session.db));
+        const int code = sqlite3_extended_errcode(session.db);
+        // Creating the temp tables runs statements of its own, which reset the
+        // connection's error: the error is taken first.
+        if (attempt == 0 && engine.startsWith(QLatin1String("no such table")) && session.catalog &&
             session.catalog->createMissingTempTables())
             continue;
-        session.fail(rc);
+        throw DbError(code, oracleErrorText(engine));
     }
     if (!m_stmt)
         throw DbError(SQLITE_MISUSE, QStringLiteral("ORA-00900: invalid SQL statement (empty)"));

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "db/DbError.h"
+#include "db/Session.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace korva::db::test {
+
+// A fresh database file in a temporary folder, built by its owner, with the
+// users ANA and BRUNO (passwords below) and the role KORVA_USER granted to ANA.
+class DbFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    QString file() const;
+    std::unique_ptr<Session> connect(const QString &user);
+
+    static const QString kAnaPassword;
+    static const QString kBrunoPassword;
+    static const QString kRolePassword;
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<Session> m_owner;
+};
+
+// Runs fn and returns the DbError's message it throws ("" when none).
+template <typename Fn> QString errorOf(Fn fn)
+{
+    try {
+        fn();
+    } catch (const DbError &e) {
+        return e.message();
+    }
+    return QString();
+}
+
+} // namespace korva::db::test

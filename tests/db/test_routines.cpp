@@ -1,0 +1,103 @@
+// Server-side functions and procedures kept in the catalog.
+
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "db/Query.h"
+#include "tests/db/DbTestSupport.h"
+
+namespace korva::db::test {
+namespace {
+
+class RoutineTest : public DbFixture
+{
+protected:
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        m_owner->execute(QStringLiteral(
+            "CREATE TABLE KORVA_FIS.EMPRESA (CODIGO_EMPRESA NUMBER, RAZAO_SOCIAL VARCHAR2(60))"));
+        m_owner->execute(
+            QStringLiteral("INSERT INTO KORVA_FIS.EMPRESA VALUES (1, 'Frigorífico Um')"));
+        m_owner->execute(
+            QStringLiteral("INSERT INTO KORVA_FIS.EMPRESA VALUES (2, 'Frigorífico Dois')"));
+        m_owner->execute(
+            QStringLiteral("CREATE TABLE KORVA.LOG_EMPRESA (CODIGO NUMBER, USUARIO VARCHAR2(30))"));
+        m_owner->commit();
+        m_owner->createProcedure(
+            QStringLiteral("KORVA.PKG_KORVA.SET_EMPRESA"), {QStringLiteral("P_EMPRESA")},
+            {QStringLiteral("SELECT SET_SESSION_VALUE('EMPRESA', :P_EMPRESA) FROM DUAL"),
+             QStringLiteral(
+                 "INSERT INTO KORVA.LOG_EMPRESA (CODIGO, USUARIO) VALUES (:P_EMPRESA, USER)")});
+        m_owner->createFunction(QStringLiteral("KORVA.PKG_KORVA.GET_EMPRESA"), {},
+                                QStringLiteral("SESSION_VALUE('EMPRESA')"));
+        m_owner->createFunction(
+            QStringLiteral("KORVA.NOME_EMPRESA"),
+            {QStringLiteral("P_CODIGO"), QStringLiteral("P_SUFIXO")},
+            QStringLiteral("(SELECT RAZAO_SOCIAL || :P_SUFIXO FROM KORVA_FIS.EMPRESA WHERE "
+                           "CODIGO_EMPRESA = :P_CODIGO)"));
+    }
+};
+
+TEST_F(RoutineTest, FunctionsAnswerInsideQueries)
+{
+    auto ana = connect(QStringLiteral("ANA"));
+    EXPECT_EQ(ana->queryValue(QStringLiteral("SELECT KORVA.NOME_EMPRESA(CODIGO_EMPRESA, '!') FROM "
+                                             "KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 2"))
+                  .toString(),
+              QStringLiteral("Frigorífico Dois!"));
+    EXPECT_EQ(ana->queryValue(QStringLiteral("SELECT korva.nome_empresa(:C, NULL) FROM DUAL"),
+                              {{QStringLiteral("C"), 1}})
+                  .toString(),
+              QStringLiteral("Frigorífico Um"));
+    EXPECT_FALSE(
+        ana->queryValue(QStringLiteral("SELECT KORVA.PKG_KORVA.GET_EMPRESA FROM DUAL")).isValid());
+}
+
+TEST_F(RoutineTest, ProcedureInABlockBindsItsParametersAndRunsDml)
+{
+    auto ana = connect(QStringLiteral("ANA"));
+    Database database(QStringLiteral("Data_Base"));
+    database.adoptHandle(ana->handle());
+    Query block;
+    block.setSql({QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;")});
+    block.param(QStringLiteral("EMPRESA")).setFloat(2);
+    block.execSql();
+
+    Query current;
+    current.setSql({QStringLiteral("select KORVA.PKG_KORVA.Get_Empresa EMPRESA from dual")});
+    current.open();
+    EXPECT_EQ(current.fieldByName(QStringLiteral("EMPRESA")).asInteger(), 2);
+    EXPECT_TRUE(ana->inTransaction());
+    EXPECT_EQ(
+        ana->queryValue(QStringLiteral("SELECT USUARIO FROM KORVA.LOG_EMPRESA WHERE CODIGO = 2"))
+            .toString(),
+        QStringLiteral("ANA"));
+    EXPECT_EQ(m_owner->queryValue(QStringLiteral("SELECT COUNT(*) FROM KORVA.LOG_EMPRESA")).toInt(),
+              0);
+    ana->execute(QStringLiteral("COMMIT"));
+    EXPECT_EQ(m_owner->queryValue(QStringLiteral("SELECT COUNT(*) FROM KORVA.LOG_EMPRESA")).toInt(),
+              1);
+
+    auto bruno = connect(QStringLiteral("BRUNO")); // the company is per session
+    EXPECT_FALSE(bruno->queryValue(QStringLiteral("SELECT KORVA.PKG_KORVA.GET_EMPRESA FROM DUAL"))
+                     .isValid());
+}
+
+TEST_F(RoutineTest, CallingSomethingThatIsNotAProcedureFails)
+{
+    auto ana = connect(QStringLiteral("ANA"));
+    EXPECT_THROW(ana->execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.GET_EMPRESA; END;")), DbError);
+    EXPECT_THROW(ana->execute(QStringLiteral("BEGIN KORVA.NAO_EXISTE(1); END;")), DbError);
+}
+
+TEST_F(RoutineTest, ErrorsInsideAFunctionReachTheCaller)
+{
+    m_owner->createFunction(QStringLiteral("KORVA.QUEBRA"), {QStringLiteral("X")},
+                            QStringLiteral("(SELECT X FROM KORVA.TABELA_AUSENTE)"));
+    const QString message =
+        errorOf([&] { m_owner->queryValue(QStringLiteral("SELECT KORVA.QUEBRA(1) FROM DUAL")); });
+    EXPECT_TRUE(message.contains(QStringLiteral("ORA-00942"))) << message.toStdString();
+}
+
+} // namespace
+} // namespace korva::db::test

@@ -387,6 +387,19 @@ template <int Sign> void extreme(sqlite3_context *ctx, int argc, sqlite3_value *
     sqlite3_result_value(ctx, argv[best]);
 }
 
+// REPLACE(s, search[, by]): a NULL or missing replacement removes the text.
+void replace(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    const Text s = text(argv[0]);
+    const Text search = text(argv[1]);
+    const Text by = argc > 2 ? text(argv[2]) : Text();
+    if (!s || !search) {
+        resultText(ctx, s);
+        return;
+    }
+    resultText(ctx, QString(*s).replace(*search, by.value_or(QString())));
+}
+
 void mod(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     const Number m = number(argv[0]);
@@ -478,6 +491,8 @@ void registerOracleFunctions(sqlite3 *db)
         {"nvl", 2, 2, guarded<nvl>},
         {"nvl2", 3, 3, guarded<nvl2>},
         {"korva_concat", 1, -1, guarded<concat>},
+        {"concat", 2, 2, guarded<concat>},
+        {"replace", 2, 3, guarded<replace>},
         {"korva_sysdate", 0, 0, guarded<sysdate>, false},
         {"trunc", 1, 2, guarded<trunc>},
         {"round", 1, 2, guarded<round>},

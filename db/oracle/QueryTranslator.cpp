@@ -3,6 +3,8 @@
 #include "db/oracle/OuterJoinPlanner.h"
 #include "db/oracle/SyntaxError.h"
 
+#include <QSet>
+
 namespace korva::db::oracle {
 
 namespace {
@@ -16,6 +18,24 @@ QString quoteString(const QString &text)
 {
     return QLatin1Char('\'') + QString(text).replace(u'\'', QLatin1String("''")) +
            QLatin1Char('\'');
+}
+
+// Words SQLite reserves that Oracle lets a schema use as names.
+bool needsQuotes(const QString &word)
+{
+    static const QSet<QString> words = {
+        "ABORT",     "ACTION",       "AFTER",     "ANALYZE",   "ATTACH",   "AUTOINCREMENT",
+        "BEFORE",    "CASCADE",      "COLLATE",   "CONFLICT",  "DATABASE", "DEFERRED",
+        "DETACH",    "DO",           "EXCLUSIVE", "EXCLUDE",   "EXPLAIN",  "FAIL",
+        "FILTER",    "FOLLOWING",    "GENERATED", "GLOB",      "GROUPS",   "IF",
+        "IGNORE",    "IMMEDIATE",    "INDEXED",   "INSTEAD",   "ISNULL",   "LIMIT",
+        "MATCH",     "MATERIALIZED", "NOTHING",   "NOTNULL",   "OFFSET",   "OTHERS",
+        "PLAN",      "PRAGMA",       "PRECEDING", "QUERY",     "RAISE",    "RANGE",
+        "RECURSIVE", "REGEXP",       "REINDEX",   "RELEASE",   "RENAME",   "REPLACE",
+        "RETURNING", "ROW",          "ROWS",      "SAVEPOINT", "TEMP",     "TEMPORARY",
+        "TIES",      "TRANSACTION",  "TRIGGER",   "UNBOUNDED", "VACUUM",   "VIRTUAL",
+        "WINDOW",    "WITHOUT"};
+    return words.contains(word);
 }
 
 QString prefixed(const char *keyword, const QString &text)
@@ -66,7 +86,8 @@ QString QueryTranslator::tableName(int b, int e, int *next) const
 
 QString QueryTranslator::alias(int i) const
 {
-    return m_t.isType(i, TokenType::QuotedName) ? quoteName(m_t.at(i).value) : m_t.at(i).value;
+    const Token &t = m_t.at(i);
+    return t.type == TokenType::QuotedName || needsQuotes(t.value) ? quoteName(t.value) : t.value;
 }
 
 // ---------------------------------------------------------------- queries
@@ -498,7 +519,8 @@ QString QueryTranslator::name(int i, int e, int *next)
     QStringList parts;
     const int first = chain.parts.size() >= 3 ? int(chain.parts.size()) - 2 : 0;
     for (int k = first; k < chain.parts.size(); ++k)
-        parts << (chain.quoted[k] ? quoteName(chain.parts[k]) : chain.parts[k]);
+        parts << (chain.quoted[k] || needsQuotes(chain.parts[k]) ? quoteName(chain.parts[k])
+                                                                 : chain.parts[k]);
     return parts.join(QLatin1Char('.')) + (chain.star ? QStringLiteral(".*") : QString());
 }
 

@@ -232,6 +232,15 @@ TEST(DialectDml, DeleteWithoutFromAndQualifiedUpdate)
               QList<QStringList>({{"3", "x"}}));
 }
 
+TEST(DialectDdl, ColumnsNamedLikeSqliteKeywords)
+{
+    DialectDatabase db;
+    db.execute(QStringLiteral("CREATE TABLE KORVA.PLANO (PLAN NUMBER, LIMIT NUMBER, ROWS NUMBER)"));
+    db.execute(QStringLiteral("INSERT INTO KORVA.PLANO (PLAN, LIMIT, ROWS) VALUES (1, 2, 3)"));
+    EXPECT_EQ(db.rows(QStringLiteral("SELECT P.PLAN, LIMIT + ROWS TOTAL FROM KORVA.PLANO P")),
+              QList<QStringList>({{"1", "5"}}));
+}
+
 TEST(DialectDml, DefaultSysdateAndTemporaryTable)
 {
     DialectDatabase db;

@@ -100,6 +100,10 @@ const FunctionCase textFunctions[] = {
     {"GREATEST(3, 7, 5)", "7"},
     {"LEAST('b', 'a', 'c')", "a"},
     {"GREATEST(1, NULL)", "NULL"},
+    {"REPLACE('a-b-c', '-')", "abc"},
+    {"REPLACE('a-b-c', '-', '/')", "a/b/c"},
+    {"REPLACE('abc', NULL, 'x')", "abc"},
+    {"CONCAT('a', NULL)", "a"},
 };
 
 const FunctionCase numberFunctions[] = {

@@ -33,6 +33,14 @@ bool isNumeric(sqlite3_value *v)
     return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
 }
 
+// NULL and '' are both "no value" in Oracle.
+bool isNull(sqlite3_value *v)
+{
+    const int type = sqlite3_value_type(v);
+    return type == SQLITE_NULL ||
+           (type != SQLITE_INTEGER && type != SQLITE_FLOAT && sqlite3_value_bytes(v) == 0);
+}
+
 // Oracle's text of a value; NULL and '' are both "no value".
 Text text(sqlite3_value *v)
 {
@@ -94,6 +102,10 @@ void resultNumber(sqlite3_context *ctx, const Number &n)
 // Equality as DECODE sees it: NULL matches NULL; numbers compare as numbers.
 bool matches(sqlite3_value *a, sqlite3_value *b)
 {
+    if (isNull(a) || isNull(b))
+        return isNull(a) && isNull(b);
+    if (isNumeric(a) && isNumeric(b))
+        return sqlite3_value_double(a) == sqlite3_value_double(b);
     const Text ta = text(a);
     const Text tb = text(b);
     if (!ta || !tb)
@@ -147,12 +159,12 @@ void decode(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 
 void nvl(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    sqlite3_result_value(ctx, text(argv[0]) ? argv[0] : argv[1]);
+    sqlite3_result_value(ctx, isNull(argv[0]) ? argv[1] : argv[0]);
 }
 
 void nvl2(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    sqlite3_result_value(ctx, text(argv[0]) ? argv[1] : argv[2]);
+    sqlite3_result_value(ctx, isNull(argv[0]) ? argv[2] : argv[1]);
 }
 
 void concat(sqlite3_context *ctx, int argc, sqlite3_value **argv)
@@ -254,6 +266,20 @@ void toDate(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     if (!day)
         throw FunctionError{error};
     resultNumber(ctx, day);
+}
+
+void addMonths(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const Number day = number(argv[0]);
+    const Number months = number(argv[1]);
+    resultNumber(ctx, day && months ? Number(value::addMonths(*day, int(std::trunc(*months))))
+                                    : Number());
+}
+
+void lastDay(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const Number day = number(argv[0]);
+    resultNumber(ctx, day ? Number(value::lastDay(*day)) : day);
 }
 
 void toNumber(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -373,7 +399,7 @@ template <bool Left> void pad(sqlite3_context *ctx, int argc, sqlite3_value **ar
 template <int Sign> void extreme(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     for (int i = 0; i < argc; ++i) {
-        if (!text(argv[i])) {
+        if (isNull(argv[i])) {
             sqlite3_result_null(ctx);
             return;
         }
@@ -499,6 +525,8 @@ void registerOracleFunctions(sqlite3 *db)
         {"to_char", 1, 3, guarded<toChar>},
         {"to_date", 1, 3, guarded<toDate>},
         {"to_number", 1, 3, guarded<toNumber>},
+        {"add_months", 2, 2, guarded<addMonths>},
+        {"last_day", 1, 1, guarded<lastDay>},
         {"substr", 2, 3, guarded<substr>},
         {"instr", 2, 4, guarded<instr>},
         {"ltrim", 1, 2, guarded<trimBody<true, false>>},

@@ -448,6 +448,23 @@ double truncate(double number, int digits)
     return std::copysign(whole / scale, number);
 }
 
+double addMonths(double day, int months)
+{
+    const QDateTime dt = dateTimeOf(day);
+    const QDate d = dt.date();
+    const QDate first = QDate(d.year(), d.month(), 1).addMonths(months);
+    const bool monthEnd = d.day() == d.daysInMonth();
+    const int newDay = monthEnd ? first.daysInMonth() : std::min(d.day(), first.daysInMonth());
+    return dayNumber(QDateTime(QDate(first.year(), first.month(), newDay), dt.time()));
+}
+
+double lastDay(double day)
+{
+    const QDateTime dt = dateTimeOf(day);
+    const QDate d = dt.date();
+    return dayNumber(QDateTime(QDate(d.year(), d.month(), d.daysInMonth()), dt.time()));
+}
+
 std::optional<double> truncateDate(double day, const QString &format)
 {
     const QString f = format.toUpper();

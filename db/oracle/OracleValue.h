@@ -34,6 +34,10 @@ std::optional<double> parseDate(const QString &text, const QString &format, QStr
 // Oracle's ROUND (half away from zero) and TRUNC (toward zero) at digits decimals.
 double roundHalfAway(double number, int digits);
 double truncate(double number, int digits);
+// ADD_MONTHS(date, months): the last day of a month stays the last day.
+double addMonths(double dayNumber, int months);
+// LAST_DAY(date): the last day of its month, same time of day.
+double lastDay(double dayNumber);
 // TRUNC(date, format) for the formats DD, MM, YYYY, HH24 and MI (and their synonyms).
 std::optional<double> truncateDate(double dayNumber, const QString &format);
 

@@ -64,6 +64,12 @@ const FunctionCase dateFunctions[] = {
     {"TO_CHAR(TRUNC(TO_DATE('10/03/2024', 'DD/MM/YYYY'), 'MM'), 'DD/MM/YYYY')", "01/03/2024"},
     {"TO_CHAR(TO_DATE('15/08/24', 'DD/MM/RR'), 'YYYY')", "2024"},
     {"TO_DATE('', 'DD/MM/YYYY')", "NULL"},
+    {"TO_CHAR(ADD_MONTHS(TO_DATE('31/01/2024', 'DD/MM/YYYY'), 1), 'DD/MM/YYYY')", "29/02/2024"},
+    {"TO_CHAR(ADD_MONTHS(TO_DATE('29/02/2024', 'DD/MM/YYYY'), 1), 'DD/MM/YYYY')", "31/03/2024"},
+    {"TO_CHAR(ADD_MONTHS(TO_DATE('15/03/2024', 'DD/MM/YYYY'), -3), 'DD/MM/YYYY')", "15/12/2023"},
+    {"TO_CHAR(LAST_DAY(TO_DATE('10/02/2023 10:00', 'DD/MM/YYYY HH24:MI')), "
+     "'DD/MM/YYYY HH24:MI')",
+     "28/02/2023 10:00"},
     {"TO_CHAR(TO_DATE(TO_DATE('10/03/2024 08:30', 'DD/MM/YYYY HH24:MI'), 'DD/MM/YYYY'), "
      "'HH24:MI')",
      "00:00"},

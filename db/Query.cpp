@@ -19,12 +19,38 @@ namespace {
 
 } // namespace
 
+Query::Private::~Private()
+{
+    finishStatement();
+}
+
+void Query::Private::finishStatement()
+{
+    if (session)
+        session->removePending(this);
+    session = nullptr;
+    statement.reset();
+}
+
+void Query::Private::sessionClosing()
+{
+    session = nullptr; // the session forgets us itself
+    statement.reset();
+}
+
 bool Query::Private::fetchOne()
 {
     if (!statement)
         return false;
-    if (!statement->step()) {
-        statement.reset();
+    bool hasRow = false;
+    try {
+        hasRow = statement->step();
+    } catch (...) {
+        finishStatement();
+        throw;
+    }
+    if (!hasRow) {
+        finishStatement();
         return false;
     }
     const int count = int(columns->names.size());
@@ -70,7 +96,7 @@ Query::~Query()
 {
     if (d->database)
         d->database->detach(this);
-    d->statement.reset();
+    d->finishStatement();
 }
 
 void Query::setDatabaseName(const QString &name)
@@ -271,6 +297,8 @@ void Query::open()
     d->columns = ResultColumns::describe(sp, *statement, last.sql);
     d->kinds = d->columns->kinds;
     d->statement = std::move(statement);
+    d->session = &sp;
+    sp.addPending(d.get());
     d->rows.clear();
     d->fields.clear();
     for (int i = 0; i < d->columns->names.size(); ++i)
@@ -304,7 +332,7 @@ void Query::close()
 {
     if (!d->open)
         return;
-    d->statement.reset();
+    d->finishStatement();
     d->rows.clear();
     d->fields.clear();
     d->columns.reset();

@@ -4,6 +4,7 @@
 
 #include "db/Query.h"
 #include "db/ResultColumns.h"
+#include "db/SessionPrivate.h"
 
 #include <QPointer>
 #include <QVector>
@@ -14,8 +15,14 @@ namespace korva::db {
 
 class Statement;
 
-struct Query::Private
+struct Query::Private : public PendingRows
 {
+    ~Private() override;
+    void fetchRemaining() override { fetchAll(); }
+    void sessionClosing() override;
+    // Drops the engine statement (all rows read, or the query closes).
+    void finishStatement();
+
     QStringList lines;
     QString databaseName = QStringLiteral("Data_Base");
     bool native = false;
@@ -25,6 +32,7 @@ struct Query::Private
     // Open state.
     bool open = false;
     std::unique_ptr<Statement> statement; // null once every row is fetched
+    SessionPrivate *session = nullptr;    // while statement is set
     std::shared_ptr<const ResultColumns> columns;
     QList<ResultColumns::Kind> kinds;
     std::vector<std::unique_ptr<Field>> fields;

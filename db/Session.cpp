@@ -11,6 +11,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <sqlite3.h>
 
 #ifdef KORVA_DB_HAVE_ORACLE
@@ -104,6 +105,9 @@ SessionPrivate::SessionPrivate(Session *session) : q(session)
 
 SessionPrivate::~SessionPrivate()
 {
+    const std::vector<PendingRows *> reading = std::move(pending);
+    for (PendingRows *rows : reading)
+        rows->sessionClosing();
     routines.reset();
     catalog.reset();
     if (db) {
@@ -211,10 +215,28 @@ bool SessionPrivate::inTransaction() const
     return !sqlite3_get_autocommit(db);
 }
 
+void SessionPrivate::addPending(PendingRows *rows)
+{
+    pending.push_back(rows);
+}
+
+void SessionPrivate::removePending(PendingRows *rows)
+{
+    pending.erase(std::remove(pending.begin(), pending.end(), rows), pending.end());
+}
+
+void SessionPrivate::fetchPending()
+{
+    while (!pending.empty())
+        pending.back()->fetchRemaining(); // removes itself
+}
+
 void SessionPrivate::beginImplicit(bool immediate)
 {
-    if (!inTransaction())
-        execRaw(immediate ? "BEGIN IMMEDIATE" : "BEGIN");
+    if (inTransaction())
+        return;
+    fetchPending();
+    execRaw(immediate ? "BEGIN IMMEDIATE" : "BEGIN");
 }
 
 void SessionPrivate::commit()
@@ -225,8 +247,10 @@ void SessionPrivate::commit()
 
 void SessionPrivate::rollback()
 {
-    if (inTransaction())
-        execRaw("ROLLBACK");
+    if (!inTransaction())
+        return;
+    fetchPending();
+    execRaw("ROLLBACK");
 }
 
 int SessionPrivate::runText(const QString &oracleSql, const Params &params)
@@ -252,6 +276,7 @@ int SessionPrivate::run(const oracle::RewrittenStatement &statement, const Param
         return prepared.isReadOnly() ? 0 : sqlite3_changes(db);
     }
     case Kind::Ddl:
+        fetchPending();
         commit();
         if (statement.temporaryTable) {
             const QString sql = tempTableSql(statement.sql);

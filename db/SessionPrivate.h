@@ -28,6 +28,17 @@ class Catalog;
 class Routines;
 struct ResultColumns;
 
+// A result whose rows are still being read from the engine. Before the
+// session starts a write transaction or rolls back, such results are read to
+// the end (a pending read would pin an old snapshot or be aborted).
+class PendingRows
+{
+public:
+    virtual ~PendingRows() = default;
+    virtual void fetchRemaining() = 0;
+    virtual void sessionClosing() = 0; // drop the statement without reading
+};
+
 // Parameter values by upper-case name.
 using Params = QHash<QString, QVariant>;
 Params paramsFromMap(const QVariantMap &map);
@@ -49,6 +60,7 @@ struct SessionPrivate
     std::unique_ptr<Routines> routines;
     QHash<QString, std::vector<oracle::RewrittenStatement>> rewriteCache;
     QHash<QString, std::shared_ptr<const ResultColumns>> columnsCache;
+    std::vector<PendingRows *> pending;
 
     // Opens the file (creating it when create is set) and prepares the
     // connection: pragmas, per-connection functions, catalog, temp tables.
@@ -67,6 +79,9 @@ struct SessionPrivate
     // Runs one rewritten statement whose rows (if any) nobody reads.
     int run(const oracle::RewrittenStatement &statement, const Params &params);
 
+    void addPending(PendingRows *rows);
+    void removePending(PendingRows *rows);
+    void fetchPending();
     void beginImplicit(bool immediate);
     bool inTransaction() const;
     void commit();

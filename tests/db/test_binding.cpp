@@ -167,6 +167,26 @@ TEST_F(QueryTest, NavigationOverTheCache)
     EXPECT_FALSE(query.value(5, 0).isValid());
 }
 
+TEST_F(QueryTest, AHalfReadResultSurvivesWritesOfItsSessionAndOfOthers)
+{
+    Query reading;
+    reading.setSql({QStringLiteral("SELECT ID FROM KORVA_VEN.ITEM ORDER BY ID")});
+    reading.open(); // only the first row is fetched so far
+    auto other = connect(QStringLiteral("BRUNO"));
+    other->execute(QStringLiteral("INSERT INTO KORVA_VEN.ITEM (ID) VALUES (6)"));
+    other->execute(QStringLiteral("COMMIT"));
+
+    Query writing;
+    writing.setSql({QStringLiteral("DELETE FROM KORVA_VEN.ITEM WHERE ID = :ID")});
+    writing.param(QStringLiteral("ID")).setInteger(1);
+    writing.execSql();
+    EXPECT_EQ(writing.rowsAffected(), 1);
+    m_owner->execute(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(reading.recordCount(), 5); // the rows as they were when it opened
+    EXPECT_EQ(m_owner->queryValue(QStringLiteral("SELECT COUNT(*) FROM KORVA_VEN.ITEM")).toInt(),
+              6);
+}
+
 TEST_F(QueryTest, EmptyResult)
 {
     Query query;

@@ -26,7 +26,7 @@ constexpr double kUnits = ReportFonts::kUnitsPerMm;
 
 // Greedy word wrap of one paragraph at maxWidth (in 1/100 mm); words wider
 // than the line are broken between characters.
-void wrapParagraph(const QString &paragraph, const QFontMetricsF &metrics, double maxWidth,
+void wrapParagraph(const QString &paragraph, const ReportTextStyle &style, double maxWidth,
                    QStringList &lines)
 {
     if (paragraph.isEmpty()) {
@@ -37,16 +37,16 @@ void wrapParagraph(const QString &paragraph, const QFontMetricsF &metrics, doubl
     const QStringList words = paragraph.split(QLatin1Char(' '));
     for (const QString &word : words) {
         const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-        if (metrics.horizontalAdvance(candidate) <= maxWidth) {
+        if (style.textWidth(candidate) <= maxWidth) {
             line = candidate;
             continue;
         }
         if (!line.isEmpty())
             lines << line;
         line = word;
-        while (line.size() > 1 && metrics.horizontalAdvance(line) > maxWidth) {
+        while (line.size() > 1 && style.textWidth(line) > maxWidth) {
             int fit = line.size() - 1;
-            while (fit > 1 && metrics.horizontalAdvance(line.left(fit)) > maxWidth)
+            while (fit > 1 && style.textWidth(line.left(fit)) > maxWidth)
                 --fit;
             lines << line.left(fit);
             line = line.mid(fit);
@@ -55,7 +55,7 @@ void wrapParagraph(const QString &paragraph, const QFontMetricsF &metrics, doubl
     lines << line;
 }
 
-QStringList wrapText(const QString &text, const QFontMetricsF &metrics, double maxWidth,
+QStringList wrapText(const QString &text, const ReportTextStyle &style, double maxWidth,
                      bool wordWrap)
 {
     QStringList lines;
@@ -65,7 +65,7 @@ QStringList wrapText(const QString &text, const QFontMetricsF &metrics, double m
     const QStringList paragraphs = normalised.split(QLatin1Char('\n'));
     for (const QString &paragraph : paragraphs) {
         if (wordWrap)
-            wrapParagraph(paragraph, metrics, maxWidth, lines);
+            wrapParagraph(paragraph, style, maxWidth, lines);
         else
             lines << paragraph;
     }
@@ -191,16 +191,34 @@ void ReportBandLayouter::addText(const ReportElement &element, const QString &te
     if (text.isEmpty())
         return;
     const auto &textElement = static_cast<const ReportTextElement &>(element);
-    const quint16 styleIndex = m_document.styleIndex(textElement.font(), textElement.alignment());
+    const TextAlignment alignment = textElement.alignment();
+    const quint16 styleIndex = m_document.styleIndex(textElement.font(), alignment);
+    const ReportTextStyle &style = m_document.style(styleIndex);
+    const double boxWidth = element.width() * kUnits;
+    QString shown = text;
+    double width = -1.0; // in 1/100 mm, measured only when needed
+    if (!pageDependent && !textElement.autoSize() &&
+        shown.size() * style.metrics.maxWidth() > boxWidth) {
+        // Cut to the box: the end of a left-aligned or centred text, the start of a right-aligned
+        // one.
+        width = style.textWidth(shown);
+        while (width > boxWidth + 0.5 && shown.size() > 1) {
+            if (alignment == TextAlignment::Right)
+                shown.remove(0, 1);
+            else
+                shown.chop(1);
+            width = style.textWidth(shown);
+        }
+    }
     double textX = x;
-    if (!pageDependent && textElement.alignment() != TextAlignment::Left) {
-        const double width = m_document.style(styleIndex).metrics.horizontalAdvance(text) / kUnits;
-        textX = textElement.alignment() == TextAlignment::Right
-                    ? x + element.width() - width
-                    : x + (element.width() - width) / 2.0;
+    if (!pageDependent && alignment != TextAlignment::Left) {
+        if (width < 0.0)
+            width = style.textWidth(shown);
+        textX = alignment == TextAlignment::Right ? x + (boxWidth - width) / kUnits
+                                                  : x + (boxWidth - width) / 2.0 / kUnits;
     }
     out.texts.push_back(
-        {QRectF(x, y, element.width(), element.height()), textX, text, styleIndex, pageDependent});
+        {QRectF(x, y, element.width(), element.height()), textX, shown, styleIndex, pageDependent});
 }
 
 double ReportBandLayouter::addMemo(const ReportElement &element, double x, double y,
@@ -212,14 +230,14 @@ double ReportBandLayouter::addMemo(const ReportElement &element, double x, doubl
                              : ReportFormat::formatValue(m_values.fieldValue(memo.field()), {},
                                                          m_values.isDateTimeField(memo.field()));
     const quint16 styleIndex = m_document.styleIndex(memo.font(), memo.alignment());
-    const QFontMetricsF &metrics = m_document.style(styleIndex).metrics;
-    const QStringList lines = wrapText(text, metrics, memo.width() * kUnits, memo.wordWrap());
-    const double lineHeight = metrics.lineSpacing() / kUnits;
+    const ReportTextStyle &style = m_document.style(styleIndex);
+    const QStringList lines = wrapText(text, style, memo.width() * kUnits, memo.wordWrap());
+    const double lineHeight = style.metrics.lineSpacing() / kUnits;
     double lineY = y;
     for (const QString &line : lines) {
         double textX = x;
         if (memo.alignment() != TextAlignment::Left && !line.isEmpty()) {
-            const double width = metrics.horizontalAdvance(line) / kUnits;
+            const double width = style.textWidth(line) / kUnits;
             textX = memo.alignment() == TextAlignment::Right ? x + memo.width() - width
                                                              : x + (memo.width() - width) / 2.0;
         }

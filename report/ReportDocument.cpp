@@ -4,6 +4,17 @@
 
 namespace korva::report {
 
+double ReportTextStyle::textWidth(const QString &text) const
+{
+    if (text.isEmpty())
+        return 0.0;
+    const QList<quint32> glyphs = rawFont.glyphIndexesForString(text);
+    double width = 0.0;
+    for (const QPointF &advance : rawFont.advancesForGlyphIndexes(glyphs))
+        width += advance.x();
+    return width;
+}
+
 ReportDocument::ReportDocument(double pageWidthMm, double pageHeightMm, QObject *parent)
     : QObject(parent), m_pageWidthMm(pageWidthMm), m_pageHeightMm(pageHeightMm)
 {}
@@ -24,8 +35,9 @@ quint16 ReportDocument::styleIndex(const ReportFont &font, TextAlignment alignme
             return quint16(i);
     }
     const QFont paintFont = ReportFonts::toQFont(font);
-    m_styles.push_back(
-        {font, alignment, paintFont, QFontMetricsF(paintFont, ReportFonts::measuringDevice())});
+    m_styles.push_back({font, alignment, paintFont,
+                        QFontMetricsF(paintFont, ReportFonts::measuringDevice()),
+                        QRawFont::fromFont(paintFont)});
     return quint16(m_styles.size() - 1);
 }
 

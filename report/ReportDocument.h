@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QObject>
+#include <QRawFont>
 
 #include <memory>
 #include <vector>
@@ -14,13 +15,20 @@
 namespace korva::report {
 
 // A text style of a document: font, alignment, and what layout and painting
-// need of it (font in 1/100 mm, metrics from the fixed measuring device).
+// need of it (font in 1/100 mm, metrics from the fixed measuring device, the
+// raw font whose glyphs are painted). Widths are sums of glyph advances, the
+// same in layout and painting; characters missing from the font print as
+// the font's blank glyph.
 struct ReportTextStyle
 {
     ReportFont font;
     TextAlignment alignment;
     QFont paintFont;
     QFontMetricsF metrics;
+    QRawFont rawFont;
+
+    // Width of a single-line text in 1/100 mm.
+    double textWidth(const QString &text) const;
 };
 
 // A generated report: its pages (filled while the generator runs), the text

@@ -28,7 +28,7 @@ QFont ReportFonts::toQFont(const ReportFont &font)
     result.setBold(font.bold);
     result.setItalic(font.italic);
     result.setHintingPreference(QFont::PreferNoHinting);
-    result.setKerning(true);
+    result.setKerning(false); // widths are plain sums of advances
     return result;
 }
 

@@ -26,7 +26,7 @@ double ReportPage::textLeft(const TextRun &run, const QString &text) const
     if (!(run.flags & TextRun::PageDependent))
         return run.textX;
     const ReportTextStyle &style = m_document->style(run.style);
-    const double width = style.metrics.horizontalAdvance(text) / ReportFonts::kUnitsPerMm;
+    const double width = style.textWidth(text) / ReportFonts::kUnitsPerMm;
     switch (style.alignment) {
     case TextAlignment::Left:
         break;

@@ -4,7 +4,9 @@
 #include "report/ReportFonts.h"
 #include "report/ReportPage.h"
 
+#include <QGlyphRun>
 #include <QPainter>
+#include <QRawFont>
 
 namespace korva::report {
 
@@ -53,14 +55,18 @@ void paintPage(QPainter &painter, const ReportPage &page, double scale)
                          QPointF(run.x2 * kUnits, run.y2 * kUnits));
     }
 
+    // Texts go out as glyph runs: no shaping at paint time, the same advances
+    // the layout measured.
     int currentStyle = -1;
     QRgb currentColor = 0;
     bool colorSet = false;
     double ascent = 0.0;
+    const QRawFont *rawFont = nullptr;
+    QGlyphRun glyphRun;
+    QList<QPointF> positions;
     for (const TextRun &run : page.texts()) {
         if (run.style != currentStyle) {
             const ReportTextStyle &style = document.style(run.style);
-            painter.setFont(style.paintFont);
             const QRgb color = style.font.color.rgba();
             if (!colorSet || color != currentColor) {
                 painter.setPen(QColor::fromRgba(color));
@@ -68,10 +74,23 @@ void paintPage(QPainter &painter, const ReportPage &page, double scale)
                 colorSet = true;
             }
             ascent = style.metrics.ascent();
+            rawFont = &style.rawFont;
+            glyphRun.setRawFont(style.rawFont);
             currentStyle = run.style;
         }
         const QString text = page.text(run);
-        painter.drawText(QPointF(page.textLeft(run, text) * kUnits, run.y * kUnits + ascent), text);
+        const QList<quint32> glyphs = rawFont->glyphIndexesForString(text);
+        const QList<QPointF> advances = rawFont->advancesForGlyphIndexes(glyphs);
+        positions.resize(glyphs.size());
+        double x = 0.0;
+        for (qsizetype i = 0; i < glyphs.size(); ++i) {
+            positions[i] = QPointF(x, 0.0);
+            x += advances[i].x();
+        }
+        glyphRun.setGlyphIndexes(glyphs);
+        glyphRun.setPositions(positions);
+        painter.drawGlyphRun(QPointF(page.textLeft(run, text) * kUnits, run.y * kUnits + ascent),
+                             glyphRun);
     }
     painter.restore();
 }

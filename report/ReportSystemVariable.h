@@ -8,12 +8,15 @@ namespace korva::report {
 // caption is the pattern of PageDescription ("%1" the page number, "%2" the
 // page count), by default "Página %1 de %2"; for PrintDate/PrintTime/DateTime
 // a non-empty display format (FormatDateTime syntax) replaces the defaults.
+// Auto-size is on by default.
 class ReportSystemVariable : public ReportTextElement
 {
 public:
     explicit ReportSystemVariable(const QString &name = {})
         : ReportTextElement(Kind::SystemVariable, name)
-    {}
+    {
+        setAutoSize(true);
+    }
 
     SystemVariableKind variable() const { return m_variable; }
     void setVariable(SystemVariableKind variable) { m_variable = variable; }

@@ -16,6 +16,11 @@ public:
     TextAlignment alignment() const { return m_alignment; }
     void setAlignment(TextAlignment alignment) { m_alignment = alignment; }
 
+    // Without auto-size (the default) a text wider than its box is cut at the
+    // box's edges; with it the whole text prints, past the box if need be.
+    bool autoSize() const { return m_autoSize; }
+    void setAutoSize(bool on) { m_autoSize = on; }
+
     // Right-aligns the text in a box of the given width ending at rightMm.
     void alignRightAt(double rightMm, double topMm, double widthMm, double heightMm)
     {
@@ -29,6 +34,7 @@ protected:
 private:
     ReportFont m_font;
     TextAlignment m_alignment = TextAlignment::Left;
+    bool m_autoSize = false;
 };
 
 } // namespace korva::report

@@ -179,7 +179,7 @@ TEST(ReportGeneratorTest, HiddenElementsRegionsAndBandsDrawNothing)
     auto *region = summary->add<ReportRegion>(QStringLiteral("region"));
     region->setGeometry(100.0, 0.0, 90.0, 6.0);
     region->add<ReportLabel>(QStringLiteral("inRegion"))->setCaption(QStringLiteral("Observação:"));
-    region->children().find(QStringLiteral("inRegion"))->setGeometry(0.0, 1.0, 20.0, 3.0);
+    region->children().find(QStringLiteral("inRegion"))->setGeometry(0.0, 1.0, 40.0, 3.0);
     auto *image = summary->add<ReportImage>(QStringLiteral("logo"));
     image->setGeometry(0.0, 0.0, 10.0, 5.0);
     QImage picture(4, 2, QImage::Format_RGB32);

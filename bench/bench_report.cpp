@@ -1,0 +1,443 @@
+// Report engine benchmark (not a test): a 20,000-row layout shaped like the
+// analytic dispatch report (12 columns of 7-pt text, four nested groups with
+// sums, page header and footer) generated and written to PDF, beside a bare
+// loop that draws the same texts with QPdfWriter and nothing else.
+// Prints pages per second of both and their ratio, peak memory, bytes per
+// page and the time until page 1 is available to a viewer.
+//
+// Usage: bench_report [rows] [--png page1.png]
+
+#include "report/DataCursor.h"
+#include "report/ReportDBText.h"
+#include "report/ReportDocument.h"
+#include "report/ReportFonts.h"
+#include "report/ReportGenerator.h"
+#include "report/ReportLabel.h"
+#include "report/ReportLine.h"
+#include "report/ReportOutput.h"
+#include "report/ReportPainter.h"
+#include "report/ReportSum.h"
+#include "report/ReportSystemVariable.h"
+#include "report/ReportTemplate.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace korva::report;
+
+namespace {
+
+const QStringList kFields = {"NUMERO_PEDIDO", "DESCRICAO_LINHA", "COD_PRODUTO", "DESC_PRODUTO",
+                             "PRODUCAO",      "VALIDADE",        "PESO",        "PESO_BRUTO",
+                             "QTDE_LOTE",     "QUANTIDADE",      "CAIXA",       "ID_TABELA_PCP",
+                             "HORA_PRODUCAO", "MOVIMENTACAO",    "CLIENTE"};
+
+// Rows generated on the fly, grouped like the analytic query's ordering.
+class SyntheticCursor : public DataCursor
+{
+public:
+    explicit SyntheticCursor(int rows) : m_rows(rows) {}
+    void first() override { m_row = 0; }
+    void next() override { ++m_row; }
+    bool eof() const override { return m_row >= m_rows; }
+    int fieldIndex(const QString &name) const override
+    {
+        for (int i = 0; i < kFields.size(); ++i) {
+            if (kFields.at(i).compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        }
+        return -1;
+    }
+    bool isDateTimeField(int field) const override { return field == 13; }
+    QVariant value(int field) const override
+    {
+        const int r = m_row;
+        switch (field) {
+        case 0:
+            return qint64(100000 + r / 400);
+        case 1:
+            return QStringLiteral("LINHA %1").arg(r / 100 % 7);
+        case 2:
+            return qint64(1000 + r / 25);
+        case 3:
+            return QStringLiteral("PRODUTO CONGELADO %1").arg(r / 25);
+        case 4:
+            return QDate(2026, 1, 1).addDays(r / 5);
+        case 5:
+            return QDate(2027, 1, 1).addDays(r / 5).toString(QStringLiteral("dd/MM/yyyy"));
+        case 6:
+            return 10.0 + (r % 97) * 0.137;
+        case 7:
+            return 10.5 + (r % 89) * 0.141;
+        case 8:
+            return qint64(1);
+        case 9:
+            return qint64(1 + r % 12);
+        case 10:
+            return QStringLiteral("7891%1").arg(r, 9, 10, QLatin1Char('0'));
+        case 11:
+            return qint64(50000 + r / 300);
+        case 12:
+            return QStringLiteral("%1:%2").arg(6 + r % 12).arg(r % 60, 2, 10, QLatin1Char('0'));
+        case 13:
+            return QDateTime(QDate(2026, 6, 1).addDays(r / 1000), QTime(8, r % 60, 0));
+        case 14:
+            return QStringLiteral("CLIENTE ATACADISTA %1 LTDA").arg(r / 400);
+        default:
+            return {};
+        }
+    }
+
+private:
+    int m_rows;
+    int m_row = 0;
+};
+
+ReportFont arial(double size, bool bold = false, bool italic = false)
+{
+    ReportFont font;
+    font.sizePt = size;
+    font.bold = bold;
+    font.italic = italic;
+    return font;
+}
+
+void text(ReportBand *band, const QString &caption, double x, double y, double w, double size,
+          bool bold = false, TextAlignment align = TextAlignment::Left)
+{
+    auto *label = band->add<ReportLabel>();
+    label->setCaption(caption);
+    label->setGeometry(x, y, w, 3.0);
+    label->setFont(arial(size, bold));
+    label->setAlignment(align);
+}
+
+void rule(ReportBand *band, double y)
+{
+    band->add<ReportLine>()->setGeometry(0.0, y, 197.3, 0.0);
+}
+
+struct Column
+{
+    const char *field;
+    double left;
+    double width;
+    bool right;
+    const char *format;
+};
+
+const Column kColumns[] = {
+    {"COD_PRODUTO", 0.5, 8.2, true, ""},
+    {"DESC_PRODUTO", 9.5, 25.1, false, ""},
+    {"VALIDADE", 34.7, 25.7, false, ""},
+    {"PESO", 60.9, 11.1, true, "#,0.000;-#,0.000"},
+    {"PESO_BRUTO", 72.8, 14.0, true, "#,0.000;-#,0.000"},
+    {"QTDE_LOTE", 87.6, 7.1, true, ""},
+    {"QUANTIDADE", 96.3, 8.7, true, ""},
+    {"CAIXA", 105.3, 28.0, false, ""},
+    {"ID_TABELA_PCP", 134.1, 14.0, false, ""},
+    {"PRODUCAO", 148.4, 13.2, false, ""},
+    {"HORA_PRODUCAO", 162.5, 10.3, false, ""},
+    {"MOVIMENTACAO", 173.0, 22.8, false, ""},
+};
+
+void sums(ReportBand *band, const ReportGroup *group, const QString &caption, bool bold)
+{
+    text(band, caption, 20.0, 1.5, 36.1, 7, true, TextAlignment::Right);
+    for (int i = 3; i <= 6; ++i) {
+        auto *sum = band->add<ReportSum>();
+        sum->setField(QString::fromLatin1(kColumns[i].field));
+        sum->setResetGroup(group);
+        sum->setDisplayFormat(QString::fromLatin1(kColumns[i].format));
+        sum->setGeometry(kColumns[i].left, 1.5, kColumns[i].width, 3.0);
+        sum->setAlignment(TextAlignment::Right);
+        sum->setFont(arial(7, bold));
+    }
+}
+
+void buildAnalytic(ReportTemplate &report)
+{
+    ReportBand *header = report.pageHeader();
+    header->setHeight(46.6);
+    text(header, QStringLiteral("Conferência de Expedição - Analítico"), 76.3, 7.9, 120.0, 14, true,
+         TextAlignment::Right);
+    rule(header, 14.8);
+    const QStringList left = {
+        "Empresa:", "Região:", "Romaneio:", "Pedido:", "Agente:", "Cliente:", "Produto:", "O.P.:"};
+    const QStringList right = {"Linha:",     "Nº Caixa:",    "Produção:",    "Data Etiqueta:",
+                               "Movimento:", "Faturamento:", "Unid. Fabril:"};
+    for (int i = 0; i < left.size(); ++i) {
+        text(header, left.at(i), 0.0, 16.4 + i * 3.7, 16.5, 7, false, TextAlignment::Right);
+        text(header, QStringLiteral("<Todas>"), 16.9, 16.4 + i * 3.7, 88.9, 7);
+    }
+    for (int i = 0; i < right.size(); ++i) {
+        text(header, right.at(i), 100.0, 19.8 + i * 3.7, 23.7, 7, false, TextAlignment::Right);
+        text(header, QStringLiteral("<Todas>"), 124.1, 19.8 + i * 3.7, 60.0, 7);
+    }
+
+    ReportGroup *order = report.addGroup(QStringLiteral("NUMERO_PEDIDO"));
+    order->header()->setHeight(12.0);
+    rule(order->header(), 0.0);
+    text(order->header(), QStringLiteral("Pedido:"), 0.0, 2.9, 20.0, 9, true, TextAlignment::Right);
+    auto *orderNo = order->header()->add<ReportDBText>();
+    orderNo->setField(QStringLiteral("NUMERO_PEDIDO"));
+    orderNo->setGeometry(21.0, 2.9, 20.0, 4.0);
+    orderNo->setFont(arial(9, true));
+    text(order->header(), QStringLiteral("Cliente:"), 0.0, 7.1, 20.0, 9, true,
+         TextAlignment::Right);
+    auto *client = order->header()->add<ReportDBText>();
+    client->setField(QStringLiteral("CLIENTE"));
+    client->setGeometry(21.0, 7.1, 120.0, 4.0);
+    client->setFont(arial(9, true));
+    order->footer()->setHeight(5.8);
+    sums(order->footer(), order, QStringLiteral("Total do Pedido:"), false);
+
+    ReportGroup *line = report.addGroup(QStringLiteral("DESCRICAO_LINHA"));
+    line->header()->setHeight(13.2);
+    rule(line->header(), 0.0);
+    auto *lineName = line->header()->add<ReportDBText>();
+    lineName->setField(QStringLiteral("DESCRICAO_LINHA"));
+    lineName->setGeometry(10.0, 2.1, 80.0, 4.0);
+    lineName->setFont(arial(9, true, true));
+    rule(line->header(), 8.5);
+    const QStringList captions = {"Prod.",      "Descrição",     "Validade", "Peso",
+                                  "Peso Bruto", "Qtde.",         "Nº Peças", "No. Etiqueta",
+                                  "O.P.",       "Data Produção", "",         "Data Expedição"};
+    for (int i = 0; i < 12; ++i)
+        text(line->header(), captions.at(i), kColumns[i].left, 9.3, kColumns[i].width, 7, false,
+             kColumns[i].right ? TextAlignment::Right : TextAlignment::Left);
+    rule(line->header(), 12.7);
+    line->footer()->setHeight(8.2);
+    sums(line->footer(), line, QStringLiteral("Total da Linha:"), false);
+
+    ReportGroup *product = report.addGroup(QStringLiteral("COD_PRODUTO"));
+    product->footer()->setHeight(5.0);
+    sums(product->footer(), product, QStringLiteral("Total do Produto"), false);
+
+    ReportGroup *production = report.addGroup(QStringLiteral("PRODUCAO"));
+    production->footer()->setHeight(7.1);
+    sums(production->footer(), production, QStringLiteral("Total da Data Produção"), false);
+
+    ReportBand *detail = report.detail();
+    detail->setHeight(3.4);
+    for (const Column &column : kColumns) {
+        auto *field = detail->add<ReportDBText>();
+        field->setField(QString::fromLatin1(column.field));
+        field->setDisplayFormat(QString::fromLatin1(column.format));
+        field->setGeometry(column.left, 0.0, column.width, 3.4);
+        field->setFont(arial(7));
+        field->setAlignment(column.right ? TextAlignment::Right : TextAlignment::Left);
+    }
+
+    ReportBand *summary = report.summary();
+    summary->setHeight(8.0);
+    rule(summary, 1.6);
+    sums(summary, nullptr, QStringLiteral("Total Geral:"), true);
+
+    ReportBand *footer = report.pageFooter();
+    footer->setHeight(9.5);
+    rule(footer, 4.8);
+    text(footer, QStringLiteral("VELTRANO - Software"), 0.0, 5.8, 40.0, 8);
+    text(footer, QStringLiteral("Usuário: KORVA"), 66.7, 5.8, 64.6, 8);
+    auto *printed = footer->add<ReportSystemVariable>();
+    printed->setVariable(SystemVariableKind::DateTime);
+    printed->setGeometry(154.8, 5.8, 28.0, 3.5);
+    printed->setFont(arial(8));
+    auto *page = footer->add<ReportSystemVariable>();
+    page->setVariable(SystemVariableKind::PageDescription);
+    page->alignRightAt(197.3, 5.8, 25.0, 3.5);
+    page->setFont(arial(8));
+}
+
+// CPU seconds of this process: the machine is shared, so wall time alone misleads.
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+long peakRssKb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+long currentRssKb()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> parts = statm.readAll().split(' ');
+    return parts.size() > 1 ? parts.at(1).toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+// Time until page 1 of a run over `rows` rows exists (what a viewer waits for).
+double firstPageMs(int rows)
+{
+    ReportTemplate report;
+    buildAnalytic(report);
+    SyntheticCursor cursor(rows);
+    QElapsedTimer timer;
+    timer.start();
+    ReportGenerator generator(report, cursor);
+    generator.generateNextPage();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+struct PlacedText
+{
+    QPointF at;
+    QString text;
+    int font;
+};
+
+// The bare loop: the same texts at the same places, straight into QPdfWriter.
+double bareLoopMs(const ReportDocument &document, const QString &fileName, double &cpu)
+{
+    std::vector<std::vector<PlacedText>> pages;
+    std::vector<QFont> fonts;
+    for (int i = 0;; ++i) {
+        // Styles are dense from 0; stop at the first index the pages never used.
+        bool used = false;
+        for (int p = 1; p <= document.pageCount() && !used; ++p) {
+            for (const TextRun &run : document.page(p)->texts())
+                used = used || run.style == i;
+        }
+        if (!used)
+            break;
+        fonts.push_back(document.style(quint16(i)).paintFont);
+    }
+    for (int p = 1; p <= document.pageCount(); ++p) {
+        const ReportPage &page = *document.page(p);
+        std::vector<PlacedText> texts;
+        for (const TextRun &run : page.texts()) {
+            const QString value = page.text(run);
+            const double ascent = document.style(run.style).metrics.ascent();
+            texts.push_back({QPointF(page.textLeft(run, value) * 100.0, run.y * 100.0 + ascent),
+                             value, run.style});
+        }
+        pages.push_back(std::move(texts));
+    }
+    QElapsedTimer timer;
+    timer.start();
+    const double cpuStart = cpuMs();
+    QPdfWriter writer(fileName);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF());
+    writer.setResolution(1200);
+    QPainter painter(&writer);
+    painter.scale(1200 / 25.4 / 100.0, 1200 / 25.4 / 100.0);
+    for (size_t p = 0; p < pages.size(); ++p) {
+        if (p > 0)
+            writer.newPage();
+        int current = -1;
+        for (const PlacedText &t : pages[p]) {
+            if (t.font != current) {
+                painter.setFont(fonts[size_t(t.font)]);
+                current = t.font;
+            }
+            painter.drawText(t.at, t.text);
+        }
+    }
+    painter.end();
+    cpu = cpuMs() - cpuStart;
+    return timer.nsecsElapsed() / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    int rows = 20000;
+    QString pngFile;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == QLatin1String("--png") && i + 1 < argc)
+            pngFile = QString::fromLocal8Bit(argv[++i]);
+        else
+            rows = arg.toInt();
+    }
+    QTemporaryDir dir;
+    ReportFonts::installSubstitutions();
+
+    // Warm the font caches so neither run pays for the first font load.
+    firstPageMs(100);
+    const double first = firstPageMs(rows);
+    const double firstLarge = firstPageMs(rows * 10);
+
+    const long rssBefore = currentRssKb();
+    ReportTemplate report;
+    buildAnalytic(report);
+    SyntheticCursor cursor(rows);
+    QElapsedTimer timer;
+    timer.start();
+    const double cpuStart = cpuMs();
+    ReportGenerator generator(report, cursor);
+    generator.generateAll();
+    const double generateMs = timer.nsecsElapsed() / 1e6;
+    const double generateCpu = cpuMs() - cpuStart;
+    const long rssAfterGenerate = currentRssKb();
+    const ReportDocument &document = *generator.document();
+    const QString engineFile = dir.filePath(QStringLiteral("engine.pdf"));
+    timer.restart();
+    const double pdfCpuStart = cpuMs();
+    ReportOutput::writePdf(document, engineFile);
+    const double pdfMs = timer.nsecsElapsed() / 1e6;
+    const double pdfCpu = cpuMs() - pdfCpuStart;
+    const double engineCpu = generateCpu + pdfCpu;
+    const double engineMs = generateMs + pdfMs;
+    const int pages = document.pageCount();
+
+    double bareCpu = 0.0;
+    const double bareMs = bareLoopMs(document, dir.filePath(QStringLiteral("bare.pdf")), bareCpu);
+
+    if (!pngFile.isEmpty()) {
+        const double dpi = 150.0;
+        QImage image(int(210 / 25.4 * dpi), int(297 / 25.4 * dpi), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintPage(painter, *document.page(1), dpi / 25.4);
+        painter.end();
+        image.save(pngFile);
+    }
+
+    std::printf("rows                       %d\n", rows);
+    std::printf("pages                      %d\n", pages);
+    std::printf("engine: generate           %.0f ms wall, %.0f ms CPU\n", generateMs, generateCpu);
+    std::printf("engine: paint to PDF       %.0f ms wall, %.0f ms CPU\n", pdfMs, pdfCpu);
+    std::printf("engine pages/s             %.0f wall, %.0f CPU   (aim >= 250)\n",
+                pages / (engineMs / 1000.0), pages / (engineCpu / 1000.0));
+    std::printf("bare QPdfWriter pages/s    %.0f wall, %.0f CPU\n", pages / (bareMs / 1000.0),
+                pages / (bareCpu / 1000.0));
+    std::printf("engine / bare              %.2f wall, %.2f CPU   (aim <= 2)\n", engineMs / bareMs,
+                engineCpu / bareCpu);
+    std::printf("first page, %d rows     %.1f ms   (aim < 1000)\n", rows, first);
+    std::printf("first page, %d rows    %.1f ms\n", rows * 10, firstLarge);
+    std::printf("document bytes/page        %.0f\n", double(document.memoryBytes()) / pages);
+    std::printf("RSS growth while generating %.1f MB = %.1f MB per 1,000 pages (aim < 30)\n",
+                (rssAfterGenerate - rssBefore) / 1024.0,
+                (rssAfterGenerate - rssBefore) / 1024.0 / pages * 1000.0);
+    std::printf("peak RSS                   %.1f MB\n", peakRssKb() / 1024.0);
+    std::printf("engine PDF size            %lld bytes\n",
+                static_cast<long long>(QFile(engineFile).size()));
+    return 0;
+}

@@ -1,5 +1,6 @@
 #include "db/oracle/QueryTranslator.h"
 
+#include "db/oracle/OracleValue.h"
 #include "db/oracle/OuterJoinPlanner.h"
 #include "db/oracle/SyntaxError.h"
 
@@ -467,12 +468,29 @@ QString QueryTranslator::plain(int b, int e)
                 appendSql(out, t.value);
                 break;
             }
+            if ((t.isWord("DATE") || t.isWord("TIMESTAMP")) && i + 1 < e &&
+                m_t.isType(i + 1, TokenType::String)) {
+                appendSql(out, dateLiteral(i + 1));
+                i += 2;
+                continue;
+            }
             appendSql(out, name(i, e, &i));
             continue;
         }
         ++i;
     }
     return out;
+}
+
+// DATE 'YYYY-MM-DD' and TIMESTAMP 'YYYY-MM-DD HH24:MI:SS' as day numbers.
+QString QueryTranslator::dateLiteral(int i) const
+{
+    QString error;
+    const std::optional<double> day =
+        value::parseDate(m_t.at(i).value, QStringLiteral("YYYY-MM-DD HH24:MI:SS"), &error);
+    if (!day)
+        throwSyntaxError(error);
+    return QString::number(*day, 'g', 17);
 }
 
 // CASE at b up to its END at end: each part between the keywords is an expression.

@@ -33,6 +33,7 @@ private:
     QString concatenation(int b, int e);
     QString caseExpression(int b, int end);
     QString alias(int i) const;
+    QString dateLiteral(int i) const;
 
     const TokenList &m_t;
     const Catalog &m_catalog;

@@ -42,8 +42,11 @@ std::vector<RewrittenStatement> rewrite(const QString &oracleSql, const Catalog 
         b = 1;
         --e;
     }
+    const auto ranges = statementRanges(tokens, b, e);
+    if (ranges.empty() && b == 0)
+        throwSyntaxError(QStringLiteral("ORA-00900: invalid SQL statement"));
     std::vector<RewrittenStatement> result;
-    for (const auto &[sb, se] : statementRanges(tokens, b, e)) {
+    for (const auto &[sb, se] : ranges) {
         const TokenList list(oracleSql,
                              std::vector<Token>(tokens.begin() + sb, tokens.begin() + se));
         for (RewrittenStatement &s : StatementRewriter(list, catalog).rewrite())

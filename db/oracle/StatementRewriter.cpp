@@ -28,7 +28,7 @@ RewrittenStatement StatementRewriter::make(StatementKind kind, const QString &sq
 
 std::vector<RewrittenStatement> StatementRewriter::rewrite()
 {
-    if (m_end == 0 || (m_end == 1 && m_t.isWord(0, "NULL")))
+    if (m_end == 1 && m_t.isWord(0, "NULL"))
         return {};
     if (m_t.startsQuery(0) || m_t.isSymbol(0, "("))
         return {make(StatementKind::Query, m_translator.query(0, m_end))};
@@ -249,6 +249,9 @@ QString StatementRewriter::columnDefinitions(int b, int e)
                 appendSql(out,
                           QStringLiteral("REFERENCES ") + m_translator.tableName(i + 1, de, &next));
                 i = next;
+            } else if (i > db && m_t.isType(i, TokenType::Word)) {
+                appendSql(out, m_t.at(i).value); // a type or constraint word
+                ++i;
             } else {
                 const int end = m_t.isSymbol(i, "(") ? m_t.closing(i) + 1 : i + 1;
                 appendSql(out, m_translator.expression(i, end));

@@ -64,6 +64,7 @@ const FunctionCase dateFunctions[] = {
     {"TO_CHAR(TRUNC(TO_DATE('10/03/2024', 'DD/MM/YYYY'), 'MM'), 'DD/MM/YYYY')", "01/03/2024"},
     {"TO_CHAR(TO_DATE('15/08/24', 'DD/MM/RR'), 'YYYY')", "2024"},
     {"TO_DATE('', 'DD/MM/YYYY')", "NULL"},
+    {"TO_CHAR(DATE '2024-03-10', 'DD/MM/YYYY HH24:MI')", "10/03/2024 00:00"},
     {"TO_CHAR(ADD_MONTHS(TO_DATE('31/01/2024', 'DD/MM/YYYY'), 1), 'DD/MM/YYYY')", "29/02/2024"},
     {"TO_CHAR(ADD_MONTHS(TO_DATE('29/02/2024', 'DD/MM/YYYY'), 1), 'DD/MM/YYYY')", "31/03/2024"},
     {"TO_CHAR(ADD_MONTHS(TO_DATE('15/03/2024', 'DD/MM/YYYY'), -3), 'DD/MM/YYYY')", "15/12/2023"},

@@ -106,6 +106,13 @@ TEST(RewriterText, DdlKeepsOracleTypesAndMapsNames)
     EXPECT_EQ(table[0].sql, QStringLiteral("CREATE TEMP TABLE korva__tmp(ID NUMBER(10) NOT NULL, "
                                            "NOME VARCHAR2(60), DATA DATE, FOTO BLOB, TEXTO CLOB)"));
 
+    EXPECT_EQ(rewritten(QStringLiteral("CREATE TABLE KORVA.FILHO (ID NUMBER PRIMARY KEY, "
+                                       "PAI NUMBER REFERENCES KORVA.PAI (ID) ON DELETE CASCADE, "
+                                       "TIPO CHAR(1) CHECK (TIPO IN ('A', 'B')))")),
+              QStringLiteral("CREATE TABLE korva__filho(ID NUMBER PRIMARY KEY, PAI NUMBER "
+                             "REFERENCES korva__pai(ID) ON DELETE CASCADE, TIPO CHAR(1) "
+                             "CHECK(TIPO IN('A', 'B')))"));
+
     const auto view = rewrite(QStringLiteral("CREATE OR REPLACE VIEW KORVA_VEN.V_X AS "
                                              "SELECT A.ID FROM KORVA_VEN.A A, KORVA_VEN.B B "
                                              "WHERE A.ID = B.ID(+)"),
@@ -155,6 +162,7 @@ TEST(RewriterText, SyntaxErrorsThrowOracleMessages)
         {"select (1 from dual", "ORA-00907"},
         {"select a.x from a, b where a.id(+) = b.id and b.k(+) = a.k", "ORA-01416"},
         {"frobnicate the table now", "ORA-00900"},
+        {"  -- only a comment", "ORA-00900"},
     };
     for (const auto &c : cases) {
         try {

@@ -1,6 +1,7 @@
 #include "DumpText.h"
 #include "FixtureReport.h"
 
+#include "report/ReportDBText.h"
 #include "report/ReportGenerator.h"
 #include "report/ReportImage.h"
 #include "report/ReportLabel.h"
@@ -301,5 +302,51 @@ TEST(ReportGeneratorTest, BackgroundGenerationReportsPagesAndCanBeCancelled)
     EXPECT_EQ(cancelled.document()->pageCount(), 2);
     EXPECT_TRUE(cancelled.document()->isCancelled());
 }
+
+} // namespace
+
+namespace {
+
+struct ClipCase
+{
+    TextAlignment alignment;
+    bool autoSize;
+    bool keepsStart; // the printed text is a prefix (else a suffix) of the value
+    bool whole;
+};
+
+class TextBoxTest : public ::testing::TestWithParam<ClipCase>
+{};
+
+TEST_P(TextBoxTest, TextWiderThanItsBoxIsCutUnlessAutoSized)
+{
+    const ClipCase &c = GetParam();
+    FixtureReport fixture;
+    const QString product = QStringLiteral("PRODUTO CONGELADO COM NOME MUITO COMPRIDO");
+    fixture.addBox(1, QStringLiteral("Aves"), product, 1.0);
+    auto *field = fixture.report.element<ReportDBText>(QStringLiteral("fldPRODUTO"));
+    field->setWidth(15.0);
+    field->setAlignment(c.alignment);
+    field->setAutoSize(c.autoSize);
+
+    QString printed;
+    for (const DumpedText &t : dumpedTexts(*fixture.generate())) {
+        if (product.contains(t.text) && t.text.size() > 3)
+            printed = t.text;
+    }
+    if (c.whole) {
+        EXPECT_EQ(printed, product);
+        return;
+    }
+    ASSERT_FALSE(printed.isEmpty());
+    EXPECT_LT(printed.size(), product.size());
+    EXPECT_TRUE(c.keepsStart ? product.startsWith(printed) : product.endsWith(printed))
+        << printed.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TextBoxTest,
+                         ::testing::Values(ClipCase{TextAlignment::Left, false, true, false},
+                                           ClipCase{TextAlignment::Right, false, false, false},
+                                           ClipCase{TextAlignment::Left, true, true, true}));
 
 } // namespace

@@ -47,6 +47,7 @@ FixtureDatabase::FixtureDatabase() : d(std::make_unique<Private>())
     d->file = d->dir.filePath(QStringLiteral("dispatch.db"));
     d->owner = db::Session::createAsOwner(d->file);
     db::Session &s = *d->owner;
+    s.setFastPasswordHashing(true); // test accounts: cheap hashes keep the run short
     hostdb::createSchema(s);
     hostdb::createUserRole(s, randomPassword());
     for (const QString &user : {kUserAll, kUserSome, kUserNone, kUserNullFlag, kUserNoEmployee})

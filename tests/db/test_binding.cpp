@@ -51,6 +51,16 @@ TEST_F(QueryTest, OneNameUsedSeveralTimesIsOneParameterWhateverItsCase)
     EXPECT_THROW(query.param(QStringLiteral("nada")), DbError);
 }
 
+TEST_F(QueryTest, NumberedParameterTakesText)
+{
+    Query query;
+    query.setSql({QStringLiteral("SELECT NOME FROM KORVA_VEN.ITEM WHERE ID = :1")});
+    ASSERT_EQ(query.paramNames(), QStringList({QStringLiteral("1")}));
+    query.param(QStringLiteral("1")).setString(QStringLiteral("3"));
+    query.open();
+    EXPECT_EQ(query.fieldByName(QStringLiteral("NOME")).asString(), QStringLiteral("item 3"));
+}
+
 TEST_F(QueryTest, ChangingTheTextKeepsValuesOfParametersThatSurvive)
 {
     Query query;

@@ -26,7 +26,8 @@ enum class StatementKind
     CreateUser, // objectName = user, secret = password
     CreateRole, // objectName = role, secret = password
     Grant,      // objectName = role, arguments = grantees
-    Call,       // procedure call: objectName = routine, arguments = SQLite argument expressions
+    Call,       // procedure call: objectName = routine, arguments = SQLite argument expressions;
+                // sql = "SELECT routine(arguments)"
 };
 
 // One statement rewritten into SQLite's dialect.
@@ -38,16 +39,20 @@ struct RewrittenStatement
     QString objectName;     // see StatementKind
     QString secret;
     QStringList arguments;
-    bool temporaryTable = false; // CREATE GLOBAL TEMPORARY TABLE
+    bool temporaryTable = false; // CREATE GLOBAL TEMPORARY TABLE; sql is "CREATE TEMP TABLE ..."
 };
 
 // Rewrites one Oracle statement, or an anonymous block "BEGIN s1; s2; END;"
-// into its statements in order. Throws DbError (ORA- style text) on a
-// syntax error the tokenizer or rewriter detects.
+// into its statements in order (each numbers its own parameters; "NULL;"
+// gives none; CREATE OR REPLACE VIEW gives a DROP VIEW IF EXISTS first).
+// Throws DbError (ORA- style text, code SyntaxErrorCode of SyntaxError.h)
+// on a syntax error the tokenizer or rewriter detects, and on a text
+// without any statement.
 std::vector<RewrittenStatement> rewrite(const QString &oracleSql, const Catalog &catalog);
 
 // The distinct parameter names of a statement (":NAME" outside literals and
-// comments) in order of first use, upper-cased.
+// comments) in order of first use, upper-cased. Never throws: an unfinished
+// literal or comment ends the scan.
 QStringList parameterNames(const QString &oracleSql);
 
 // The SQLite name of a schema object or routine: "KORVA_VEN.PEDIDO" ->

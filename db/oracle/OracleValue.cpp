@@ -217,8 +217,10 @@ QString formatNumber(double number, const QString &format)
         out.prepend(QLatin1Char(' '));
     if (fill)
         return out;
-    const int natural =
-        int(format.size()) + ((leadingSign || trailingSign || trailingMinus) ? 0 : 1);
+    // One position for the sign, unless S or MI (two letters, one position) holds it.
+    const int natural = int(format.size()) + (trailingMinus                   ? -1
+                                              : (leadingSign || trailingSign) ? 0
+                                                                              : 1);
     return out.rightJustified(natural, QLatin1Char(' '));
 }
 

@@ -1,6 +1,7 @@
 #include "DialectFixture.h"
 
 #include "db/DbError.h"
+#include "db/oracle/Tokenizer.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,24 @@ TEST(RewriterText, SyntaxErrorsThrowOracleMessages)
                 << c.sql << " -> " << qPrintable(e.message());
         }
     }
+}
+
+TEST(TokenizerText, TokensCarryValuesAndPositions)
+{
+    const QString sql = QStringLiteral("select a.Nome, \"Descrição\" from t where x(+) = 'it''s'"
+                                       " and y = :Seq -- fim");
+    const std::vector<Token> tokens = Tokenizer::tokenize(sql);
+    ASSERT_EQ(tokens.size(), 17u);
+    EXPECT_EQ(tokens[3].value, QStringLiteral("NOME"));
+    EXPECT_EQ(tokens[5].type, TokenType::QuotedName);
+    EXPECT_EQ(tokens[5].value, QStringLiteral("Descrição"));
+    EXPECT_EQ(sql.mid(tokens[5].pos, tokens[5].length), QStringLiteral("\"Descrição\""));
+    EXPECT_EQ(tokens[10].type, TokenType::OuterMark);
+    EXPECT_EQ(tokens[12].type, TokenType::String);
+    EXPECT_EQ(tokens[12].value, QStringLiteral("it's"));
+    EXPECT_EQ(tokens[16].type, TokenType::Parameter);
+    EXPECT_EQ(tokens[16].value, QStringLiteral("SEQ"));
+    EXPECT_EQ(tokens[16].pos, sql.indexOf(u':'));
 }
 
 TEST(RewriterText, SqliteNames)

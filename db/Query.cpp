@@ -321,11 +321,7 @@ void Query::execSql()
 {
     close();
     Session &session = this->session();
-    const Params values = boundValues(d->params);
-    int changes = 0;
-    for (const oracle::RewrittenStatement &statement : statements(session))
-        changes = session.d->run(statement, values);
-    d->rowsAffected = changes;
+    d->rowsAffected = session.d->runBlock(statements(session), boundValues(d->params));
 }
 
 void Query::close()

@@ -255,10 +255,47 @@ void SessionPrivate::rollback()
 
 int SessionPrivate::runText(const QString &oracleSql, const Params &params)
 {
-    int changes = 0;
-    for (const oracle::RewrittenStatement &statement : rewrite(oracleSql))
-        changes = run(statement, params);
-    return changes;
+    return runBlock(rewrite(oracleSql), params);
+}
+
+int SessionPrivate::runBlock(const std::vector<oracle::RewrittenStatement> &statements,
+                             const Params &params)
+{
+    using Kind = oracle::StatementKind;
+    const bool single = statements.size() == 1 && statements.front().kind != Kind::Call;
+    bool endsTransaction = false;
+    for (const oracle::RewrittenStatement &statement : statements) {
+        endsTransaction = endsTransaction || statement.kind == Kind::Commit ||
+                          statement.kind == Kind::Rollback || statement.kind == Kind::Ddl;
+    }
+    if (single || endsTransaction) {
+        int changes = 0;
+        for (const oracle::RewrittenStatement &statement : statements)
+            changes = run(statement, params);
+        return changes;
+    }
+    // A block or a procedure call fails as a whole: what it changed is undone,
+    // the work done before it stays.
+    const bool wasInTransaction = inTransaction();
+    if (wasInTransaction)
+        execRaw("SAVEPOINT korva_block");
+    try {
+        int changes = 0;
+        for (const oracle::RewrittenStatement &statement : statements)
+            changes = run(statement, params);
+        if (wasInTransaction)
+            execRaw("RELEASE korva_block");
+        return changes;
+    } catch (...) {
+        if (wasInTransaction) {
+            sqlite3_exec(db, "ROLLBACK TO korva_block", nullptr, nullptr, nullptr);
+            sqlite3_exec(db, "RELEASE korva_block", nullptr, nullptr, nullptr);
+        } else if (inTransaction()) {
+            fetchPending();
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        throw;
+    }
 }
 
 int SessionPrivate::run(const oracle::RewrittenStatement &statement, const Params &params)
@@ -312,7 +349,7 @@ int SessionPrivate::run(const oracle::RewrittenStatement &statement, const Param
         catalog->grant(statement.objectName, statement.arguments);
         return 0;
     case Kind::Call:
-        beginImplicit(false);
+        // The procedure's own DML opens the transaction when it writes.
         routines->call(statement, params);
         return 0;
     }

@@ -76,6 +76,9 @@ struct SessionPrivate
 
     // Runs every statement of an Oracle text; the number of rows changed by the last DML.
     int runText(const QString &oracleSql, const Params &params);
+    // Runs rewritten statements in order; a block or procedure call that
+    // fails leaves nothing of its own changes behind.
+    int runBlock(const std::vector<oracle::RewrittenStatement> &statements, const Params &params);
     // Runs one rewritten statement whose rows (if any) nobody reads.
     int run(const oracle::RewrittenStatement &statement, const Params &params);
 

@@ -99,5 +99,30 @@ TEST_F(RoutineTest, ErrorsInsideAFunctionReachTheCaller)
     EXPECT_TRUE(message.contains(QStringLiteral("ORA-00942"))) << message.toStdString();
 }
 
+TEST_F(RoutineTest, AFailingCallUndoesOnlyItsOwnWork)
+{
+    m_owner->createProcedure(
+        QStringLiteral("KORVA.GRAVA_E_FALHA"), {QStringLiteral("P")},
+        {QStringLiteral("INSERT INTO KORVA.LOG_EMPRESA (CODIGO, USUARIO) VALUES (:P, USER)"),
+         QStringLiteral("INSERT INTO KORVA.TABELA_AUSENTE (X) VALUES (:P)")});
+    m_owner->createProcedure(QStringLiteral("KORVA.SO_SESSAO"), {QStringLiteral("P")},
+                             {QStringLiteral("SELECT SET_SESSION_VALUE('P', :P) FROM DUAL")});
+    auto ana = connect(QStringLiteral("ANA"));
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM KORVA.LOG_EMPRESA");
+
+    ana->execute(QStringLiteral("BEGIN KORVA.SO_SESSAO(1); END;"));
+    EXPECT_FALSE(ana->inTransaction()); // nothing written, nothing pinned
+
+    EXPECT_THROW(ana->execute(QStringLiteral("BEGIN KORVA.GRAVA_E_FALHA(1); END;")), DbError);
+    EXPECT_EQ(ana->queryValue(count).toInt(), 0);
+    EXPECT_FALSE(ana->inTransaction());
+
+    ana->execute(
+        QStringLiteral("INSERT INTO KORVA.LOG_EMPRESA (CODIGO, USUARIO) VALUES (5, 'antes')"));
+    EXPECT_THROW(ana->execute(QStringLiteral("BEGIN KORVA.GRAVA_E_FALHA(2); END;")), DbError);
+    EXPECT_EQ(ana->queryValue(count).toInt(), 1);
+    EXPECT_TRUE(ana->inTransaction());
+}
+
 } // namespace
 } // namespace korva::db::test

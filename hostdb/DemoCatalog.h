@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QMap>
 
@@ -33,5 +34,11 @@ struct DemoCatalog
     int carcassCount = 0;                  // ID_REGISTRO_ABATE 1..n
     QList<int> slaughterLotNumbers;        // NUMERO_LOTE of the slaughter lots
 };
+
+// A moment of a demo day (local time).
+inline QDateTime demoMoment(const QDate &day, int hour = 0, int minute = 0, int second = 0)
+{
+    return QDateTime(day, QTime(hour, minute, second));
+}
 
 } // namespace korva::hostdb

@@ -11,15 +11,6 @@
 
 namespace korva::hostdb {
 
-namespace {
-
-QDateTime at(const QDate &day, int hour = 0, int minute = 0, int second = 0)
-{
-    return QDateTime(day, QTime(hour, minute, second));
-}
-
-} // namespace
-
 struct DemoDispatch::Order
 {
     int id;
@@ -66,8 +57,8 @@ void DemoDispatch::createLoadLists(int count)
         const QVariant container =
             id % 3 == 0 ? QVariant(QStringLiteral("MSKU%1").arg(m_random.between(1000000, 9999999)))
                         : QVariant();
-        rows.insert({id, company, at(m_catalog.firstDay.addDays(dayOffset), 17), region, driver,
-                     plate, seal, container});
+        rows.insert({id, company, demoMoment(m_catalog.firstDay.addDays(dayOffset), 17), region,
+                     driver, plate, seal, container});
         m_loadLists << LoadList{company, region, dayOffset};
     }
 }
@@ -106,10 +97,10 @@ void DemoDispatch::createOrders(int count, QList<Order> &orders)
             order.dayOffset = m_random.between(0, 59);
         }
         const QDate loadDay = m_catalog.firstDay.addDays(order.dayOffset);
-        const QVariant billing = order.loadList > 0 ? QVariant(at(loadDay)) : QVariant();
+        const QVariant billing = order.loadList > 0 ? QVariant(demoMoment(loadDay)) : QVariant();
         const QVariant remark = id % 3 == 0 ? QVariant(names.remark()) : QVariant();
         rows.insert({id, order.company, order.loadList > 0 ? QVariant(order.loadList) : QVariant(),
-                     at(loadDay.addDays(-m_random.between(1, 3)), 9), billing,
+                     demoMoment(loadDay.addDays(-m_random.between(1, 3)), 9), billing,
                      m_random.between(1, m_catalog.clientCount),
                      m_random.between(1, m_catalog.agentCount), region,
                      m_random.between(1, m_catalog.teamCount), remark});
@@ -132,7 +123,7 @@ void DemoDispatch::createOrders(int count, QList<Order> &orders)
         }
         if (order.loadList > 0) {
             invoices.insert({invoice, order.company, 10000 + invoice, QStringLiteral("1"),
-                             at(loadDay, 16), id, order.loadList});
+                             demoMoment(loadDay, 16), id, order.loadList});
             ++invoice;
         }
         orders << order;
@@ -192,18 +183,19 @@ void DemoDispatch::createBoxes(int boxes, const QList<Order> &orders)
                                       .arg(plantUnit, 3, 10, QLatin1Char('0'));
         const QVariant shelf =
             box % 2 == 0 ? QVariant(m_random.between(1, m_catalog.shelfPositionCount)) : QVariant();
-        lots.insert(
-            {box, entry.first, product.sequencial, boxNumber, weight, box % 25 == 0 ? 2 : 1,
-             at(produced),
-             at(loadDay, m_random.between(6, 15), m_random.between(0, 59), m_random.between(0, 59)),
-             shelf});
+        lots.insert({box, entry.first, product.sequencial, boxNumber, weight, box % 25 == 0 ? 2 : 1,
+                     demoMoment(produced),
+                     demoMoment(loadDay, m_random.between(6, 15), m_random.between(0, 59),
+                                m_random.between(0, 59)),
+                     shelf});
 
         // Nine boxes in ten have a production lot entry with the box's id.
         if (box % 10 == 7)
             continue;
         const bool external = box % 15 == 4; // origin 'E': bought-in goods, own weight
         const QVariant slaughterDay =
-            box % 3 == 0 ? QVariant(at(produced.addDays(-m_random.between(1, 2)))) : QVariant();
+            box % 3 == 0 ? QVariant(demoMoment(produced.addDays(-m_random.between(1, 2))))
+                         : QVariant();
         const QVariant tare = box % 11 == 0 ? QVariant() : QVariant(m_random.real(0.3, 1.2));
         const QVariant standardWeight =
             box % 4 == 0 ? QVariant(m_random.real(weight - 0.5, weight + 0.5)) : QVariant();
@@ -215,10 +207,10 @@ void DemoDispatch::createBoxes(int boxes, const QList<Order> &orders)
         entries.insert({box, box, product.sequencial,
                         m_catalog.slaughterLotNumbers.at(
                             m_random.between(0, int(m_catalog.slaughterLotNumbers.size()) - 1)),
-                        at(produced),
-                        at(produced, m_random.between(5, 18), m_random.between(0, 59),
-                           m_random.between(0, 59)),
-                        at(produced.addDays(product.frozen ? 365 : 90)), slaughterDay, tare,
+                        demoMoment(produced),
+                        demoMoment(produced, m_random.between(5, 18), m_random.between(0, 59),
+                                   m_random.between(0, 59)),
+                        demoMoment(produced.addDays(product.frozen ? 365 : 90)), slaughterDay, tare,
                         standardWeight,
                         external ? m_random.real(weight * 0.97, weight * 1.03) : weight,
                         m_random.between(1, 12), pcpItem,

@@ -21,11 +21,6 @@ QVariant nullValue()
     return QVariant();
 }
 
-QDateTime at(const QDate &day, int hour = 0, int minute = 0)
-{
-    return QDateTime(day, QTime(hour, minute));
-}
-
 // Who sees what: region flag, linked regions, teams and companies.
 struct DemoUser
 {
@@ -310,7 +305,7 @@ void DemoGenerator::createStorageAndProduction()
                                .arg(day.year())
                                .arg(table, 4, 10, QLatin1Char('0'))
                                .arg(kinds.at(n % kinds.size())),
-                           at(day)});
+                           demoMoment(day)});
             for (int k = 0; k < 5; ++k, ++item) {
                 const auto &product = m_catalog->products.at(
                     m_random->between(0, int(m_catalog->products.size()) - 1));
@@ -341,10 +336,10 @@ void DemoGenerator::createSlaughter()
         const QDate day = m_catalog->firstDay.addDays(lot * 2 - 12);
         const int number = 500 + lot;
         // Odd lots come from traceable (registered) farms.
-        lots.insert({lot, number, at(day), lot % 2, names.farm()});
+        lots.insert({lot, number, demoMoment(day), lot % 2, names.farm()});
         m_catalog->slaughterLotNumbers << number;
         for (int k = 1; k <= 10; ++k)
-            carcasses.insert({carcass++, lot, at(day, 6 + k / 2, (k * 7) % 60), k});
+            carcasses.insert({carcass++, lot, demoMoment(day, 6 + k / 2, (k * 7) % 60), k});
     }
     m_catalog->carcassCount = carcass - 1;
 }
@@ -355,14 +350,14 @@ void DemoGenerator::createPendingInconsistencies()
         m_session, QStringLiteral("KORVA_FIS.INCONSISTENCIA_PENDENTE"),
         {"CODIGO_EMPRESA", "DATA", "CHAVE", "ESPECIE", "DOCUMENTO", "DESCRICAO_ERRO"});
     const QDate day = m_catalog->firstDay.addDays(20);
-    pending.insert({1, at(day), 1001, QStringLiteral("Nota Fiscal de Saída"),
+    pending.insert({1, demoMoment(day), 1001, QStringLiteral("Nota Fiscal de Saída"),
                     QStringLiteral("NF 10231/1"),
                     QStringLiteral("Conta contábil do cliente não cadastrada para o "
                                    "histórico de vendas.")});
-    pending.insert({1, at(day), 1002, QStringLiteral("Nota Fiscal de Saída"),
+    pending.insert({1, demoMoment(day), 1002, QStringLiteral("Nota Fiscal de Saída"),
                     QStringLiteral("NF 10232/1"),
                     QStringLiteral("Centro de custo inativo na data do lançamento.")});
-    pending.insert({2, at(day.addDays(1)), 2001, QStringLiteral("Romaneio"),
+    pending.insert({2, demoMoment(day.addDays(1)), 2001, QStringLiteral("Romaneio"),
                     QStringLiteral("ROM 77"),
                     QStringLiteral("Lançamento sem contrapartida: débito de 1.250,000 sem "
                                    "crédito correspondente. ")

@@ -21,6 +21,17 @@
 
 using namespace korva;
 
+namespace {
+
+// Removes a half-built database with its journal files.
+void removeDatabase(const QString &file)
+{
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(file + QLatin1String(suffix));
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -92,11 +103,11 @@ int main(int argc, char *argv[])
         credentials.write(credentialsFile);
     } catch (const db::DbError &error) {
         err << "korva-demodb: " << error.message() << '\n';
-        QFile::remove(file);
+        removeDatabase(file);
         return 1;
     } catch (const std::exception &error) {
         err << "korva-demodb: " << error.what() << '\n';
-        QFile::remove(file);
+        removeDatabase(file);
         return 1;
     }
     out << "Created " << file << " with " << boxes << " dispatched boxes (seed " << seed << ") in "

@@ -18,7 +18,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTextStream>
-#include <cstdio>
 #include <exception>
 
 using korva::hostdb::SqlShell;

@@ -22,6 +22,11 @@ QString DemoDatabase::password()
     return QStringLiteral("Teste2026");
 }
 
+QString DemoDatabase::rolePassword()
+{
+    return QStringLiteral("ROLE4TESTS");
+}
+
 QString DemoDatabase::scratchPath(const QString &name)
 {
     return folder().filePath(name);
@@ -31,7 +36,7 @@ void DemoDatabase::build(const QString &path, quint64 seed)
 {
     DemoCredentials credentials;
     credentials.setPassword(password());
-    credentials.setRolePassword(QStringLiteral("ROLE4TESTS"));
+    credentials.setRolePassword(rolePassword());
     auto session = db::Session::createAsOwner(path);
     DemoGenerator generator(*session);
     generator.setBoxCount(kBoxes);

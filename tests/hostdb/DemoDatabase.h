@@ -17,6 +17,7 @@ public:
 
     static QString file();
     static QString password();
+    static QString rolePassword();
     // A session of a demo user; throws db::DbError.
     static std::unique_ptr<db::Session> connect(const QString &user = QStringLiteral("DEMO"));
     // Builds another demo database of kBoxes boxes at path with that seed.

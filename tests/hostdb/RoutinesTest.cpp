@@ -43,6 +43,15 @@ TEST(SessionCompany, NlsParametersAreHarmless)
     EXPECT_NO_THROW(session->execute(QStringLiteral("BEGIN KORVA.SET_NLS_PARAMETERS; END;")));
 }
 
+TEST(UserRole, DemoUsersEnableKorvaUserOnlyWithItsPassword)
+{
+    auto session = DemoDatabase::connect(QStringLiteral("REGIONAL"));
+    EXPECT_THROW(session->execute(QStringLiteral("SET ROLE KORVA_USER IDENTIFIED BY OUTRA123")),
+                 korva::db::DbError);
+    EXPECT_NO_THROW(session->execute(QStringLiteral("SET ROLE KORVA_USER IDENTIFIED BY ") +
+                                     DemoDatabase::rolePassword()));
+}
+
 TEST(CompanyPermission, OneExactlyForTheCompaniesOfTheSessionUser)
 {
     struct Case

@@ -1,0 +1,116 @@
+#include "lookup/SearchSql.h"
+
+namespace korva::lookup {
+
+const QString SearchSql::WhereMarker = QStringLiteral("/* Clausula WHERE */");
+const QString SearchSql::OrderByMarker = QStringLiteral("/* Clausula ORDER BY */");
+const QString SearchSql::ValueParam = QStringLiteral("VALOR_PESQUISA");
+
+QString SearchSql::convertCase(const QString &text, CaseMode mode)
+{
+    QString result = text;
+    for (QChar &c : result) {
+        const ushort u = c.unicode();
+        if (mode == CaseMode::Upper && u >= 'a' && u <= 'z')
+            c = QChar(u - ('a' - 'A'));
+        else if (mode == CaseMode::Lower && u >= 'A' && u <= 'Z')
+            c = QChar(u + ('a' - 'A'));
+    }
+    return result;
+}
+
+QString SearchSql::quoteName(const QString &name)
+{
+    QString inner = name;
+    inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + inner + QLatin1Char('"');
+}
+
+QString SearchSql::columnExpression(const QString &fieldName, CaseMode mode)
+{
+    const QString quoted = quoteName(fieldName);
+    switch (mode) {
+    case CaseMode::Upper:
+        return QStringLiteral("UPPER(%1)").arg(quoted);
+    case CaseMode::Lower:
+        return QStringLiteral("LOWER(%1)").arg(quoted);
+    case CaseMode::Identical:
+        break;
+    }
+    return quoted;
+}
+
+namespace {
+
+bool isLikeEntry(const QString &operador)
+{
+    return operador == QLatin1String("Contendo") || operador == QLatin1String("Iniciado") ||
+           operador == QLatin1String("Finalizado");
+}
+
+bool isPlainOperator(const QString &operador)
+{
+    static const QStringList operators{QStringLiteral("="),  QStringLiteral("<"),
+                                       QStringLiteral("<="), QStringLiteral(">"),
+                                       QStringLiteral(">="), QStringLiteral("<>")};
+    return operators.contains(operador);
+}
+
+} // namespace
+
+QString SearchSql::comparison(const QString &operador)
+{
+    const QString param = QLatin1Char(':') + ValueParam;
+    if (isLikeEntry(operador))
+        return QStringLiteral("LIKE ") + param;
+    if (isPlainOperator(operador))
+        return operador + QLatin1Char(' ') + param;
+    return {};
+}
+
+QString SearchSql::boundValue(const QString &operador, const QString &valor)
+{
+    const QString value = valor.trimmed();
+    const QString percent = QStringLiteral("%");
+    if (operador == QLatin1String("Contendo"))
+        return percent + value + percent;
+    if (operador == QLatin1String("Iniciado"))
+        return value + percent;
+    if (operador == QLatin1String("Finalizado"))
+        return percent + value;
+    return value;
+}
+
+QStringList SearchSql::wrap(const QString &sql, const QString &orderField)
+{
+    QStringList lines{QStringLiteral("SELECT * FROM ("), sql, QStringLiteral(")"), WhereMarker,
+                      OrderByMarker};
+    if (!orderField.trimmed().isEmpty())
+        lines.append(QStringLiteral("ORDER BY ") + quoteName(orderField.trimmed()));
+    return lines;
+}
+
+QStringList SearchSql::replaceSearchLine(const QStringList &lines, const QString &searchLine)
+{
+    int where = -1;
+    int orderBy = -1;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines.at(i).contains(WhereMarker))
+            where = i;
+        if (lines.at(i).contains(OrderByMarker))
+            orderBy = i;
+    }
+    QStringList result = lines;
+    if (where < 0) {
+        result.append(WhereMarker);
+        result.append(searchLine);
+        return result;
+    }
+    if (orderBy > where)
+        result.remove(where, orderBy - where);
+    result.insert(where, WhereMarker);
+    result.insert(where + 1, searchLine);
+    return result;
+}
+
+} // namespace korva::lookup

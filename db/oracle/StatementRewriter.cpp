@@ -305,22 +305,23 @@ std::vector<RewrittenStatement> StatementRewriter::grant()
             throwSyntaxError(QStringLiteral("ORA-00987: missing or invalid username(s)"));
         grantees << accountName(gb);
     }
+    // A role, or a privilege as written ("CREATE SESSION", "SELECT ON T"):
+    // one statement for each, or one for an object privilege.
+    auto text = [&](int b, int e) {
+        return m_t.source().mid(m_t.at(b).pos,
+                                m_t.at(e - 1).pos + m_t.at(e - 1).length - m_t.at(b).pos);
+    };
+    std::vector<std::pair<int, int>> granted = {{1, to}};
+    if (m_t.findTopLevelWord(1, to, "ON") < 0)
+        granted = m_t.split(1, to, ",");
     std::vector<RewrittenStatement> result;
-    if (m_t.findTopLevelWord(1, to, "ON") >= 0) {
-        // An object privilege: the privilege text as written, one statement.
+    for (const auto &[rb, re] : granted) {
+        if (re <= rb)
+            throwSyntaxError(QStringLiteral("ORA-00990: missing or invalid privilege"));
         RewrittenStatement s = make(StatementKind::Grant, QString());
-        s.objectName = m_t.source().mid(m_t.at(1).pos,
-                                        m_t.at(to - 1).pos + m_t.at(to - 1).length - m_t.at(1).pos);
+        s.objectName = re == rb + 1 ? accountName(rb) : text(rb, re);
         s.arguments = grantees;
         result.push_back(s);
-        return result;
-    }
-    for (const auto &[rb, re] : m_t.split(1, to, ",")) {
-        RewrittenStatement s = make(StatementKind::Grant, QString());
-        s.objectName = accountName(rb);
-        s.arguments = grantees;
-        result.push_back(s);
-        (void)re;
     }
     return result;
 }

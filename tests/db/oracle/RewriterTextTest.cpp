@@ -90,6 +90,12 @@ TEST(RewriterText, AccountAndSessionStatements)
     EXPECT_EQ(grant.objectName, QStringLiteral("KORVA_USER"));
     EXPECT_EQ(grant.arguments, QStringList({"ANA", "Bia"}));
 
+    const auto grants = rewrite(QStringLiteral("GRANT R1, CREATE SESSION TO U"), {});
+    ASSERT_EQ(grants.size(), 2u);
+    EXPECT_EQ(grants[0].objectName, QStringLiteral("R1"));
+    EXPECT_EQ(grants[1].objectName, QStringLiteral("CREATE SESSION"));
+    EXPECT_EQ(grants[1].arguments, QStringList({"U"}));
+
     EXPECT_EQ(one("COMMIT").kind, StatementKind::Commit);
     EXPECT_EQ(one("rollback;").kind, StatementKind::Rollback);
 }

@@ -10,7 +10,9 @@ namespace korva::report {
 // title once at the start, the page header and footer on every page, the
 // detail once per row, group headers and footers at group breaks, the
 // summary once after the last row. Heights in mm. A dynamic band grows to
-// hold elements that stretch. A band with height 0 and no elements prints nothing.
+// hold elements that stretch (memos, regions, sub-reports); a band of fixed
+// height drops whatever would start below its bottom edge. A band with height 0 and no elements
+// prints nothing.
 class ReportBand
 {
 public:

@@ -89,6 +89,14 @@ void ReportBandLayouter::layoutBand(const ReportBand &band, ReportBandLayout &ou
     out.images.clear();
     const double bottom = layoutElements(band.elements(), 0.0, 0.0, out);
     out.height = band.isDynamic() ? std::max(band.height(), bottom) : band.height();
+    if (bottom > out.height + 1e-6) {
+        // A band of fixed height drops what grew past its bottom edge.
+        const double limit = out.height;
+        std::erase_if(out.texts, [limit](const LaidText &t) { return t.box.top() >= limit; });
+        std::erase_if(out.lines,
+                      [limit](const LineRun &l) { return std::min(l.y1, l.y2) >= limit; });
+        std::erase_if(out.images, [limit](const ImageRun &i) { return i.y >= limit; });
+    }
 }
 
 double ReportBandLayouter::layoutElements(const ReportElementList &list, double dx, double dy,
@@ -256,6 +264,8 @@ double ReportBandLayouter::addSubReport(const ReportElement &element, double x, 
     const auto &sub = static_cast<const ReportSubReport &>(element);
     if (!sub.cursor())
         return 0.0;
+    if (sub.report()->beforePrint)
+        sub.report()->beforePrint();
     ReportBandStream stream(*sub.report(), *sub.cursor(), m_document, m_printTime);
     stream.begin();
     ReportBandLayout band;

@@ -3,7 +3,6 @@
 #include "report/FormatSettings.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 #include <QStringList>
 #include <cmath>
 
@@ -138,9 +137,8 @@ QString ReportFormat::formatFloat(const QString &format, double value)
             return applySection(parseSection(sections.at(1)), -value);
         const QString text = applySection(positive, -value);
         // A negative value that rounds to zero prints without the sign.
-        const bool allZero =
-            QString(text).remove(QRegularExpression(QStringLiteral("[^1-9]"))).isEmpty();
-        return allZero ? text : QLatin1Char('-') + text;
+        const bool roundsToZero = std::round(-value * std::pow(10.0, positive.maxDecimals)) == 0.0;
+        return roundsToZero ? text : QLatin1Char('-') + text;
     }
     return applySection(positive, value);
 }

@@ -18,6 +18,13 @@ class ReportGenerator;
 // and verticalScrollBar() (value = position, maximum = range minus the visible
 // extent, singleStep = line increment); clientHeight() is the visible height.
 // Scrolling changes only the view, never the page.
+//
+// Typical preview:
+//   auto *generator = new ReportGenerator(reportTemplate, cursor, window);
+//   viewer->setGenerator(generator);   // page 1 appears as soon as it is made
+//   generator->start();                // the rest follows from the event loop
+// Navigation past the pages made so far, lastPage() and print() generate
+// what they need at once.
 class ReportViewer : public QAbstractScrollArea
 {
     Q_OBJECT

@@ -107,6 +107,7 @@ FixtureReport::FixtureReport()
 
     ReportBand *summary = report.summary();
     summary->setHeight(10.0);
+    summary->setDynamic(true);
     label(summary, QStringLiteral("Total Geral:"), 20.0, 2.9, 30.0, 7, true);
     weightSum(summary, nullptr, 2.9);
     lotList = summary->add<ReportSubReport>(QStringLiteral("lots"));

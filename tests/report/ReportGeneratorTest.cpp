@@ -170,6 +170,13 @@ TEST(ReportGeneratorTest, DynamicBandGrowsWithALongMemoAndPushesTheNextBand)
     EXPECT_EQ(memoLines.join(QLatin1Char(' ')), longRemark);
     EXPECT_GT(second.y - first.y, 3.4 + 0.5);
     EXPECT_NEAR(second.y, memoBottom, 0.11);
+
+    // A band of fixed height keeps its height and drops the lines below it.
+    fixture.report.detail()->setDynamic(false);
+    const auto fixed = dumpedTexts(*fixture.generate());
+    const double fixedFirst = withText(fixed, QStringLiteral("Primeira")).at(0).y;
+    EXPECT_NEAR(withText(fixed, QStringLiteral("Segunda")).at(0).y - fixedFirst, 3.4, 0.11);
+    EXPECT_EQ(withText(fixed, memoLines.last()).size(), 0u);
 }
 
 TEST(ReportGeneratorTest, HiddenElementsRegionsAndBandsDrawNothing)

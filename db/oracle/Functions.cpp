@@ -193,7 +193,7 @@ void trunc(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         if (format && !value::parseNumber(*format)) {
             const Number day = value::truncateDate(*n, *format);
             if (!day)
-                throw FunctionError{QStringLiteral("ORA-01898: too many precision specifiers")};
+                throw FunctionError{QStringLiteral("ORA-01821: date format not recognized")};
             resultNumber(ctx, day);
             return;
         }

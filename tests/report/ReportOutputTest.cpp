@@ -5,6 +5,7 @@
 #include "report/ReportOutput.h"
 
 #include <QFile>
+#include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -57,6 +58,29 @@ TEST(ReportOutputTest, PdfDeviceWritesTheReportTextToTheFile)
     EXPECT_TRUE(lines.contains(QStringLiteral("Total do Pedido: 74.070,000")));
     EXPECT_TRUE(lines.contains(QStringLiteral("Total Geral: 148.140,000")));
     EXPECT_TRUE(lines.contains(QStringLiteral("501 Fazenda Boa Vista")));
+}
+
+TEST(ReportOutputTest, PrinterPrintsOnlyTheChosenPageRange)
+{
+    FixtureReport fixture;
+    for (int row = 0; row < 200; ++row)
+        fixture.addBox(1, QStringLiteral("Bovinos"), QStringLiteral("Produto %1").arg(row), 1.0);
+    const auto document = fixture.generate();
+    ASSERT_GE(document->pageCount(), 3);
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath(QStringLiteral("impressora.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(fileName);
+
+    ReportOutput::print(*document, printer, 2, 2);
+
+    const QString text = pdfLines(fileName).join('\n');
+    const QString pages = QString::number(document->pageCount());
+    EXPECT_TRUE(text.contains(QStringLiteral("Página 2 de ") + pages));
+    EXPECT_FALSE(text.contains(QStringLiteral("Página 1 de ") + pages));
+    EXPECT_FALSE(text.contains(QStringLiteral("Página 3 de ") + pages));
+    EXPECT_EQ(text.count(QStringLiteral("Relatório de Teste")), 1);
 }
 
 TEST(ReportOutputTest, UnwritablePdfPathAndScreenDeviceFail)

@@ -71,8 +71,8 @@ std::vector<RewrittenStatement> StatementRewriter::rewrite()
 // without one keeps its own name as alias so qualified columns still resolve.
 QString StatementRewriter::targetTable(int i, int *next)
 {
+    QString out = m_translator.tableName(i, m_end, next); // throws when there is no name
     const TokenList::NameChain chain = m_t.nameChain(i, m_end);
-    QString out = m_translator.tableName(i, m_end, next);
     if (m_t.isNameStart(*next) && !m_t.isWord(*next, "SET") && !m_t.isWord(*next, "WHERE")) {
         out += QStringLiteral(" AS ") + m_translator.expression(*next, *next + 1);
         ++*next;

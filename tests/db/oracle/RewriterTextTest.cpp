@@ -170,6 +170,11 @@ TEST(RewriterText, SyntaxErrorsThrowOracleMessages)
         {"select a.x from a, b where a.id(+) = b.id and b.k(+) = a.k", "ORA-01416"},
         {"frobnicate the table now", "ORA-00900"},
         {"  -- only a comment", "ORA-00900"},
+        {"update", "ORA-00903"},
+        {"delete from", "ORA-00903"},
+        {"insert into", "ORA-00903"},
+        {"set role", "ORA-01935"},
+        {"grant to x", "ORA-00990"},
     };
     for (const auto &c : cases) {
         try {

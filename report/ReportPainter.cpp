@@ -56,16 +56,30 @@ void paintPage(QPainter &painter, const ReportPage &page, double scale)
     }
 
     // Texts go out as glyph runs: no shaping at paint time, the same advances
-    // the layout measured.
+    // the layout measured. Consecutive texts of one style on one baseline
+    // (a detail line) share a run, which keeps PDF output compact.
     int currentStyle = -1;
+    float currentY = -1.0f;
     QRgb currentColor = 0;
     bool colorSet = false;
-    double ascent = 0.0;
+    double baseline = 0.0;
     const QRawFont *rawFont = nullptr;
-    QGlyphRun glyphRun;
+    QList<quint32> glyphs;
     QList<QPointF> positions;
+    const auto flush = [&]() {
+        if (glyphs.isEmpty())
+            return;
+        QGlyphRun glyphRun;
+        glyphRun.setRawFont(*rawFont);
+        glyphRun.setGlyphIndexes(glyphs);
+        glyphRun.setPositions(positions);
+        painter.drawGlyphRun(QPointF(0.0, 0.0), glyphRun);
+        glyphs.clear();
+        positions.clear();
+    };
     for (const TextRun &run : page.texts()) {
-        if (run.style != currentStyle) {
+        if (run.style != currentStyle || run.y != currentY) {
+            flush();
             const ReportTextStyle &style = document.style(run.style);
             const QRgb color = style.font.color.rgba();
             if (!colorSet || color != currentColor) {
@@ -73,25 +87,22 @@ void paintPage(QPainter &painter, const ReportPage &page, double scale)
                 currentColor = color;
                 colorSet = true;
             }
-            ascent = style.metrics.ascent();
+            baseline = run.y * kUnits + style.metrics.ascent();
             rawFont = &style.rawFont;
-            glyphRun.setRawFont(style.rawFont);
             currentStyle = run.style;
+            currentY = run.y;
         }
         const QString text = page.text(run);
-        const QList<quint32> glyphs = rawFont->glyphIndexesForString(text);
-        const QList<QPointF> advances = rawFont->advancesForGlyphIndexes(glyphs);
-        positions.resize(glyphs.size());
-        double x = 0.0;
-        for (qsizetype i = 0; i < glyphs.size(); ++i) {
-            positions[i] = QPointF(x, 0.0);
+        const QList<quint32> textGlyphs = rawFont->glyphIndexesForString(text);
+        const QList<QPointF> advances = rawFont->advancesForGlyphIndexes(textGlyphs);
+        double x = page.textLeft(run, text) * kUnits;
+        for (qsizetype i = 0; i < textGlyphs.size(); ++i) {
+            glyphs.append(textGlyphs[i]);
+            positions.append(QPointF(x, baseline));
             x += advances[i].x();
         }
-        glyphRun.setGlyphIndexes(glyphs);
-        glyphRun.setPositions(positions);
-        painter.drawGlyphRun(QPointF(page.textLeft(run, text) * kUnits, run.y * kUnits + ascent),
-                             glyphRun);
     }
+    flush();
     painter.restore();
 }
 

@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QStringList>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace korva::report {
 
@@ -128,13 +130,23 @@ QString ReportFormat::formatFloat(const QString &format, double value)
         return generalFloat(value);
     if (std::isnan(value) || std::isinf(value))
         return generalFloat(value);
-    const QStringList sections = splitSections(format);
-    const NumberSection positive = parseSection(sections.at(0));
-    if (value == 0.0 && sections.size() > 2 && !sections.at(2).isEmpty())
-        return applySection(parseSection(sections.at(2)), 0.0);
+    // Reports print column after column with the same few formats: keep the
+    // last one parsed.
+    thread_local QString lastFormat;
+    thread_local std::vector<std::optional<NumberSection>> sections;
+    if (format != lastFormat) {
+        sections.clear();
+        for (const QString &text : splitSections(format))
+            sections.push_back(text.isEmpty() ? std::nullopt
+                                              : std::optional<NumberSection>(parseSection(text)));
+        lastFormat = format;
+    }
+    const NumberSection positive = sections.at(0).value_or(NumberSection());
+    if (value == 0.0 && sections.size() > 2 && sections.at(2))
+        return applySection(*sections.at(2), 0.0);
     if (value < 0.0) {
-        if (sections.size() > 1 && !sections.at(1).isEmpty())
-            return applySection(parseSection(sections.at(1)), -value);
+        if (sections.size() > 1 && sections.at(1))
+            return applySection(*sections.at(1), -value);
         const QString text = applySection(positive, -value);
         // A negative value that rounds to zero prints without the sign.
         const bool roundsToZero = std::round(-value * std::pow(10.0, positive.maxDecimals)) == 0.0;

@@ -17,6 +17,7 @@ constexpr std::array kMappings{
     Mapping{"no such view", "ORA-00942: table or view does not exist"},
     Mapping{"no such column", "ORA-00904: invalid identifier"},
     Mapping{"no such function", "ORA-00904: invalid identifier"},
+    Mapping{"ambiguous column name", "ORA-00918: column ambiguously defined"},
     Mapping{"wrong number of arguments", "ORA-06553: wrong number or types of arguments in call"},
     Mapping{"UNIQUE constraint failed", "ORA-00001: unique constraint violated"},
     Mapping{"NOT NULL constraint failed", "ORA-01400: cannot insert NULL"},

@@ -27,6 +27,10 @@ public:
 private:
     bool probe(const QString &expression) const;
     bool anyDate(const QStringList &expressions, int depth) const;
+    // A column of a derived table or view whose declared type is unknown:
+    // the expression that defines it decides.
+    bool definedAsDate(const QString &qualifier, const QString &column, int depth) const;
+    QString viewSql(const QString &name) const;
 
     SessionPrivate &m_session;
     QString m_sources;
@@ -177,7 +181,69 @@ bool DateInference::isDate(const QString &expression, int depth) const
     }
     if (n == 1 && tokens.first().isWord(text, "NULL"))
         return false;
-    return probe(text);
+    if (probe(text))
+        return true;
+    const auto plain = [&](int i) {
+        QString name = tokens.at(i).text(text).toString();
+        if (tokens.at(i).kind == SqlToken::Kind::QuotedName)
+            name = name.mid(1, name.size() - 2);
+        return name;
+    };
+    if (n == 1)
+        return definedAsDate(QString(), plain(0), depth + 1);
+    if (n == 3)
+        return definedAsDate(plain(0), plain(2), depth + 1);
+    return false;
+}
+
+QString DateInference::viewSql(const QString &name) const
+{
+    QString sql;
+    try {
+        Statement statement(m_session,
+                            QStringLiteral("SELECT sql FROM sqlite_temp_master WHERE type = 'view'"
+                                           " AND lower(name) = lower(:NAME) UNION ALL"
+                                           " SELECT sql FROM main.sqlite_master WHERE type = 'view'"
+                                           " AND lower(name) = lower(:NAME)"));
+        statement.bind({}, {{QStringLiteral("NAME"), name}});
+        if (statement.step())
+            sql = statement.value(0).toString();
+    } catch (const DbError &) {
+    }
+    return sql;
+}
+
+bool DateInference::definedAsDate(const QString &qualifier, const QString &column, int depth) const
+{
+    if (depth > 16)
+        return false;
+    for (const SqlSource &source : parseSources(m_sources)) {
+        const QString shortName = source.name.section(QLatin1Char('.'), -1);
+        const bool matches =
+            qualifier.isEmpty() || source.alias.compare(qualifier, Qt::CaseInsensitive) == 0 ||
+            (source.alias.isEmpty() && shortName.compare(qualifier, Qt::CaseInsensitive) == 0);
+        if (!matches)
+            continue;
+        const QString definition = source.subquery.isEmpty() ? viewSql(shortName) : source.subquery;
+        if (definition.isEmpty())
+            continue;
+        const SelectShape shape = parseSelect(definition);
+        if (!shape.valid)
+            continue;
+        const DateInference inner(m_session, shape.sources);
+        bool hasStar = false;
+        for (const SelectItem &item : shape.items) {
+            hasStar = hasStar || item.isStar;
+            const QString itemName = item.alias.isEmpty()
+                                         ? item.expression.section(QLatin1Char('.'), -1).trimmed()
+                                         : item.alias;
+            if (itemName.compare(column, Qt::CaseInsensitive) == 0)
+                return inner.isDate(item.expression, depth + 1);
+        }
+        if (hasStar && inner.isDate(column, depth + 1))
+            return true;
+    }
+    return false;
 }
 
 } // namespace

@@ -195,6 +195,87 @@ SelectShape parseSelect(const QString &sql)
     return shape;
 }
 
+namespace {
+
+bool isJoinWord(const QString &sql, const SqlToken &t)
+{
+    for (const char *word :
+         {"LEFT", "RIGHT", "FULL", "INNER", "OUTER", "CROSS", "JOIN", "NATURAL"}) {
+        if (t.isWord(sql, word))
+            return true;
+    }
+    return false;
+}
+
+bool endsSources(const QString &sql, const SqlToken &t)
+{
+    for (const char *word : {"WHERE", "GROUP", "HAVING", "WINDOW", "ORDER", "LIMIT", "UNION"}) {
+        if (t.isWord(sql, word))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QList<SqlSource> parseSources(const QString &sources)
+{
+    QList<SqlSource> result;
+    const QList<SqlToken> tokens = tokenizeSql(sources);
+    const int n = int(tokens.size());
+    bool expectSource = false;
+    for (int i = 0; i < n; ++i) {
+        const SqlToken &t = tokens.at(i);
+        if (t.depth != 0)
+            continue;
+        if (endsSources(sources, t))
+            break;
+        if (t.isWord(sources, "FROM") || t.isSymbol(sources, ',') || t.isWord(sources, "JOIN")) {
+            expectSource = true;
+            continue;
+        }
+        if (!expectSource || isJoinWord(sources, t))
+            continue;
+        expectSource = false;
+        SqlSource source;
+        int next = i + 1;
+        if (t.isSymbol(sources, '(')) {
+            int close = i + 1;
+            while (close < n &&
+                   !(tokens.at(close).depth == 0 && tokens.at(close).isSymbol(sources, ')')))
+                ++close;
+            if (close >= n)
+                break;
+            if (close > i + 1) {
+                const SqlToken &first = tokens.at(i + 1);
+                const SqlToken &last = tokens.at(close - 1);
+                source.subquery = sources.mid(first.start, last.start + last.length - first.start);
+            }
+            next = close + 1;
+        } else {
+            source.name = t.text(sources).toString();
+            while (next + 1 < n && tokens.at(next).isSymbol(sources, '.')) {
+                source.name += QLatin1Char('.') + tokens.at(next + 1).text(sources).toString();
+                next += 2;
+            }
+        }
+        if (next < n && tokens.at(next).isWord(sources, "AS"))
+            ++next;
+        if (next < n && tokens.at(next).depth == 0 &&
+            (tokens.at(next).kind == SqlToken::Kind::QuotedName ||
+             (tokens.at(next).kind == SqlToken::Kind::Word &&
+              !isJoinWord(sources, tokens.at(next)) && !endsSources(sources, tokens.at(next)) &&
+              !tokens.at(next).isWord(sources, "ON") &&
+              !tokens.at(next).isWord(sources, "USING")))) {
+            const QStringView alias = tokens.at(next).text(sources);
+            source.alias = tokens.at(next).kind == SqlToken::Kind::QuotedName ? unquote(alias)
+                                                                              : alias.toString();
+        }
+        result.append(source);
+    }
+    return result;
+}
+
 QStringList splitTopLevel(const QString &text)
 {
     QStringList parts;

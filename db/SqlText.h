@@ -51,6 +51,18 @@ struct SelectShape
 
 SelectShape parseSelect(const QString &sql);
 
+// One source of a FROM clause: a table or view name, or a derived table.
+struct SqlSource
+{
+    QString name;     // table or view as written (empty for a derived table)
+    QString subquery; // text inside the parentheses of a derived table
+    QString alias;    // as written, quotes removed; empty when none
+};
+
+// The sources of "FROM ..." text (as SelectShape::sources gives it), in
+// order, whether separated by commas or by JOIN.
+QList<SqlSource> parseSources(const QString &sources);
+
 // Splits the text at commas outside parentheses (whitespace trimmed).
 QStringList splitTopLevel(const QString &text);
 

@@ -24,8 +24,9 @@ protected:
         m_owner->execute(QStringLiteral(
             "CREATE TABLE KORVA_VEN.PEDIDO (ID INTEGER, VALOR NUMBER(12,2), OBS VARCHAR2(20),"
             " EMISSAO DATE)"));
-        m_owner->execute(QStringLiteral("CREATE VIEW KORVA_VEN.V_PEDIDO AS SELECT ID, EMISSAO AS "
-                                        "DATA_PEDIDO FROM KORVA_VEN.PEDIDO"));
+        m_owner->execute(QStringLiteral("CREATE VIEW KORVA_VEN.V_PEDIDO AS SELECT ID,"
+                                        " EMISSAO AS DATA_PEDIDO, NVL(EMISSAO, SYSDATE) AS"
+                                        " DATA_CALCULADA FROM KORVA_VEN.PEDIDO"));
         m_owner->execute(QStringLiteral(
             "INSERT INTO KORVA_VEN.PEDIDO (ID, VALOR, OBS, EMISSAO) VALUES (1, 10, NULL, NULL)"));
         m_owner->execute(
@@ -43,10 +44,13 @@ protected:
 TEST_P(ColumnTypeTest, TypeOfTheColumnIsStableOverTheRows)
 {
     Query query;
-    query.setSql({QStringLiteral("SELECT %1 AS C").arg(QLatin1String(GetParam().expression)),
-                  QStringLiteral("FROM KORVA_VEN.PEDIDO PED, KORVA_VEN.V_PEDIDO V,"),
-                  QStringLiteral(" (SELECT ID, EMISSAO AS DT FROM KORVA_VEN.PEDIDO) SUB"),
-                  QStringLiteral("WHERE V.ID = PED.ID AND SUB.ID = PED.ID ORDER BY PED.ID")});
+    query.setSql(
+        {QStringLiteral("SELECT %1 AS C").arg(QLatin1String(GetParam().expression)),
+         QStringLiteral("FROM KORVA_VEN.PEDIDO PED, KORVA_VEN.V_PEDIDO V,"),
+         QStringLiteral(" (SELECT PEDIDO.ID, EMISSAO AS DT, TRUNC(EMISSAO) DIA, V2.DATA_CALCULADA"),
+         QStringLiteral(
+             "  FROM KORVA_VEN.PEDIDO, KORVA_VEN.V_PEDIDO V2 WHERE V2.ID = PEDIDO.ID) SUB"),
+         QStringLiteral("WHERE V.ID = PED.ID AND SUB.ID = PED.ID ORDER BY PED.ID")});
     query.open();
     EXPECT_EQ(query.field(0).dataType(), GetParam().expected);
     query.next();
@@ -78,6 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ColumnTypeTest, AggregatesOverDateColumnsAreDates)
 {
+
     Query query;
     query.setSql({QStringLiteral("SELECT MAX(EMISSAO) ULTIMA, MIN(EMISSAO) PRIMEIRA, COUNT(*) N"),
                   QStringLiteral("FROM KORVA_VEN.PEDIDO")});

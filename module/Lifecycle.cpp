@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 
@@ -29,6 +30,7 @@ struct State
     std::function<QDateTime()> serverClock;
     std::function<QDateTime()> localClock;
     bool loaded = false;
+    bool exiting = false; // set by an exit handler: Qt's globals may be gone
 };
 
 // Never destroyed by the runtime: unload() releases what it holds while Qt
@@ -120,6 +122,9 @@ void load()
     } else if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
         throw std::runtime_error("korva_expedicao needs a QApplication to show its windows");
     }
+    // Exit handlers run before the unload hook when the process ends, but
+    // after it when the library is unloaded on its own.
+    std::atexit([] { state().exiting = true; });
     ControlPack::initialize();
     s.application = std::make_unique<Application>();
     createSharedInstances(s.application->window(), DeploymentSettings::load());
@@ -204,12 +209,15 @@ void unload()
 {
     State &s = state();
     ControlPack::checkFinalizedAtUnload();
-    // Widgets may only be freed while the application object lives.
-    if (QCoreApplication::instance()) {
+    // Widgets may only be freed while Qt is intact: not once the process is
+    // ending (its exit handlers have torn Qt's globals down), nor after the
+    // host's application object is gone. Then the memory goes with the process.
+    if (!s.exiting && QCoreApplication::instance()) {
         s.application.reset();
         s.ownApplication.reset();
     } else {
         (void)s.application.release();
+        (void)s.ownApplication.release();
     }
     s.loaded = false;
 }

@@ -1,6 +1,6 @@
-// Load and unload of libkorva_expedicao.so. Linked after every other object
-// of the library, so that its initialiser runs after theirs at load and its
-// finaliser before theirs at unload.
+// Load and unload of libkorva_expedicao.so. The module's code lives in its
+// dependency libkorva_expedicao_core.so, so it is fully initialised before
+// the load hook runs and still intact when the unload hook runs.
 #include "module/Lifecycle.h"
 
 #include <cstdio>

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+// Watches for modal windows while a test runs a nested event loop: each one
+// found is recorded (object name) and closed, so the call under test returns.
+class ModalCloser : public QObject
+{
+public:
+    ModalCloser();
+
+    // Object names of the modal windows seen, in order.
+    QStringList seen() const { return m_seen; }
+
+private:
+    void poll();
+
+    QTimer m_timer;
+    QStringList m_seen;
+};

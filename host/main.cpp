@@ -56,10 +56,14 @@ void closeEverything(QWidget *mainWindow)
 
 int main(int argc, char *argv[])
 {
+    // Options first: --help and argument errors need no display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const host::HostOptions options = host::HostOptions::parse(arguments);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("korva-host"));
     QApplication::setOrganizationName(QStringLiteral("korva"));
-    const host::HostOptions options = host::HostOptions::parse(QApplication::arguments());
     const bool interactive = options.quitAfterMs < 0;
 
     std::unique_ptr<db::Session> session;

@@ -1,0 +1,138 @@
+// korva-host started as a user starts it, under a virtual display: the demo
+// database is created on first use, the main window appears, the report
+// form opens and closes, and the program ends cleanly.
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct HostRun
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+class HostProgramTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { s_home = new QTemporaryDir; }
+    static void TearDownTestSuite()
+    {
+        delete s_home;
+        s_home = nullptr;
+    }
+
+    // Runs korva-host under xvfb-run with a private data folder.
+    HostRun run(const QStringList &arguments, bool display = true)
+    {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("DISPLAY"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), s_home->filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("HOME"), s_home->path());
+        env.insert(QStringLiteral("KORVA_MODULE_TRACE"), tracePath());
+        process.setProcessEnvironment(env);
+        QStringList command{QStringLiteral(KORVA_HOST)};
+        command << arguments;
+        if (display)
+            command.prepend(QStringLiteral("-a"));
+        process.start(display ? QStringLiteral("xvfb-run") : command.takeFirst(), command);
+        process.closeWriteChannel();
+        EXPECT_TRUE(process.waitForFinished(90000));
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    static QString tracePath() { return s_home->filePath(QStringLiteral("trace.txt")); }
+
+    static QStringList takeTrace()
+    {
+        QFile file(tracePath());
+        QStringList lines;
+        if (file.open(QIODevice::ReadOnly | QIODevice::Text))
+            lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QFile::remove(tracePath());
+        return lines;
+    }
+
+    static QTemporaryDir *s_home;
+};
+
+QTemporaryDir *HostProgramTest::s_home = nullptr;
+
+TEST_F(HostProgramTest, OpensTheModalReportOnTheDemoDatabaseAndQuits)
+{
+    const HostRun result =
+        run({QStringLiteral("--demo-boxes"), QStringLiteral("60"), QStringLiteral("--language"),
+             QStringLiteral("3"), QStringLiteral("--open-report"), QStringLiteral("modal"),
+             QStringLiteral("--quit-after-ms"), QStringLiteral("1500")});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.out.contains(QStringLiteral("module attached")));
+    EXPECT_TRUE(result.out.contains(QStringLiteral("open window: HostWindow \"Korva ERP\"")))
+        << result.out.toStdString();
+    EXPECT_TRUE(
+        result.out.contains(QStringLiteral("open window: F_RExpedicao \"Relatório de Expedição\"")))
+        << result.out.toStdString();
+    EXPECT_TRUE(result.out.trimmed().endsWith(QStringLiteral("korva-host: closed")));
+    EXPECT_FALSE(result.err.contains(QStringLiteral("without LibExit")));
+    EXPECT_TRUE(QFile::exists(s_home->filePath(QStringLiteral("data/korva/korva-host/demo.db"))));
+
+    const QStringList trace = takeTrace();
+    EXPECT_TRUE(trace.contains(QStringLiteral("language 3")));
+    EXPECT_TRUE(trace.contains(QStringLiteral("show modal F_RExpedicao")));
+    EXPECT_EQ(trace.filter(QStringLiteral("release")).size(), 6);
+    EXPECT_EQ(trace.last(), QStringLiteral("finalize"));
+}
+
+TEST_F(HostProgramTest, NonModalReportOnTheExistingDemoDatabase)
+{
+    const HostRun result = run({QStringLiteral("--open-report"), QStringLiteral("nonmodal"),
+                                QStringLiteral("--quit-after-ms"), QStringLiteral("1500")});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_FALSE(result.err.contains(QStringLiteral("creating the demo database")));
+    EXPECT_TRUE(result.out.contains(QStringLiteral("open window: F_RExpedicao")))
+        << result.out.toStdString();
+    const QStringList trace = takeTrace();
+    EXPECT_TRUE(trace.contains(QStringLiteral("language 1")));
+    EXPECT_TRUE(trace.contains(QStringLiteral("show F_RExpedicao")));
+}
+
+TEST_F(HostProgramTest, ClearMessagesWhenTheModuleOrTheLoginIsWrong)
+{
+    HostRun missing = run({QStringLiteral("--module"), QStringLiteral("/nonexistent/libx.so"),
+                           QStringLiteral("--quit-after-ms"), QStringLiteral("0")});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(
+        missing.err.contains(QStringLiteral("the module library /nonexistent/libx.so is missing")))
+        << missing.err.toStdString();
+
+    QTemporaryDir dir;
+    const QString wrongPassword = dir.filePath(QStringLiteral("senha"));
+    QFile file(wrongPassword);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("ERRADA1\n");
+    file.close();
+    HostRun login = run({QStringLiteral("--password-file"), wrongPassword,
+                         QStringLiteral("--quit-after-ms"), QStringLiteral("0")});
+    EXPECT_EQ(login.exitCode, 1);
+    EXPECT_TRUE(login.err.contains(QStringLiteral("ORA-01017"))) << login.err.toStdString();
+    EXPECT_FALSE(login.err.contains(QStringLiteral("ERRADA1")));
+}
+
+TEST_F(HostProgramTest, HelpDescribesTheOptions)
+{
+    const HostRun help = run({QStringLiteral("--help")}, false);
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char *option : {"--db", "--user", "--password-file", "--language", "--company",
+                               "--open-report", "--quit-after-ms"}) {
+        EXPECT_TRUE(help.out.contains(QLatin1String(option))) << option;
+    }
+}
+
+} // namespace

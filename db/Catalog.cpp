@@ -227,6 +227,14 @@ void Catalog::addTempTable(const QString &name, const QString &createSql)
     createMissingTempTables();
 }
 
+void Catalog::removeTempTable(const QString &name)
+{
+    if (name.isEmpty() || !hasTables())
+        return;
+    exec(m_session, QStringLiteral("DELETE FROM korva_catalog_temp_table WHERE name = :NAME"),
+         {{QStringLiteral("NAME"), name.toLower()}});
+}
+
 bool Catalog::createMissingTempTables()
 {
     static thread_local bool busy = false;

@@ -49,6 +49,8 @@ public:
     // Records a global temporary table (SQLite CREATE TEMP TABLE text) and
     // creates it in this session.
     void addTempTable(const QString &name, const QString &createSql);
+    // Forgets a global temporary table (after DROP TABLE); no-op for other names.
+    void removeTempTable(const QString &name);
     // Creates in this session every catalog temp table it does not have yet;
     // true when one was created.
     bool createMissingTempTables();

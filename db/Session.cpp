@@ -65,15 +65,22 @@ QString tempTableSql(const QString &sql)
     return result;
 }
 
-QString createdTableName(const QString &sql)
+// The table a CREATE TABLE or DROP TABLE text names (lower case), or empty.
+QString tableNameOf(const QString &sql)
 {
     const QList<SqlToken> tokens = tokenizeSql(sql);
     int i = 0;
-    while (i < tokens.size() && !tokens.at(i).isWord(sql, "TABLE"))
+    while (i < tokens.size() && i < 4 && !tokens.at(i).isWord(sql, "TABLE"))
         ++i;
+    if (i >= tokens.size() || !tokens.at(i).isWord(sql, "TABLE"))
+        return QString();
     ++i;
-    if (i + 2 < tokens.size() && tokens.at(i).isWord(sql, "IF"))
-        i += 3;
+    if (i < tokens.size() && tokens.at(i).isWord(sql, "IF")) {
+        ++i;
+        if (i < tokens.size() && tokens.at(i).isWord(sql, "NOT"))
+            ++i;
+        ++i; // EXISTS
+    }
     if (i >= tokens.size())
         return QString();
     QString name = tokens.at(i).text(sql).toString();
@@ -317,12 +324,14 @@ int SessionPrivate::run(const oracle::RewrittenStatement &statement, const Param
         commit();
         if (statement.temporaryTable) {
             const QString sql = tempTableSql(statement.sql);
-            catalog->addTempTable(createdTableName(sql), sql);
+            catalog->addTempTable(tableNameOf(sql), sql);
         } else {
             Statement prepared(*this, statement.sql);
             prepared.bind(statement.paramNames, params);
             while (prepared.step()) {
             }
+            if (statement.sql.trimmed().startsWith(QLatin1String("DROP"), Qt::CaseInsensitive))
+                catalog->removeTempTable(tableNameOf(statement.sql));
         }
         schemaChanged();
         return 0;

@@ -97,6 +97,11 @@ TEST_F(SessionTest, GlobalTemporaryTableRowsArePrivateAndVanishWithTheSession)
     EXPECT_EQ(m_owner->queryValue(count).toInt(), 0);
     ana.reset();
     EXPECT_EQ(connect(QStringLiteral("ANA"))->queryValue(count).toInt(), 0);
+
+    m_owner->execute(QStringLiteral("DROP TABLE KORVA_FIS.INCONSISTENCIA"));
+    EXPECT_TRUE(errorOf([&] {
+                    connect(QStringLiteral("ANA"))->queryValue(count);
+                }).startsWith(QStringLiteral("ORA-00942")));
 }
 
 TEST_F(SessionTest, UncommittedRowsAreSeenOnlyByTheirSession)

@@ -103,7 +103,6 @@ bool LookupDialog::runModal()
     setResult(QDialog::Rejected);
     setWindowModality(Qt::ApplicationModal);
     show();
-    raise();
     activateWindow();
     handle([this] { FormShow(); });
     if (!m_finished) {

@@ -1,7 +1,423 @@
+// The search windows TF_PesquisaGlobal, TF_PesquisaGlobal2 and
+// TF_PesquisaGlobal5 driven as a user would, on a small fixture database.
+#include "LookupTestDatabase.h"
+#include "ModalDriver.h"
+#include "SeenMessages.h"
+
+#include "db/DbError.h"
+#include "db/Query.h"
+#include "forms/QueryTableModel.h"
+#include "lookup/SearchSql.h"
+#include "lookup/TF_PesquisaGlobal.h"
+#include "lookup/TF_PesquisaGlobal2.h"
+#include "lookup/TF_PesquisaGlobal5.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableView>
 #include <QTest>
-class T : public QObject
+#include <QToolButton>
+
+using namespace korva::lookup;
+
+namespace {
+
+const QString ProdutoSql = QStringLiteral("SELECT CODIGO, NOME, GRUPO FROM PRODUTO");
+
+// Column values of the rows the grid holds, as shown.
+QStringList shownColumn(LookupDialog &dialog, int column)
+{
+    QStringList values;
+    auto *model = dialog.model();
+    while (model->canFetchMore({}))
+        model->fetchMore({});
+    for (int row = 0; row < model->rowCount(); ++row)
+        values.append(model->data(model->index(row, column)).toString());
+    return values;
+}
+
+QStringList sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+
+QRadioButton *caseButton(FieldSearchDialog &dialog, int mode)
+{
+    switch (CaseMode(mode)) {
+    case CaseMode::Lower:
+        return dialog.RadioMinuscula();
+    case CaseMode::Identical:
+        return dialog.RadioIdentico();
+    case CaseMode::Upper:
+        break;
+    }
+    return dialog.RadioMaiuscula();
+}
+
+// Chooses operator, case mode and text, then presses Enter in the search field.
+void search(FieldSearchDialog &dialog, const QString &operador, int mode, const QString &text)
+{
+    dialog.ComboBox2()->setCurrentText(operador);
+    caseButton(dialog, mode)->setChecked(true);
+    dialog.Word_Search()->setText(text);
+    QTest::keyClick(dialog.Word_Search(), Qt::Key_Return);
+}
+
+void clickTitle(QTableView *grid, int column)
+{
+    QHeaderView *header = grid->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                    header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+}
+
+} // namespace
+
+class TestLookupDialogs : public QObject
 {
     Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void searchMatchesBoundValue_data();
+    void searchMatchesBoundValue();
+    void caseModeConvertsOnlyPlainLetters();
+    void singleMatchAccepts_data();
+    void singleMatchAccepts();
+    void rowIdIsHiddenButCounts();
+    void titleClicksSort_data();
+    void titleClicksSort();
+    void failedTitleSortRestoresText();
+    void cancelReturnsNullAndKeepsResults();
+    void keysFollowTheWindowMenus();
+    void badDefaultsAndInvalidSql();
+
+private:
+    std::unique_ptr<LookupTestDatabase> m_db;
+    std::unique_ptr<SeenMessages> m_seen;
 };
-QTEST_MAIN(T)
+
+void TestLookupDialogs::initTestCase()
+{
+    m_db = std::make_unique<LookupTestDatabase>();
+    m_seen = std::make_unique<SeenMessages>();
+}
+
+void TestLookupDialogs::init()
+{
+    m_seen->clear();
+}
+
+void TestLookupDialogs::searchMatchesBoundValue_data()
+{
+    QTest::addColumn<QString>("operador");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("codes");
+    const int upper = int(CaseMode::Upper);
+    const int identical = int(CaseMode::Identical);
+    QTest::newRow("empty Contendo: every named row")
+        << "Contendo" << upper << "" << QStringList{"1", "2", "3", "4", "5"};
+    QTest::newRow("empty =: none") << "=" << upper << "" << QStringList{};
+    QTest::newRow("quote") << "Contendo" << identical << "d'Ouro" << QStringList{"4"};
+    QTest::newRow("percent") << "Contendo" << identical << "50%" << QStringList{"5"};
+    QTest::newRow("Iniciado, trimmed") << "Iniciado" << upper << "  pic " << QStringList{"1"};
+    QTest::newRow("Finalizado, lower")
+        << "Finalizado" << int(CaseMode::Lower) << "BOVINO" << QStringList{"5"};
+    QTest::newRow("<>") << "<>" << identical << "Picanha" << QStringList{"2", "3", "4", "5"};
+    QTest::newRow("identical keeps case") << "Contendo" << identical << "picanha" << QStringList{};
+}
+
+void TestLookupDialogs::searchMatchesBoundValue()
+{
+    QFETCH(QString, operador);
+    QFETCH(int, mode);
+    QFETCH(QString, text);
+    QFETCH(QStringList, codes);
+    TF_PesquisaGlobal2 dialog;
+    QStringList shown;
+    bool focusOnGrid = false;
+    ModalDriver driver(&dialog, [&] {
+        search(dialog, operador, mode, text);
+        shown = shownColumn(dialog, 0);
+        focusOnGrid = dialog.findChild<QTableView *>(QStringLiteral("DBGrid1"))->hasFocus() ||
+                      QApplication::focusWidget() == dialog.findChild<QTableView *>();
+    });
+    const QVariant result = dialog.Open(ProdutoSql, 1, 2, 1, pgStyle::pgWordSearch);
+    QVERIFY(driver.acted());
+    QCOMPARE(m_seen->errors, QStringList());
+    QCOMPARE(sorted(shown), codes);
+    QVERIFY(!result.isValid()); // cancelled by the driver
+    QVERIFY(!dialog.Query().isOpen());
+}
+
+void TestLookupDialogs::caseModeConvertsOnlyPlainLetters()
+{
+    TF_PesquisaGlobal5 dialog;
+    QStringList bound;
+    ModalDriver driver(&dialog, [&] {
+        const auto boundValue = [&] {
+            return dialog.Query().param(SearchSql::ValueParam).value().toString();
+        };
+        search(dialog, QStringLiteral("Contendo"), int(CaseMode::Upper), QStringLiteral("coração"));
+        bound << boundValue();
+        search(dialog, QStringLiteral("Contendo"), int(CaseMode::Lower), QStringLiteral("CORAÇÃO"));
+        bound << boundValue();
+        // The plain letters meet the database's upper-cased column.
+        search(dialog, QStringLiteral("Contendo"), int(CaseMode::Upper), QStringLiteral("de fr"));
+    });
+    const QVariant result = dialog.Open(ProdutoSql, 1, 2, 3, pgStyle::pgWordSearch);
+    QCOMPARE(bound, QStringList({"%CORAçãO%", "%coraÇÃo%"}));
+    QCOMPARE(result.toString(), QStringLiteral("3"));
+    QCOMPARE(m_seen->errors, QStringList());
+}
+
+void TestLookupDialogs::singleMatchAccepts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("one row: accepted") << "ALCA" << true << QStringList{};
+    QTest::newRow("two rows: open on the first") << "CA" << false << QStringList{"1", "2"};
+    QTest::newRow("no row: open and empty") << "xyz" << false << QStringList{};
+}
+
+void TestLookupDialogs::singleMatchAccepts()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, closed);
+    QFETCH(QStringList, shown);
+    TF_PesquisaGlobal5 dialog;
+    bool visibleAfter = false;
+    QStringList rows;
+    int currentRow = -2;
+    ModalDriver driver(&dialog, [&] {
+        search(dialog, QStringLiteral("Contendo"), int(CaseMode::Upper), text);
+        visibleAfter = dialog.isVisible();
+        if (visibleAfter) {
+            rows = shownColumn(dialog, 0);
+            currentRow = dialog.findChild<QTableView *>()->currentIndex().row();
+        }
+    });
+    const QVariant result = dialog.Open(ProdutoSql, 1, 2, 3, pgStyle::pgWordSearch);
+    QCOMPARE(m_seen->errors, QStringList());
+    QCOMPARE(!visibleAfter, closed);
+    if (closed) {
+        QCOMPARE(result.toString(), QStringLiteral("2"));
+        return;
+    }
+    QCOMPARE(rows, shown);
+    QCOMPARE(currentRow, shown.isEmpty() ? -1 : 0);
+    QVERIFY(!result.isValid());
+}
+
+void TestLookupDialogs::rowIdIsHiddenButCounts()
+{
+    TF_PesquisaGlobal5 dialog;
+    QStringList entries;
+    QString selected;
+    bool hidden = false;
+    ModalDriver driver(&dialog, [&] {
+        for (int i = 0; i < dialog.ComboBox1()->count(); ++i)
+            entries << dialog.ComboBox1()->itemText(i);
+        selected = dialog.ComboBox1()->currentText();
+        hidden = dialog.findChild<QTableView *>()->isColumnHidden(0);
+        search(dialog, QStringLiteral("Contendo"), int(CaseMode::Upper), QStringLiteral("ALCA"));
+    });
+    const QVariant result =
+        dialog.Open(QStringLiteral("SELECT CODIGO AS \"rowid\", NOME, GRUPO FROM PRODUTO"), 1, 2, 3,
+                    pgStyle::pgWordSearch);
+    QCOMPARE(entries, QStringList({"NOME", "GRUPO"}));
+    QCOMPARE(selected, QStringLiteral("NOME"));
+    QVERIFY(hidden);
+    QCOMPARE(result.toString(), QStringLiteral("2"));
+}
+
+void TestLookupDialogs::titleClicksSort_data()
+{
+    QTest::addColumn<int>("variant");
+    QTest::addColumn<QStringList>("firstNames");
+    QTest::newRow("TF_PesquisaGlobal toggles") << 1 << QStringList{"Alcatra", "Picanha", "Alcatra"};
+    QTest::newRow("TF_PesquisaGlobal2 ascending")
+        << 2 << QStringList{"Alcatra", "Alcatra", "Alcatra"};
+    QTest::newRow("TF_PesquisaGlobal5 ascending")
+        << 5 << QStringList{"Alcatra", "Alcatra", "Alcatra"};
+}
+
+void TestLookupDialogs::titleClicksSort()
+{
+    QFETCH(int, variant);
+    QFETCH(QStringList, firstNames);
+    TF_PesquisaGlobal global;
+    TF_PesquisaGlobal2 global2;
+    TF_PesquisaGlobal5 global5;
+    LookupDialog *dialog = variant == 1   ? static_cast<LookupDialog *>(&global)
+                           : variant == 2 ? static_cast<LookupDialog *>(&global2)
+                                          : static_cast<LookupDialog *>(&global5);
+    QStringList seen;
+    ModalDriver driver(dialog, [&] {
+        // Rows with a name only, in table order (Picanha first).
+        if (variant == 2)
+            search(global2, QStringLiteral("Contendo"), int(CaseMode::Upper), QString());
+        if (variant == 5)
+            QTest::keyClick(global5.Word_Search(), Qt::Key_F3);
+        QCOMPARE(shownColumn(*dialog, 1).value(0), QStringLiteral("Picanha"));
+        for (int click = 0; click < 3; ++click) {
+            clickTitle(dialog->findChild<QTableView *>(), 1);
+            seen << shownColumn(*dialog, 1).value(0);
+        }
+    });
+    if (variant == 1) {
+        global.Query().setSql({QStringLiteral("SELECT CODIGO, NOME FROM PRODUTO"),
+                               QStringLiteral("WHERE UPPER(NOME) LIKE :WordSearch")});
+        global.setWordSearch(true);
+        global.Open();
+    } else if (variant == 2) {
+        global2.Open(ProdutoSql, 1, 2, 1, pgStyle::pgWordSearch);
+    } else {
+        global5.Open(ProdutoSql, 1, 2, 3, pgStyle::pgWordSearch);
+    }
+    QCOMPARE(m_seen->errors, QStringList());
+    QCOMPARE(seen, firstNames);
+}
+
+void TestLookupDialogs::failedTitleSortRestoresText()
+{
+    // "order by" inside a literal makes the rewritten text invalid.
+    const QStringList sql{QStringLiteral("SELECT CODIGO, NOME FROM PRODUTO"),
+                          QStringLiteral("WHERE UPPER(NOME) LIKE :WordSearch"),
+                          QStringLiteral("AND GRUPO <> 'order by'")};
+    TF_PesquisaGlobal dialog;
+    QStringList after;
+    bool open = false;
+    ModalDriver driver(&dialog, [&] {
+        clickTitle(dialog.findChild<QTableView *>(), 1);
+        after = dialog.Query().sql();
+        open = dialog.Query().isOpen();
+    });
+    dialog.Query().setSql(sql);
+    dialog.setWordSearch(true);
+    dialog.Open();
+    QCOMPARE(m_seen->messages, QStringList{QStringLiteral("Erro no filtro!")});
+    QCOMPARE(m_seen->errors, QStringList());
+    QCOMPARE(after, sql);
+    QVERIFY(open);
+}
+
+void TestLookupDialogs::cancelReturnsNullAndKeepsResults()
+{
+    TF_PesquisaGlobal dialog;
+    dialog.Query().setSql({QStringLiteral("SELECT CODIGO, NOME FROM PRODUTO"),
+                           QStringLiteral("WHERE UPPER(NOME) LIKE :WordSearch")});
+    dialog.setWordSearch(true);
+    dialog.setResultField(2);
+    {
+        ModalDriver driver(&dialog, [&] {
+            auto *grid = dialog.findChild<QTableView *>();
+            grid->setCurrentIndex(grid->model()->index(1, 0));
+            QTest::keyClick(grid, Qt::Key_Return);
+        });
+        QCOMPARE(dialog.Open().toString(), QStringLiteral("Alcatra"));
+    }
+    QString searchTextOnShow = QStringLiteral("unset");
+    {
+        ModalDriver driver(&dialog, [&] {
+            searchTextOnShow = dialog.Word_Search()->text();
+            QTest::keyClick(dialog.findChild<QTableView *>(), Qt::Key_Escape);
+        });
+        QVERIFY(!dialog.Open().isValid());
+    }
+    QCOMPARE(searchTextOnShow, QString());
+    QCOMPARE(dialog.GetResults(1).toString(), QStringLiteral("2"));
+    QCOMPARE(dialog.GetResults(2).toString(), QStringLiteral("Alcatra"));
+    QVERIFY(!dialog.GetResults(3).isValid());
+
+    TF_PesquisaGlobal2 global2;
+    TF_PesquisaGlobal5 global5;
+    for (FieldSearchDialog *other :
+         {static_cast<FieldSearchDialog *>(&global2), static_cast<FieldSearchDialog *>(&global5)}) {
+        ModalDriver driver(other, [&] { QTest::keyClick(other->ComboBox1(), Qt::Key_Escape); });
+        const QVariant result = other == &global2
+                                    ? global2.Open(ProdutoSql, 1, 2, 1, pgStyle::pgWordSearch)
+                                    : global5.Open(ProdutoSql, 1, 2, 3, pgStyle::pgWordSearch);
+        QVERIFY(driver.acted());
+        QVERIFY(!result.isValid());
+    }
+}
+
+void TestLookupDialogs::keysFollowTheWindowMenus()
+{
+    // TF_PesquisaGlobal5: Enter in the field list accepts the current row,
+    // and the search text survives to the next call.
+    TF_PesquisaGlobal5 global5;
+    {
+        ModalDriver driver(&global5, [&] {
+            global5.Word_Search()->setText(QStringLiteral("zz"));
+            QTest::keyClick(global5.ComboBox1(), Qt::Key_Return);
+        });
+        QCOMPARE(global5.Open(ProdutoSql, 1, 2, 3, pgStyle::pgWordSearch).toString(),
+                 QStringLiteral("1"));
+    }
+    QString kept;
+    bool searchEnabled = false;
+    {
+        ModalDriver driver(&global5, [&] {
+            kept = global5.Word_Search()->text();
+            searchEnabled = global5.B_Localiza()->isEnabled();
+        });
+        global5.Open(ProdutoSql, 1, 2, 3, pgStyle::pgWordSearch);
+    }
+    QCOMPARE(kept, QStringLiteral("zz"));
+    QVERIFY(searchEnabled);
+
+    // TF_PesquisaGlobal: Esc outside the grid does nothing; F3 there neither.
+    TF_PesquisaGlobal global;
+    global.Query().setSql({QStringLiteral("SELECT CODIGO, NOME FROM PRODUTO"),
+                           QStringLiteral("WHERE UPPER(NOME) LIKE :WordSearch")});
+    global.setWordSearch(true);
+    bool stillOpen = false;
+    QStringList names;
+    ModalDriver driver(&global, [&] {
+        QTest::keyClick(global.Word_Search(), Qt::Key_Escape);
+        stillOpen = global.isVisible();
+        global.RadioButton2()->setChecked(true);
+        global.Word_Search()->setText(QStringLiteral("lin"));
+        QTest::keyClick(global.RadioButton2(), Qt::Key_Return); // the panel's menu
+        names = shownColumn(global, 1);
+    });
+    global.Open();
+    QVERIFY(stillOpen);
+    QCOMPARE(names, QStringList{QStringLiteral("Linguiça d'Ouro")});
+}
+
+void TestLookupDialogs::badDefaultsAndInvalidSql()
+{
+    // Defaults outside the lists leave them without a selection.
+    TF_PesquisaGlobal2 dialog;
+    int field = 0;
+    int operador = 0;
+    {
+        ModalDriver driver(&dialog, [&] {
+            field = dialog.ComboBox1()->currentIndex();
+            operador = dialog.ComboBox2()->currentIndex();
+        });
+        dialog.Open(ProdutoSql, 1, 7, 0, pgStyle::pgWordSearch);
+    }
+    QCOMPARE(field, -1);
+    QCOMPARE(operador, -1);
+
+    // Invalid SQL leaves Open before the window shows.
+    TF_PesquisaGlobal5 global5;
+    ModalDriver driver(&global5, [] {});
+    QVERIFY_THROWS_EXCEPTION(
+        korva::db::DbError,
+        global5.Open(QStringLiteral("SELECT X FROM NAO_EXISTE"), 1, 2, 3, pgStyle::pgWordSearch));
+    QVERIFY(!driver.acted());
+    QVERIFY(!global5.isVisible());
+}
+
+QTEST_MAIN(TestLookupDialogs)
 #include "tst_lookupdialogs.moc"

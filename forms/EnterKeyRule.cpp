@@ -54,11 +54,8 @@ void EnterKeyRule::stepColumn(QAbstractItemView *view)
     QModelIndex current = view->currentIndex();
     int row = current.isValid() ? current.row() : 0;
     int column = current.isValid() ? current.column() + 1 : 0;
-    if (column >= model->columnCount()) {
-        column = 0;
-        if (row + 1 < model->rowCount())
-            ++row;
-    }
+    if (column >= model->columnCount())
+        column = 0; // wraps within the row: the row never changes
     const QModelIndex next = model->index(row, column, view->rootIndex());
     if (next.isValid())
         view->setCurrentIndex(next);

@@ -10,7 +10,7 @@ namespace korva::forms {
 // The Enter key of a form (key preview: the rule sees the key before the
 // focused control). Enter in a data grid (a view marked with markDataGrid)
 // selects the next column, wrapping from the last column to the first column
-// of the next row, and is passed on to the grid; in a memo (QPlainTextEdit,
+// of the same row, and is passed on to the grid; in a memo (QPlainTextEdit,
 // QTextEdit) it is left alone; anywhere else it is swallowed and the focus
 // moves to the next control in tab order. Owned by its form.
 class EnterKeyRule : public QObject

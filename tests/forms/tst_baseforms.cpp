@@ -113,7 +113,8 @@ void TstBaseForms::enterStepsThroughDataGridColumns()
     QVERIFY(QTest::qWaitForWindowActive(&f.form));
     f.grid->setFocus();
     f.grid->setCurrentIndex(f.model.index(0, 0));
-    const QList<QPair<int, int>> cells = {{0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}, {1, 0}};
+    // From the last column Enter wraps to the first column of the same row.
+    const QList<QPair<int, int>> cells = {{0, 1}, {0, 2}, {0, 0}, {0, 1}, {0, 2}, {0, 0}};
     for (const auto &[row, column] : cells) {
         QTest::keyClick(f.grid, Qt::Key_Return);
         QVERIFY(f.grid->hasFocus());

@@ -1,0 +1,392 @@
+// The report form base as a report form and its user meet it: the tool bar
+// and its translations, the guard around the preview and print handlers, the
+// preview window service and the PDF export.
+#include "ListReport.h"
+
+#include "forms/LangDispatcher.h"
+#include "forms/MessageBox.h"
+#include "forms/PrintToolbarTexts.h"
+#include "forms/TF_Preview.h"
+#include "forms/TF_Print_Form5.h"
+#include "forms/TNumEdit.h"
+#include "module/Abort.h"
+#include "module/Application.h"
+#include "report/ReportDocument.h"
+#include "report/ReportGenerator.h"
+#include "report/ReportViewer.h"
+
+#include <QFile>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+using namespace korva;
+using namespace korva::forms;
+using korva::forms::test::ListReport;
+
+namespace {
+
+// A report form whose handlers record what they see and do what the test
+// asks of them.
+class ReportForm : public TF_Print_Form5
+{
+public:
+    explicit ReportForm(bool oneHandler = false)
+    {
+        setObjectName(QStringLiteral("F_Teste"));
+        filter = new TNumEdit(clientArea());
+        other = new TNumEdit(clientArea());
+        auto *layout = new QVBoxLayout(clientArea());
+        layout->addWidget(filter);
+        layout->addWidget(other);
+        filter->setDecimals(0);
+        filter->setMinValue(1);
+        filter->setMaxValue(999);
+        filter->setOnOutOfRange([this](TNumEdit *) { events << QStringLiteral("range"); });
+        connect(filter, &TNumEdit::exited, this, [this] { events << QStringLiteral("exit"); });
+        if (oneHandler) // both buttons on the print handler, as the dispatch report does
+            bindClick(B_Visualiza(), [this](QObject *sender) { B_ImprimeClick(sender); });
+    }
+
+    QStringList events;
+    std::function<void(QObject *)> during; // runs inside the handler
+    TNumEdit *filter;
+    TNumEdit *other;
+
+protected:
+    void B_VisualizaClick(QObject *sender) override
+    {
+        TF_Print_Form5::B_VisualizaClick(sender);
+        handle(QStringLiteral("preview"), sender);
+    }
+    void B_ImprimeClick(QObject *sender) override
+    {
+        TF_Print_Form5::B_ImprimeClick(sender);
+        handle(QStringLiteral("print"), sender);
+    }
+
+private:
+    void handle(const QString &name, QObject *sender)
+    {
+        events << name + QLatin1Char(':') + sender->objectName() +
+                      (BotaoClicado() ? QString() : QStringLiteral(" (unguarded)"));
+        if (during) {
+            const std::function<void(QObject *)> run = during;
+            during = nullptr; // once
+            run(sender);
+        }
+    }
+};
+
+QStringList captions(const TF_Print_Form5 &form)
+{
+    QStringList result{form.windowTitle()};
+    for (QToolButton *b :
+         {form.B_Visualiza(), form.B_Imprime(), form.B_Exportar(), form.B_Envia(), form.B_Sair()})
+        result << b->text();
+    return result;
+}
+
+struct Shown
+{
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+} // namespace
+
+class TstPrintForm : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        m_app = std::make_unique<module::Application>();
+        m_app->setExceptionHandler(
+            [this](QObject *, const std::exception &error) { m_errors << error.what(); });
+    }
+    void init() { m_errors.clear(); }
+    void cleanup()
+    {
+        MessageBox::setShowHook({});
+        MessageBox::setDispatcher(nullptr);
+    }
+
+    void toolBar();
+    void toolBarFollowsTheLanguage_data();
+    void toolBarFollowsTheLanguage();
+    void aClickDuringARunIsDropped();
+    void theNextClickRunsAfterAHandlerEnds_data();
+    void theNextClickRunsAfterAHandlerEnds();
+    void exitCheckRunsBeforeTheHandler_data();
+    void exitCheckRunsBeforeTheHandler();
+    void oneHandlerServesBothButtons();
+    void previewShowsTheReportAndReleasesTheWindow();
+    void pdfExport_data();
+    void pdfExport();
+    void pdfExportFailureShowsNoSuccess();
+
+private:
+    std::unique_ptr<module::Application> m_app;
+    QStringList m_errors;
+};
+
+void TstPrintForm::toolBar()
+{
+    ReportForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(captions(form),
+             (QStringList{"Relatorio", "&Visualiza", "&Imprime", "E&xportar", "&Envia", "&Sair"}));
+    QCOMPARE(form.B_Visualiza()->toolTip(), QStringLiteral("Exibir o relatório em vídeo"));
+    QVERIFY(form.B_Visualiza()->isVisible() && form.B_Imprime()->isVisible());
+    QVERIFY(!form.B_Exportar()->isVisible() && !form.B_Envia()->isVisible());
+    QVERIFY(form.B_Visualiza()->x() < form.B_Imprime()->x());
+    QVERIFY(form.B_Imprime()->x() < form.B_Sair()->x());
+
+    // Esc does nothing; the close button closes.
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.filter->setFocus();
+    form.filter->setValue(5); // inside the filter's range
+    QTest::keyClick(form.filter, Qt::Key_Escape);
+    QVERIFY(form.isVisible());
+    // Enter moves on from filter to filter.
+    QTest::keyClick(form.filter, Qt::Key_Return);
+    QVERIFY(form.other->hasFocus());
+    form.B_Sair()->click();
+    QVERIFY(!form.isVisible());
+}
+
+void TstPrintForm::toolBarFollowsTheLanguage_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<bool>("throughMessageBoxDispatcher");
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<QString>("yes");
+
+    const QStringList spanish = {"Reporte", "&Ver", "&Imprime", "E&xportar", "&Envia", "&Salir"};
+    QTest::newRow("Spanish") << 2 << false << spanish << QStringLiteral("&Sí");
+    QTest::newRow("Spanish, module dispatcher") << 2 << true << spanish << QStringLiteral("&Sí");
+    QTest::newRow("English") << 3 << false << QStringList{"Report",    "&View", "&Print",
+                                                          "E&xportar", "&Send", "E&xit"}
+                             << QStringLiteral("&Yes");
+}
+
+void TstPrintForm::toolBarFollowsTheLanguage()
+{
+    QFETCH(int, language);
+    QFETCH(bool, throughMessageBoxDispatcher);
+    QFETCH(QStringList, captions);
+    QFETCH(QString, yes);
+
+    LangDispatcher dispatcher(standardLanguages());
+    MessageBox::setDispatcher(&dispatcher);
+    std::unique_ptr<ReportForm> form;
+    if (throughMessageBoxDispatcher) {
+        form = std::make_unique<ReportForm>(); // bound to the module's dispatcher at creation
+    } else {
+        MessageBox::setDispatcher(nullptr);
+        form = std::make_unique<ReportForm>();
+        form->setLangDispatcher(&dispatcher);
+        MessageBox::setDispatcher(&dispatcher);
+    }
+    dispatcher.setActiveLanguage(language);
+    QCOMPARE(::captions(*form), captions);
+
+    QStringList buttons;
+    MessageBox::setShowHook([&buttons](QMessageBox &box) {
+        for (QAbstractButton *b : box.buttons())
+            buttons << b->text();
+        return std::optional<MessageBox::Button>(MessageBox::Button::No);
+    });
+    MessageBox::confirmation(form.get(), QStringLiteral("?"));
+    QVERIFY2(buttons.contains(yes), qPrintable(buttons.join(',')));
+}
+
+void TstPrintForm::aClickDuringARunIsDropped()
+{
+    ReportForm form;
+    form.during = [&form](QObject *) {
+        // Clicks that arrive while the run goes on, directly and through the
+        // event loop (as while a progress window shows).
+        form.B_Visualiza()->click();
+        form.B_Imprime()->click();
+        QTimer::singleShot(0, form.B_Imprime(), &QToolButton::click);
+        QTest::qWait(20);
+    };
+    form.B_Visualiza()->click();
+    QCOMPARE(form.events, QStringList{QStringLiteral("preview:B_Visualiza")});
+    QVERIFY(!form.BotaoClicado());
+    QVERIFY(m_errors.isEmpty()); // dropped without a message
+
+    form.B_Imprime()->click();
+    QCOMPARE(form.events.last(), QStringLiteral("print:B_Imprime"));
+}
+
+void TstPrintForm::theNextClickRunsAfterAHandlerEnds_data()
+{
+    QTest::addColumn<QString>("failure"); // "error", "abort" or empty
+    QTest::addColumn<QStringList>("errors");
+    QTest::newRow("handler fails") << "error" << QStringList{"sem conexão"};
+    QTest::newRow("silent abort") << "abort" << QStringList{};
+    QTest::newRow("handler returns") << QString() << QStringList{};
+}
+
+void TstPrintForm::theNextClickRunsAfterAHandlerEnds()
+{
+    QFETCH(QString, failure);
+    QFETCH(QStringList, errors);
+
+    ReportForm form;
+    form.during = [failure](QObject *) {
+        if (failure == QLatin1String("error"))
+            throw std::runtime_error("sem conexão");
+        if (failure == QLatin1String("abort"))
+            module::silentAbort();
+    };
+    form.B_Imprime()->click();
+    QVERIFY(!form.BotaoClicado());
+    QCOMPARE(m_errors, errors);
+    form.B_Imprime()->click();
+    form.B_Visualiza()->click();
+    QCOMPARE(form.events,
+             (QStringList{"print:B_Imprime", "print:B_Imprime", "preview:B_Visualiza"}));
+}
+
+void TstPrintForm::exitCheckRunsBeforeTheHandler_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QStringList>("events");
+    QTest::newRow("valid: exit, then the run") << 5.0 << QStringList{"exit", "preview:B_Visualiza"};
+    QTest::newRow("out of range: the check's message, then the run")
+        << 0.0 << QStringList{"range", "preview:B_Visualiza"};
+}
+
+void TstPrintForm::exitCheckRunsBeforeTheHandler()
+{
+    QFETCH(double, value);
+    QFETCH(QStringList, events);
+
+    ReportForm form;
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.filter->setFocus();
+    QVERIFY(form.filter->hasFocus());
+    form.filter->setValue(value);
+    QTest::mouseClick(form.B_Visualiza(), Qt::LeftButton);
+    QCOMPARE(form.events, events);
+}
+
+void TstPrintForm::oneHandlerServesBothButtons()
+{
+    ReportForm form(true);
+    form.B_Visualiza()->click();
+    form.B_Imprime()->click();
+    QCOMPARE(form.events, (QStringList{"print:B_Visualiza", "print:B_Imprime"}));
+}
+
+void TstPrintForm::previewShowsTheReportAndReleasesTheWindow()
+{
+    ListReport list;
+    ReportForm form;
+    QPointer<TF_Preview> shown;
+    int page = 0;
+    QTimer::singleShot(0, &form, [&] {
+        shown = TF_Preview::current();
+        if (!shown)
+            return;
+        if (!QTest::qWaitFor([&] { return shown->ppViewer1()->absolutePageNo() == 1; }))
+            qWarning("the preview did not show page 1");
+        page = shown->ppViewer1()->absolutePageNo();
+        QVERIFY(shown->isModal() && shown->isVisible());
+        shown->B_Sair()->click();
+    });
+    form.Preview(form.B_Visualiza(), list.report);
+    QCOMPARE(page, 1);
+    QVERIFY(shown.isNull()); // released when the window closed
+    QVERIFY(TF_Preview::current() == nullptr);
+}
+
+void TstPrintForm::pdfExport_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<bool>("overwrite");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<QStringList>("messages");
+
+    const QString question = QStringLiteral(
+        "O Arquivo informado já existe. \r\nDeseja sobrescrever o arquivo existente?");
+    const QString success = QStringLiteral("Relatório exportado com sucesso");
+    QTest::newRow("new file") << false << false << true << QStringList{success};
+    QTest::newRow("existing file, overwrite")
+        << true << true << true << QStringList{question, success};
+    QTest::newRow("existing file, keep it") << true << false << false << QStringList{question};
+}
+
+void TstPrintForm::pdfExport()
+{
+    QFETCH(bool, exists);
+    QFETCH(bool, overwrite);
+    QFETCH(bool, written);
+    QFETCH(QStringList, messages);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("relatorio.pdf"));
+    if (exists) {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("antigo");
+    }
+    QStringList shown;
+    QList<QMessageBox::Icon> icons;
+    MessageBox::setShowHook([&](QMessageBox &box) {
+        shown << box.text();
+        icons << box.icon();
+        return std::optional<MessageBox::Button>(overwrite ? MessageBox::Button::Yes
+                                                           : MessageBox::Button::No);
+    });
+
+    ListReport list;
+    ReportForm form;
+    form.exportar_pdf(list.report, path);
+
+    QCOMPARE(shown, messages);
+    if (exists)
+        QCOMPARE(icons.first(), QMessageBox::Warning);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray head = file.read(5);
+    QCOMPARE(head == "%PDF-", written);
+    if (written) {
+        QCOMPARE(icons.last(), QMessageBox::Information);
+        QCOMPARE(list.report.deviceType(), report::ReportDevice::PDFFile);
+        QCOMPARE(list.report.outputFileName(), path);
+        QVERIFY(!list.report.showPrintDialog());
+    }
+}
+
+void TstPrintForm::pdfExportFailureShowsNoSuccess()
+{
+    QStringList shown;
+    MessageBox::setShowHook([&](QMessageBox &box) {
+        shown << box.text();
+        return std::optional<MessageBox::Button>(MessageBox::Button::Ok);
+    });
+    QTemporaryDir dir;
+    ListReport list;
+    ReportForm form;
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                             form.exportar_pdf(list.report, dir.filePath("falta/r.pdf")));
+    QVERIFY(shown.isEmpty());
+}
+
+QTEST_MAIN(TstPrintForm)
+#include "tst_printform.moc"

@@ -2,7 +2,7 @@
 
 #include "db/Query.h"
 #include "dispatch/ExpedicaoSql.h"
-#include "dispatch/SqlMarker.h"
+#include "module/TextHelpers.h"
 
 namespace korva::dispatch {
 
@@ -105,7 +105,7 @@ QString ExpedicaoClosing::orderDetailsColumns()
 
 void ExpedicaoClosing::replaceOrderDetails(db::Query &query)
 {
-    detail::replaceMarkerInSql(query, sql::kDetailsMarker, orderDetailsColumns());
+    module::SubstituiTextoSQL(query, sql::kDetailsMarker, orderDetailsColumns());
 }
 
 } // namespace korva::dispatch

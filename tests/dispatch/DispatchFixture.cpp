@@ -81,6 +81,7 @@ FixtureDatabase::FixtureDatabase() : d(std::make_unique<Private>())
         "INSERT INTO KORVA_VEN.PRODUTO VALUES (2, 2002, 'Fígado', 2, NULL, 'MIU')",
         "INSERT INTO KORVA_VEN.PRODUTO VALUES (3, 3003, 'Traseiro', 3, 4, 'CCO')",
         "INSERT INTO KORVA_VEN.PRODUTO VALUES (4, 4004, 'Dianteiro', 3, 4, NULL)",
+        "INSERT INTO KORVA_VEN.PRODUTO VALUES (5, 95, 'Cupim', 1, 1, NULL)",
     };
     for (const QString &statement : master)
         s.execute(statement);

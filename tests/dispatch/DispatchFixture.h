@@ -32,10 +32,12 @@ inline const QString kUserNoEmployee = QStringLiteral("NO_EMPLOYEE");
 //   2 code 2002 "Fígado", line code 7, piece type null, class MIU
 //   3 code 3003 "Traseiro", line code 12, piece type 4, class CCO
 //   4 code 4004 "Dianteiro", line code 12, piece type 4
+//   5 code 95 "Cupim", line code 5, piece type 1
 inline constexpr int kPicanha = 1;
 inline constexpr int kFigado = 2;
 inline constexpr int kTraseiro = 3;
 inline constexpr int kDianteiro = 4;
+inline constexpr int kCupim = 5;
 
 // One row of a result: column name in upper case -> value.
 using Row = QMap<QString, QVariant>;

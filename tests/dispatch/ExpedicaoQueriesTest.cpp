@@ -385,3 +385,32 @@ TEST(ExpedicaoQueriesAnalytic, OneRowPerGroupWithLatestMovementAndSummedWeights)
         EXPECT_EQ(twice.value("OBSERVACAO").toString(), "entregar cedo");
     }
 }
+
+// Product codes sort by value (95 before 1001) and line codes as numbers
+// (5 before 12): order A holds Dianteiro (line 12), Picanha and Cupim (line
+// 5); the later order B holds Fígado (line 7).
+TEST(ExpedicaoQueriesOrdering, RowsSortByBreakOrOrderThenLineAndProductCodeByValue)
+{
+    Scenario s;
+    const int a = s.addOrder();
+    const int b = s.addOrder();
+    for (const auto &[order, product] :
+         QList<std::pair<int, int>>{{a, kDianteiro}, {a, kPicanha}, {a, kCupim}, {b, kFigado}}) {
+        s.addLotEntry(s.addBox(order, {.orderedProduct = product, .dispatchedProduct = product}),
+                      {.product = product});
+    }
+    const QList<qint64> byOrder = {95, 1001, 4004, 2002};
+    const QList<qint64> byLine = {95, 1001, 2002, 4004};
+    for (C c : kAll) {
+        for (const int quebra : {0, 1}) {
+            const bool analytic = ExpedicaoQueries::isAnalytic(c);
+            if (analytic && quebra == 1)
+                continue;
+            SCOPED_TRACE(nameOf(c) + " QUEBRA " + std::to_string(quebra));
+            QList<qint64> codes;
+            for (const Row &row : s.run(c, kUserAll, quebra))
+                codes << row.value("COD_PRODUTO").toLongLong();
+            EXPECT_EQ(codes, (analytic || quebra == 1) ? byOrder : byLine);
+        }
+    }
+}

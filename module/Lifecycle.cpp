@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "forms/LangDispatcher.h"
+#include "forms/MessageBox.h"
 #include "module/Application.h"
 #include "module/ControlPack.h"
 #include "module/DbHelpers.h"
@@ -12,7 +13,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
-#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 #include <cstdlib>
@@ -99,11 +99,8 @@ void showModal(QWidget *form)
 
 void showClockWarning(QWidget *parent)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Aviso"),
-                    QStringLiteral("Data/hora do servidor é muito diferente do computador local."),
-                    QMessageBox::Ok, parent);
-    box.setObjectName(QStringLiteral("ClockWarning"));
-    box.exec();
+    forms::MessageBox::warning(
+        parent, QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
 }
 
 } // namespace

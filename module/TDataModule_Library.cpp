@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "db/Query.h"
 #include "forms/LangDispatcher.h"
+#include "forms/MessageBox.h"
 #include "module/Localizer.h"
 #include "report/FormatSettings.h"
 
@@ -44,6 +45,8 @@ TDataModule_Library::TDataModule_Library(const DeploymentSettings &settings, QOb
     setObjectName(QStringLiteral("DataModule_Library"));
     m_siLangDispatcher_Main->setObjectName(QStringLiteral("siLangDispatcher_Main"));
     m_siLangDispatcher_Main->setActiveLanguage(1);
+    // Standard message boxes follow the module's language.
+    forms::MessageBox::setDispatcher(m_siLangDispatcher_Main);
     m_Database1->setObjectName(QStringLiteral("Database1"));
     m_Database1->setParams(designParams(settings));
     m_Database1->setAfterConnect([this](db::Database &sender) { Database1AfterConnect(sender); });
@@ -52,6 +55,8 @@ TDataModule_Library::TDataModule_Library(const DeploymentSettings &settings, QOb
 
 TDataModule_Library::~TDataModule_Library()
 {
+    if (forms::MessageBox::dispatcher() == m_siLangDispatcher_Main)
+        forms::MessageBox::setDispatcher(nullptr);
     m_Database1->close();
 }
 

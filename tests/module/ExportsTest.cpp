@@ -23,6 +23,9 @@ using namespace korva;
 
 namespace {
 
+const QString kClockWarning =
+    QStringLiteral("Data/hora do servidor é muito diferente do computador local.");
+
 QTemporaryDir *s_traceDir = nullptr;
 korva_DBSync_fn s_dbSync = nullptr;
 korva_Ex_F_RExpedicao_fn s_openReport = nullptr;
@@ -196,7 +199,7 @@ TEST_F(ExportsTest, ClockADayOffBlocksOnlyTheModalForm)
     {
         ModalCloser closer;
         s_openReport(nullptr, 1);
-        EXPECT_EQ(closer.seen(), QStringList{"ClockWarning"});
+        EXPECT_EQ(closer.seen(), QStringList{kClockWarning});
     }
     {
         ModalCloser closer;

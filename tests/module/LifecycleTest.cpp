@@ -29,6 +29,9 @@ using namespace korva::module;
 
 namespace {
 
+const QString kClockWarning =
+    QStringLiteral("Data/hora do servidor é muito diferente do computador local.");
+
 void writeFile(const QString &path, const QByteArray &content)
 {
     QFile file(path);
@@ -79,8 +82,7 @@ TEST_F(ExibeFormularioTest, ModalFormRefusedOneSecondPastThreeHours)
 {
     for (qint64 offset : {3 * 3600LL + 1, -3 * 3600LL - 1, 86400LL}) {
         bool alive = true;
-        EXPECT_EQ(show(true, offset, &alive), QStringList{QStringLiteral("ClockWarning")})
-            << offset;
+        EXPECT_EQ(show(true, offset, &alive), QStringList{kClockWarning}) << offset;
         EXPECT_FALSE(alive);
     }
 }

@@ -1,6 +1,7 @@
 #include "ModalCloser.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QWidget>
 
 ModalCloser::ModalCloser()
@@ -12,7 +13,8 @@ ModalCloser::ModalCloser()
 void ModalCloser::poll()
 {
     if (QWidget *modal = QApplication::activeModalWidget()) {
-        m_seen << modal->objectName();
+        const auto *box = qobject_cast<QMessageBox *>(modal);
+        m_seen << (box && modal->objectName().isEmpty() ? box->text() : modal->objectName());
         modal->close();
     }
 }

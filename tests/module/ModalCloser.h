@@ -5,13 +5,14 @@
 #include <QTimer>
 
 // Watches for modal windows while a test runs a nested event loop: each one
-// found is recorded (object name) and closed, so the call under test returns.
+// found is recorded (its object name; for an unnamed message box, its
+// text) and closed, so the call under test returns.
 class ModalCloser : public QObject
 {
 public:
     ModalCloser();
 
-    // Object names of the modal windows seen, in order.
+    // The modal windows seen, in order.
     QStringList seen() const { return m_seen; }
 
 private:

@@ -140,20 +140,24 @@ void Catalog::createRole(const QString &name, const QString &password)
     storeAccount(QStringLiteral("korva_catalog_role"), name, password);
 }
 
-void Catalog::grant(const QString &role, const QStringList &grantees)
+void Catalog::grant(const QString &granted, const QStringList &grantees)
 {
     requireOwner();
-    bool exists = false;
-    query(m_session, QStringLiteral("SELECT 1 FROM korva_catalog_role WHERE name = :NAME"),
-          {{QStringLiteral("NAME"), role.toUpper()}}, [&](Statement &) { exists = true; });
+    const QString name = granted.simplified().toUpper();
+    // A privilege ("CREATE SESSION", "SELECT ON T") is recorded as written;
+    // this database checks roles only.
+    const bool privilege = name.contains(QLatin1Char(' '));
+    bool exists = privilege;
+    if (!privilege)
+        query(m_session, QStringLiteral("SELECT 1 FROM korva_catalog_role WHERE name = :NAME"),
+              {{QStringLiteral("NAME"), name}}, [&](Statement &) { exists = true; });
     if (!exists)
-        throw DbError(ErrorRole,
-                      QStringLiteral("ORA-01919: role '%1' does not exist").arg(role.toUpper()));
+        throw DbError(ErrorRole, QStringLiteral("ORA-01919: role '%1' does not exist").arg(name));
     for (const QString &grantee : grantees)
         exec(m_session,
              QStringLiteral("INSERT OR IGNORE INTO korva_catalog_grant (role, grantee)"
                             " VALUES (:ROLE, :GRANTEE)"),
-             {{QStringLiteral("ROLE"), role.toUpper()},
+             {{QStringLiteral("ROLE"), name},
               {QStringLiteral("GRANTEE"), grantee.trimmed().toUpper()}});
 }
 

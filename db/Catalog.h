@@ -34,7 +34,8 @@ public:
     // Owner only (else "ORA-01031: insufficient privileges").
     void createUser(const QString &name, const QString &password);
     void createRole(const QString &name, const QString &password);
-    void grant(const QString &role, const QStringList &grantees);
+    // A role (which must exist) or a privilege text, which is only recorded.
+    void grant(const QString &granted, const QStringList &grantees);
     // Checks that the role is granted to the session user and its password;
     // throws "ORA-01924 ..." or "ORA-01979 ...".
     void checkRole(const QString &role, const QString &password);

@@ -52,6 +52,16 @@ TEST_F(SessionTest, SetRoleChecksGrantAndPassword)
     EXPECT_EQ(ana->role(), QStringLiteral("KORVA_USER"));
 }
 
+TEST_F(SessionTest, GrantsNeedAnExistingRoleAndRecordPrivileges)
+{
+    EXPECT_EQ(errorOf([&] { m_owner->execute(QStringLiteral("GRANT NAO_EXISTE TO BRUNO")); }),
+              QStringLiteral("ORA-01919: role 'NAO_EXISTE' does not exist"));
+    EXPECT_NO_THROW(m_owner->execute(QStringLiteral("GRANT CREATE SESSION, KORVA_USER TO BRUNO")));
+    auto bruno = connect(QStringLiteral("BRUNO"));
+    bruno->execute(QStringLiteral("SET ROLE KORVA_USER IDENTIFIED BY ") + kRolePassword);
+    EXPECT_EQ(bruno->role(), QStringLiteral("KORVA_USER"));
+}
+
 TEST_F(SessionTest, OnlyTheOwnerManagesAccounts)
 {
     auto ana = connect(QStringLiteral("ANA"));

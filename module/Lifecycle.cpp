@@ -179,6 +179,8 @@ void ExibeFormulario(QWidget *form, bool modal)
     std::unique_ptr<QWidget> modalForm(modal ? form : nullptr);
     const QDateTime server = readServerClock();
     const QDateTime local = readLocalClock();
+    // Closing a report form never ends the host's event loop.
+    form->setAttribute(Qt::WA_QuitOnClose, false);
     if (!modal) {
         form->show();
         form->raise();

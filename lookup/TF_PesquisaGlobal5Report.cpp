@@ -220,8 +220,10 @@ void TF_PesquisaGlobal5Report::applyColumnLayout()
                 view->setColumnWidth(column, FirstDataColumnMinWidth);
         }
     }
+    // The check box column has no title (an empty display name would mean
+    // the field's own name, so a blank stands for it).
     if (m_multi && fields > 0)
-        Query().field(0).setDisplayName(QString());
+        Query().field(0).setDisplayName(QStringLiteral(" "));
     m_delegate->setCheckColumn(m_multi ? 0 : -1);
     if (m_pnlAtivo->isHidden()) {
         m_delegate->setFlagColumn(-1);

@@ -80,6 +80,7 @@ private slots:
     void failuresAreAbsorbed_data();
     void failuresAreAbsorbed();
     void rowsAreDrawnByStatus();
+    void flagLettersInsideAnotherWordFailTheSearch();
 
 private:
     std::unique_ptr<LookupTestDatabase> m_db;
@@ -264,8 +265,13 @@ void TestReportLookup::everyCallSetsColumnsAnew()
         dialog.Open();
     }
     useMultiSelect(dialog);
-    ModalDriver driver(&dialog, [&] { hidden << hiddenColumns(dialog); });
+    QVariant checkTitle;
+    ModalDriver driver(&dialog, [&] {
+        hidden << hiddenColumns(dialog);
+        checkTitle = dialog.model()->headerData(0, Qt::Horizontal);
+    });
     dialog.Open();
+    QCOMPARE(checkTitle.toString().trimmed(), QString());
     QCOMPARE(hidden.value(0), QList<bool>({false, false}));
     QCOMPARE(hidden.value(1), QList<bool>({false, false, false}));
     // The selection column shows, the flag column does not.
@@ -315,6 +321,27 @@ void TestReportLookup::rowsAreDrawnByStatus()
     QCOMPARE(colors[0].background, QColor(10, 36, 106));
     QCOMPARE(colors[1].text, QColor(Qt::black)); // code 2, active
     QCOMPARE(colors[2].text, QColor(Qt::red));   // code 3, inactive
+}
+
+void TestReportLookup::flagLettersInsideAnotherWordFailTheSearch()
+{
+    // "INATIVOS" holds the letters ATIVO: the status line names a column
+    // that does not exist, and the search on show fails in the open window.
+    TF_PesquisaGlobal5Report dialog;
+    dialog.parametrosPesquisa.Sql =
+        QStringLiteral("SELECT CODIGO, NOME AS NOME_INATIVOS FROM PRODUTO");
+    bool statusShown = false;
+    bool open = true;
+    ModalDriver driver(&dialog, [&] {
+        statusShown = dialog.pnlAtivo()->isVisible();
+        open = dialog.Query().isOpen();
+    });
+    const std::optional<QStringList> result = dialog.Open();
+    QVERIFY(driver.acted());
+    QVERIFY(statusShown);
+    QVERIFY(!open);
+    QCOMPARE(m_seen->errors.size(), 1);
+    QVERIFY(!result.has_value());
 }
 
 QTEST_MAIN(TestReportLookup)

@@ -112,13 +112,25 @@ void Routines::registerFunction(Routine &routine)
 
 void Routines::load()
 {
+    loadNew();
+}
+
+bool Routines::loadNew()
+{
+    bool added = false;
     for (const RoutineRecord &record : m_session.catalog->routines()) {
+        if (m_routines.contains(oracle::sqliteName(record.name)))
+            continue;
+        added = true;
         auto routine = std::make_shared<Routine>();
         routine->record = record;
         routine->session = &m_session;
         registerFunction(*routine);
         m_routines.insert(oracle::sqliteName(record.name), routine);
     }
+    if (added)
+        m_session.rewriteCache.clear();
+    return added;
 }
 
 void Routines::define(const RoutineRecord &record)
@@ -143,8 +155,10 @@ bool Routines::contains(const QString &qualifiedName) const
 
 void Routines::call(const oracle::RewrittenStatement &call, const Params &params)
 {
-    const std::shared_ptr<Routine> found =
-        m_routines.value(oracle::sqliteName(call.objectName.trimmed()));
+    const QString key = oracle::sqliteName(call.objectName.trimmed());
+    std::shared_ptr<Routine> found = m_routines.value(key);
+    if (!found && loadNew()) // created by another session since we connected
+        found = m_routines.value(key);
     const QString name = found ? found->record.name : call.objectName.trimmed().toUpper();
     const std::shared_ptr<Routine> routine = found;
     if (!routine)

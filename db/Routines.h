@@ -22,6 +22,8 @@ public:
 
     // Reads the catalog and registers every function on the connection.
     void load();
+    // Registers the routines created since (by other sessions); true when any.
+    bool loadNew();
     // Persists a routine and makes it callable in this session at once.
     void define(const RoutineRecord &routine);
     // The name may be dotted ("KORVA.PKG.F") or already SQLite's ("korva__pkg__f").

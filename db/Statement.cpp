@@ -4,6 +4,7 @@
 #include "db/DayNumber.h"
 #include "db/DbError.h"
 #include "db/ErrorText.h"
+#include "db/Routines.h"
 
 #include <sqlite3.h>
 
@@ -23,6 +24,9 @@ Statement::Statement(SessionPrivate &session, const QString &sqliteSql) : m_sess
         // connection's error: the error is taken first.
         if (attempt == 0 && engine.startsWith(QLatin1String("no such table")) && session.catalog &&
             session.catalog->createMissingTempTables())
+            continue;
+        if (attempt == 0 && engine.startsWith(QLatin1String("no such function")) &&
+            session.routines && session.routines->loadNew())
             continue;
         throw DbError(code, oracleErrorText(engine));
     }

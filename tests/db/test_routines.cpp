@@ -83,6 +83,18 @@ TEST_F(RoutineTest, ProcedureInABlockBindsItsParametersAndRunsDml)
                      .isValid());
 }
 
+TEST_F(RoutineTest, RoutinesCreatedAfterConnectingAreFound)
+{
+    auto ana = connect(QStringLiteral("ANA"));
+    m_owner->createFunction(QStringLiteral("KORVA.DOBRO"), {QStringLiteral("X")},
+                            QStringLiteral(":X * 2"));
+    m_owner->createProcedure(QStringLiteral("KORVA.MARCA"), {QStringLiteral("X")},
+                             {QStringLiteral("SELECT SET_SESSION_VALUE('M', :X) FROM DUAL")});
+    EXPECT_EQ(ana->queryValue(QStringLiteral("SELECT KORVA.DOBRO(21) FROM DUAL")).toInt(), 42);
+    ana->execute(QStringLiteral("BEGIN KORVA.MARCA(5); END;"));
+    EXPECT_EQ(ana->queryValue(QStringLiteral("SELECT SESSION_VALUE('M') FROM DUAL")).toInt(), 5);
+}
+
 TEST_F(RoutineTest, CallingSomethingThatIsNotAProcedureFails)
 {
     auto ana = connect(QStringLiteral("ANA"));

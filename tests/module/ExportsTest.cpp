@@ -232,21 +232,56 @@ TEST_F(ExportsTest, LibExitReleasesInCreationOrder)
 
 // A host without Qt: the module brings its own application object; unloading
 // without LibExit is reported on standard error.
+QString runProbe(const QStringList &arguments, const QProcessEnvironment &env, QString *errors)
+{
+    QProcess probe;
+    probe.setProcessEnvironment(env);
+    probe.start(QStringLiteral(KORVA_UNLOAD_PROBE),
+                QStringList{QStringLiteral(KORVA_EXPEDICAO_LIBRARY)} + arguments);
+    EXPECT_TRUE(probe.waitForFinished(30000));
+    *errors = QString::fromUtf8(probe.readAllStandardError());
+    EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit) << errors->toStdString();
+    EXPECT_EQ(probe.exitCode(), 0) << errors->toStdString();
+    return QString::fromUtf8(probe.readAllStandardOutput());
+}
+
 TEST(UnloadTest, MissingLibExitIsReportedAtUnload)
 {
+    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (bool callLibExit : {false, true}) {
-        QProcess probe;
-        QStringList arguments{QStringLiteral(KORVA_EXPEDICAO_LIBRARY)};
-        if (callLibExit)
-            arguments << QStringLiteral("libexit");
-        probe.start(QStringLiteral(KORVA_UNLOAD_PROBE), arguments);
-        ASSERT_TRUE(probe.waitForFinished(30000));
-        const QString errors = QString::fromUtf8(probe.readAllStandardError());
-        EXPECT_EQ(probe.exitCode(), 0) << errors.toStdString();
-        EXPECT_TRUE(probe.readAllStandardOutput().contains("probe: done"));
+        QString errors;
+        const QString out = runProbe(
+            callLibExit ? QStringList{QStringLiteral("libexit")} : QStringList{}, env, &errors);
+        EXPECT_TRUE(out.contains(QStringLiteral("probe: done")));
         EXPECT_EQ(errors.contains(QStringLiteral("without LibExit")), !callLibExit)
             << errors.toStdString();
     }
+}
+
+// Before any DBSync the module connects by itself from the deployment
+// settings; without usable settings the error reaches the host.
+TEST(UnloadTest, ReportBeforeDBSyncConnectsByItself)
+{
+    ModuleTestDatabase database;
+    QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KORVA_EXPEDICAO_CONF"), dir.filePath(QStringLiteral("none.conf")));
+    env.insert(QStringLiteral("KORVA_MODULE_TRACE"), dir.filePath(QStringLiteral("trace.txt")));
+    env.insert(QStringLiteral("KORVA_EXPEDICAO_SERVER"), database.file());
+    env.insert(QStringLiteral("KORVA_EXPEDICAO_USER"), QLatin1String(ModuleTestDatabase::kUser));
+    env.insert(QStringLiteral("KORVA_EXPEDICAO_PASSWORD"), database.password());
+    env.insert(QStringLiteral("KORVA_EXPEDICAO_ROLE_PASSWORD"), database.rolePassword());
+    QString errors;
+    QString out = runProbe({QStringLiteral("report"), QStringLiteral("libexit")}, env, &errors);
+    EXPECT_TRUE(out.contains(QStringLiteral("probe: report opened"))) << out.toStdString();
+    QFile trace(dir.filePath(QStringLiteral("trace.txt")));
+    ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(trace.readAll().contains("show F_RExpedicao"));
+
+    env.insert(QStringLiteral("KORVA_EXPEDICAO_ROLE_PASSWORD"), QStringLiteral("ERRADA1"));
+    out = runProbe({QStringLiteral("report"), QStringLiteral("libexit")}, env, &errors);
+    EXPECT_TRUE(out.contains(QStringLiteral("probe: error: ORA-01979"))) << out.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("ERRADA1")));
 }
 
 } // namespace

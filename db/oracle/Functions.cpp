@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <sqlite3.h>
@@ -129,12 +130,30 @@ int compareValues(sqlite3_value *a, sqlite3_value *b, bool numeric)
     return QString::compare(*text(a), *text(b));
 }
 
+// A whole-number argument cut to [-limit, limit], so that no conversion overflows.
+qsizetype clamped(double v, double limit)
+{
+    return qsizetype(std::trunc(std::clamp(v, -limit, limit)));
+}
+
+// Texts never grow past Oracle's longest VARCHAR2.
+constexpr double MaxTextLength = 32767;
+
 int digitsArg(sqlite3_value **argv, int argc, int index)
 {
     if (argc <= index)
         return 0;
     const Number n = number(argv[index]);
-    return n ? int(std::trunc(*n)) : 0;
+    return n ? int(clamped(*n, 400)) : 0;
+}
+
+QString dateText(double day, const QString &format)
+{
+    const QString text = value::formatDate(day, format);
+    if (text.isNull())
+        throw FunctionError{
+            QStringLiteral("ORA-01841: (full) year must be between -4713 and +9999, and not be 0")};
+    return text;
 }
 
 // ---------------------------------------------------------------- bodies
@@ -233,7 +252,7 @@ void toChar(sqlite3_context *ctx, int argc, sqlite3_value **argv)
             throw FunctionError{error};
         day = *parsed;
     }
-    resultText(ctx, value::formatDate(day, *format));
+    resultText(ctx, dateText(day, *format));
 }
 
 void toDate(sqlite3_context *ctx, int argc, sqlite3_value **argv)
@@ -247,8 +266,8 @@ void toDate(sqlite3_context *ctx, int argc, sqlite3_value **argv)
             return;
         }
         QString error;
-        const Number day = value::parseDate(
-            value::formatDate(sqlite3_value_double(argv[0]), *format), *format, &error);
+        const Number day =
+            value::parseDate(dateText(sqlite3_value_double(argv[0]), *format), *format, &error);
         if (!day)
             throw FunctionError{error};
         resultNumber(ctx, day);
@@ -272,7 +291,7 @@ void addMonths(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     const Number day = number(argv[0]);
     const Number months = number(argv[1]);
-    resultNumber(ctx, day && months ? Number(value::addMonths(*day, int(std::trunc(*months))))
+    resultNumber(ctx, day && months ? Number(value::addMonths(*day, int(clamped(*months, 120000))))
                                     : Number());
 }
 
@@ -296,7 +315,7 @@ void substr(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         sqlite3_result_null(ctx);
         return;
     }
-    qsizetype from = qsizetype(std::trunc(*start));
+    qsizetype from = clamped(*start, MaxTextLength + 1);
     if (from == 0)
         from = 1;
     if (from < 0)
@@ -323,15 +342,15 @@ void instr(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         return;
     }
     qsizetype found = -1;
-    int remaining = int(*nth);
+    int remaining = int(clamped(*nth, MaxTextLength + 1));
     if (*start > 0) {
-        qsizetype from = qsizetype(*start) - 1;
+        qsizetype from = clamped(*start, MaxTextLength + 1) - 1;
         while (remaining > 0 && (found = s->indexOf(*sub, from)) >= 0) {
             --remaining;
             from = found + 1;
         }
     } else {
-        qsizetype from = s->size() + qsizetype(*start);
+        qsizetype from = s->size() + clamped(*start, MaxTextLength + 1);
         while (remaining > 0 && from >= 0 && (found = s->lastIndexOf(*sub, from)) >= 0) {
             --remaining;
             from = found - 1;
@@ -384,7 +403,7 @@ template <bool Left> void pad(sqlite3_context *ctx, int argc, sqlite3_value **ar
         sqlite3_result_null(ctx);
         return;
     }
-    const qsizetype n = qsizetype(*width);
+    const qsizetype n = clamped(*width, MaxTextLength);
     if (s->size() >= n) {
         resultText(ctx, s->left(n));
         return;

@@ -60,6 +60,9 @@ double dayNumber(const QDateTime &dateTime)
 
 QDateTime dateTimeOf(double dayNumber)
 {
+    // Oracle's dates end with the year 9999 (day 2958465).
+    if (!std::isfinite(dayNumber) || dayNumber < -693593 || dayNumber >= 2958466)
+        return QDateTime();
     double days = std::floor(dayNumber);
     long long seconds = std::llround((dayNumber - days) * 86400.0);
     if (seconds >= 86400) {
@@ -149,6 +152,8 @@ QString formatNumber(double number, const QString &format)
         decimals += (c == u'9' || c == u'0') ? 1 : 0;
 
     const double rounded = roundHalfAway(number, decimals);
+    if (!std::isfinite(rounded))
+        return QString(width, QLatin1Char('#'));
     QString integer, fraction;
     decimalDigits(rounded, decimals, &integer, &fraction);
     const bool negative =
@@ -190,7 +195,7 @@ QString formatNumber(double number, const QString &format)
         int k = 0;
         for (QChar c : decMask) {
             if (c == u'9' || c == u'0')
-                dec += fraction[k++];
+                dec += k < fraction.size() ? fraction[k++] : QLatin1Char('0');
             else if (c == u',' || c == u'G')
                 dec += QLatin1Char(',');
         }
@@ -227,6 +232,8 @@ QString formatNumber(double number, const QString &format)
 QString formatDate(double day, const QString &format)
 {
     const QDateTime dt = dateTimeOf(day);
+    if (!dt.isValid())
+        return QString();
     const QDate d = dt.date();
     const QTime t = dt.time();
     bool fill = false;
@@ -453,6 +460,8 @@ double truncate(double number, int digits)
 double addMonths(double day, int months)
 {
     const QDateTime dt = dateTimeOf(day);
+    if (!dt.isValid() || std::abs(months) > 120000)
+        return std::nan("");
     const QDate d = dt.date();
     const QDate first = QDate(d.year(), d.month(), 1).addMonths(months);
     const bool monthEnd = d.day() == d.daysInMonth();
@@ -463,6 +472,8 @@ double addMonths(double day, int months)
 double lastDay(double day)
 {
     const QDateTime dt = dateTimeOf(day);
+    if (!dt.isValid())
+        return std::nan("");
     const QDate d = dt.date();
     return dayNumber(QDateTime(QDate(d.year(), d.month(), d.daysInMonth()), dt.time()));
 }
@@ -471,6 +482,8 @@ std::optional<double> truncateDate(double day, const QString &format)
 {
     const QString f = format.toUpper();
     const QDateTime dt = dateTimeOf(day);
+    if (!dt.isValid())
+        return std::nullopt;
     const QDate d = dt.date();
     if (f == u"DD" || f == u"DDD" || f == u"J")
         return std::floor(day);

@@ -10,7 +10,8 @@
 namespace korva::db::oracle::value {
 
 double dayNumber(const QDateTime &dateTime);
-QDateTime dateTimeOf(double dayNumber); // rounded to the second
+// Rounded to the second; invalid outside the years Oracle knows (up to 9999).
+QDateTime dateTimeOf(double dayNumber);
 
 // TO_CHAR(n): "42", "1.5", ".5", "-.25" (no leading zero, up to 15 digits).
 QString numberText(double number);
@@ -25,7 +26,7 @@ QString formatNumber(double number, const QString &format);
 
 // TO_CHAR(date, format) with DD, MM, YYYY, YY, RR, HH24, HH, MI, SS, AM,
 // MON, MONTH, DY, DAY, D, DDD, Q and quoted text.
-QString formatDate(double dayNumber, const QString &format);
+QString formatDate(double dayNumber, const QString &format); // null for an invalid date
 // TO_DATE(text, format); error is set to the ORA- text on failure. Elements
 // missing at the end of the text keep their defaults (day 1 of the current
 // month and year, midnight).

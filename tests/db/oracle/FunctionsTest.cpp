@@ -49,6 +49,7 @@ const FunctionCase numberFormats[] = {
     {"TO_CHAR(0.5)", ".5"},
     {"TO_CHAR(-0.25)", "-.25"},
     {"TO_CHAR(NULL, '0000')", "NULL"},
+    {"TO_CHAR(1e308, '9.99')", "#####"},
 };
 
 const FunctionCase dateFunctions[] = {
@@ -103,6 +104,8 @@ const FunctionCase textFunctions[] = {
     {"LPAD('7', 3, '0')", "007"},
     {"RPAD('ab', 5, '-')", "ab---"},
     {"LPAD('abcdef', 3)", "abc"},
+    {"LENGTH(LPAD('x', 1e12, 'y'))", "32767"},
+    {"SUBSTR('abc', -1e300)", "NULL"},
     {"NVL(NULL, 'x')", "x"},
     {"NVL2(NULL, 'a', 'b')", "b"},
     {"NVL2('', 'a', 'b')", "b"},
@@ -173,6 +176,7 @@ TEST(FunctionErrors, ConversionFailuresCarryOracleNumbers)
         {"TO_DATE('01/13/2024', 'DD/MM/YYYY')", "ORA-01843"},
         {"TO_DATE('ab/01/2024', 'DD/MM/YYYY')", "ORA-01858"},
         {"TO_DATE('01/01/2024 10', 'DD/MM/YYYY')", "ORA-01830"},
+        {"TO_CHAR(1e12, 'DD/MM/YYYY')", "ORA-01841"},
     };
     for (const auto &c : cases) {
         try {

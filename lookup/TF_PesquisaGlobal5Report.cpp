@@ -134,6 +134,8 @@ std::optional<QStringList> TF_PesquisaGlobal5Report::Open()
             if (!m_multi) {
                 result->append(Query().field(resultField - 1).asString());
             } else {
+                // The window is closed: no need for the grid to follow the walk.
+                const QSignalBlocker blocker(&Query());
                 Query().first();
                 if (Query().recordCount() == 1) {
                     Query().first();

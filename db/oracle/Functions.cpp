@@ -417,6 +417,8 @@ template <bool Left> void pad(sqlite3_context *ctx, int argc, sqlite3_value **ar
 
 template <int Sign> void extreme(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
+    if (argc < 1)
+        throw FunctionError{QStringLiteral("ORA-00938: not enough arguments for function")};
     for (int i = 0; i < argc; ++i) {
         if (isNull(argv[i])) {
             sqlite3_result_null(ctx);

@@ -4,6 +4,7 @@
 #include "errors/ErroArtwork.h"
 #include "errors/TF_ProcessarContabilizacaoInconsistencia.h"
 #include "module/Application.h"
+#include "module/Trace.h"
 
 #include <QAction>
 #include <QApplication>
@@ -171,8 +172,10 @@ void TF_Erro::processaInconsistencias(const QString &message)
         db::Query *query = listagem->Q_Inconsistencia();
         query->close();
         query->open();
-        if (!query->isEmpty())
+        if (!query->isEmpty()) {
+            module::trace(QStringLiteral("show modal ") + listagem->objectName());
             listagem->exec();
+        }
     } catch (...) {
         falhou = true;
     }
@@ -190,6 +193,7 @@ void TF_Erro::exibeMensagem(const QString &texto, const QString &tecnica)
     m_sMensagemTecnica = tecnica;
     m_memo1->setPlainText(texto);
     m_memo1->setFocus();
+    module::trace(QStringLiteral("show modal ") + objectName());
     exec();
 }
 

@@ -4,9 +4,13 @@
 
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/Query.h"
 #include "db/Session.h"
 #include "errors/TF_Erro.h"
 #include "errors/TF_ProcessarContabilizacaoInconsistencia.h"
+#include "module/Abort.h"
+#include "module/Application.h"
+#include "module/Guard.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,6 +39,7 @@ private slots:
     void accountingErrorListsAndClears();
     void accountingErrorWithoutRowsShowsNothing();
     void failedRecordingStillClearsAndShowsRawText();
+    void guardedHandlerErrorsReachTheWindow();
 };
 
 void TestErro::ordinaryErrorShowsTranslatedTextAndKeepsRaw_data()
@@ -193,6 +198,33 @@ void TestErro::failedRecordingStillClearsAndShowsRawText()
     QCOMPARE(watcher.seen(), QStringList{QStringLiteral("F_Erro")});
     QCOMPARE(memo, QStringLiteral("ORA-20100: CTB_ONLINE"));
     QCOMPARE(db.recordedRows(), 0);
+}
+
+void TestErro::guardedHandlerErrorsReachTheWindow()
+{
+    // As installed at DBSync: a failing statement in a guarded handler ends in
+    // the window, translated; the silent abort never gets there.
+    ErrorsTestDatabase db;
+    db.connect();
+    module::Application application;
+    auto *erro = new TF_Erro(application.window());
+    application.setExceptionHandler(
+        [erro](QObject *sender, const std::exception &error) { erro->Translate(sender, error); });
+    QString memo;
+    ModalWatcher watcher([&](QWidget *) { memo = erro->Memo1()->toPlainText(); });
+
+    module::guard(nullptr, [] {
+        db::Query query;
+        query.setSql({QStringLiteral("select * from korva_ven.tabela_inexistente")});
+        query.open();
+    });
+    QCOMPARE(watcher.seen(), QStringList{QStringLiteral("F_Erro")});
+    QCOMPARE(memo, QStringLiteral("Tabela ou visão inexistente. Contate o suporte."));
+    QVERIFY(erro->sMensagemTecnica().contains(QLatin1String("tabela_inexistente"),
+                                              Qt::CaseInsensitive));
+
+    module::guard(nullptr, [] { module::silentAbort(); });
+    QCOMPARE(watcher.seen().size(), 1);
 }
 
 QTEST_MAIN(TestErro)

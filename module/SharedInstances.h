@@ -1,11 +1,11 @@
 #pragma once
 
 #include "module/TDataModule_Library.h"
-#include "module/standins/TF_Erro.h"
-#include "module/standins/TF_PesquisaGlobal.h"
-#include "module/standins/TF_PesquisaGlobal2.h"
-#include "module/standins/TF_PesquisaGlobal5.h"
-#include "module/standins/TF_PesquisaGlobal5Report.h"
+#include "errors/TF_Erro.h"
+#include "lookup/TF_PesquisaGlobal.h"
+#include "lookup/TF_PesquisaGlobal2.h"
+#include "lookup/TF_PesquisaGlobal5.h"
+#include "lookup/TF_PesquisaGlobal5Report.h"
 #include "module/standins/TF_RExpedicao.h"
 
 class QWidget;
@@ -14,11 +14,11 @@ namespace korva::module {
 
 // The classes of the module-wide windows and of the report form. A window
 // built elsewhere replaces its stand-in here, in one line.
-using TF_PesquisaGlobal = standins::TF_PesquisaGlobal;
-using TF_PesquisaGlobal2 = standins::TF_PesquisaGlobal2;
-using TF_PesquisaGlobal5 = standins::TF_PesquisaGlobal5;
-using TF_PesquisaGlobal5Report = standins::TF_PesquisaGlobal5Report;
-using TF_Erro = standins::TF_Erro;
+using TF_PesquisaGlobal = lookup::TF_PesquisaGlobal;
+using TF_PesquisaGlobal2 = lookup::TF_PesquisaGlobal2;
+using TF_PesquisaGlobal5 = lookup::TF_PesquisaGlobal5;
+using TF_PesquisaGlobal5Report = lookup::TF_PesquisaGlobal5Report;
+using TF_Erro = errors::TF_Erro;
 using TF_RExpedicao = standins::TF_RExpedicao;
 
 // The module-wide instances: non-owning references, set from load to

@@ -69,6 +69,12 @@ HostOptions HostOptions::parse(const QStringList &arguments)
          QStringLiteral("Close every window and quit after N milliseconds, listing the open "
                         "windows on standard output first (for automated runs)."),
          QStringLiteral("N")},
+        {QStringLiteral("provoke-error"),
+         QStringLiteral("Have the report form provoke an error once shown, to see the module's "
+                        "error window: sql (a statement on a missing table, message translated "
+                        "by the database) or ctb (an online-accounting failure, which lists the "
+                        "pending accounting inconsistencies)."),
+         QStringLiteral("KIND")},
     });
     parser.process(arguments);
     if (!parser.positionalArguments().isEmpty())
@@ -92,6 +98,12 @@ HostOptions HostOptions::parse(const QStringList &arguments)
             options.openReport = OpenReport::NonModal;
         else
             fail(QStringLiteral("--open-report takes modal or nonmodal"));
+    }
+    if (parser.isSet(QStringLiteral("provoke-error"))) {
+        options.provokeError = parser.value(QStringLiteral("provoke-error"));
+        if (options.provokeError != QLatin1String("sql") &&
+            options.provokeError != QLatin1String("ctb"))
+            fail(QStringLiteral("--provoke-error takes sql or ctb"));
     }
     return options;
 }

@@ -25,6 +25,9 @@ struct HostOptions
     int demoBoxes = 2000; // size of a demo database created on first use
     OpenReport openReport = OpenReport::None;
     int quitAfterMs = -1; // < 0: run until the user quits
+    // "sql" or "ctb": the report form provokes that error when shown (for
+    // demonstrations and tests of the error window); empty: none.
+    QString provokeError;
 
     // Parses the arguments (argv[0] first); on --help prints the usage and
     // exits 0, on a wrong argument prints the reason and exits 2.

@@ -5,9 +5,9 @@
 namespace korva::host {
 
 QStringList SessionHandOver::parameters(const QString &databaseFile, const QString &user,
-                                        int language, int company)
+                                        int language, int company, const QString &provokeError)
 {
-    return {
+    QStringList lines{
         QStringLiteral("SERVER NAME=") + databaseFile,
         QStringLiteral("USER NAME=") + user,
         QStringLiteral("NET PROTOCOL=TNS"),
@@ -16,6 +16,9 @@ QStringList SessionHandOver::parameters(const QString &databaseFile, const QStri
         QStringLiteral("LANGUAGE=%1").arg(language),
         QStringLiteral("DEFAULT COMPANY=%1").arg(company),
     };
+    if (!provokeError.isEmpty())
+        lines << QStringLiteral("PROVOKE ERROR=") + provokeError;
+    return lines;
 }
 
 void SessionHandOver::write(db::Session &session, const QStringList &parameters)

@@ -15,9 +15,11 @@ namespace korva::host {
 class SessionHandOver
 {
 public:
-    // SERVER NAME, USER NAME, driver settings, LANGUAGE, DEFAULT COMPANY.
+    // SERVER NAME, USER NAME, driver settings, LANGUAGE, DEFAULT COMPANY,
+    // and PROVOKE ERROR when provokeError is not empty ("sql" or "ctb": the
+    // report form provokes that error once shown).
     static QStringList parameters(const QString &databaseFile, const QString &user, int language,
-                                  int company);
+                                  int company, const QString &provokeError = QString());
     // Inserts the rows (values bound as parameters); the transaction stays
     // open for the module. Throws db::DbError.
     static void write(db::Session &session, const QStringList &parameters);

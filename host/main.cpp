@@ -71,9 +71,9 @@ int main(int argc, char *argv[])
     try {
         const host::HostLogin login = host::HostLogin::resolve(options);
         session = db::Session::connect(login.databaseFile, login.user, login.password);
-        host::SessionHandOver::write(
-            *session, host::SessionHandOver::parameters(login.databaseFile, login.user,
-                                                        options.language, options.company));
+        host::SessionHandOver::write(*session, host::SessionHandOver::parameters(
+                                                   login.databaseFile, login.user, options.language,
+                                                   options.company, options.provokeError));
         module = std::make_unique<host::ModuleLoader>(
             options.modulePath.isEmpty() ? host::ModuleLoader::defaultPath() : options.modulePath);
         module->dbSync()(nullptr, session->handle(), nullptr);

@@ -125,12 +125,60 @@ TEST_F(HostProgramTest, ClearMessagesWhenTheModuleOrTheLoginIsWrong)
     EXPECT_FALSE(login.err.contains(QStringLiteral("ERRADA1")));
 }
 
+// --provoke-error: the report form provokes the error once shown and the
+// module's error handling shows its window; --quit-after-ms closes it.
+struct ProvokedError
+{
+    const char *kind;
+    const char *window; // the modal window the error handling shows
+    const char *absent; // the one it must not show
+};
+
+class HostProvokedErrorTest : public HostProgramTest,
+                              public ::testing::WithParamInterface<ProvokedError>
+{};
+
+TEST_P(HostProvokedErrorTest, ShowsTheErrorWindowAndStillQuits)
+{
+    const ProvokedError &error = GetParam();
+    const HostRun result =
+        run({QStringLiteral("--demo-boxes"), QStringLiteral("60"), QStringLiteral("--open-report"),
+             QStringLiteral("nonmodal"), QStringLiteral("--provoke-error"),
+             QLatin1String(error.kind), QStringLiteral("--quit-after-ms"), QStringLiteral("3000")});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.out.contains(QStringLiteral("open window: %1").arg(error.window)))
+        << result.out.toStdString();
+    EXPECT_TRUE(result.out.trimmed().endsWith(QStringLiteral("korva-host: closed")));
+
+    const QStringList trace = takeTrace();
+    EXPECT_TRUE(trace.contains(QStringLiteral("show modal %1").arg(error.window)))
+        << trace.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(trace.contains(QStringLiteral("show modal %1").arg(error.absent)));
+    EXPECT_EQ(trace.last(), QStringLiteral("finalize"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, HostProvokedErrorTest,
+    ::testing::Values(ProvokedError{"sql", "F_Erro", "F_ProcessarContabilizacaoInconsistencia"},
+                      ProvokedError{"ctb", "F_ProcessarContabilizacaoInconsistencia", "F_Erro"}),
+    [](const ::testing::TestParamInfo<ProvokedError> &info) {
+        return std::string(info.param.kind);
+    });
+
+TEST_F(HostProgramTest, WrongProvokeErrorKindIsRefused)
+{
+    const HostRun wrong = run({QStringLiteral("--provoke-error"), QStringLiteral("disk")}, false);
+    EXPECT_EQ(wrong.exitCode, 2);
+    EXPECT_TRUE(wrong.err.contains(QStringLiteral("--provoke-error takes sql or ctb")))
+        << wrong.err.toStdString();
+}
+
 TEST_F(HostProgramTest, HelpDescribesTheOptions)
 {
     const HostRun help = run({QStringLiteral("--help")}, false);
     EXPECT_EQ(help.exitCode, 0);
     for (const char *option : {"--db", "--user", "--password-file", "--language", "--company",
-                               "--open-report", "--quit-after-ms"}) {
+                               "--open-report", "--quit-after-ms", "--provoke-error"}) {
         EXPECT_TRUE(help.out.contains(QLatin1String(option))) << option;
     }
 }

@@ -5,14 +5,21 @@
 namespace korva::db {
 
 namespace {
-const QDate kEpoch(1899, 12, 30);
 constexpr qint64 kSecondsPerDay = 86400;
+
+// A function-local static, so that conversions made while other files'
+// statics are being initialised already see the epoch.
+const QDate &epoch()
+{
+    static const QDate day(1899, 12, 30);
+    return day;
+}
 } // namespace
 
 double dayNumberFromDateTime(const QDateTime &dateTime)
 {
     const QDateTime local = dateTime.toLocalTime();
-    const qint64 days = kEpoch.daysTo(local.date());
+    const qint64 days = epoch().daysTo(local.date());
     const qint64 seconds = QTime(0, 0).secsTo(local.time());
     return double(days) + double(seconds) / double(kSecondsPerDay);
 }
@@ -26,7 +33,7 @@ QDateTime dateTimeFromDayNumber(double dayNumber)
         seconds += kSecondsPerDay;
         --days;
     }
-    return QDateTime(kEpoch.addDays(days), QTime(0, 0).addSecs(int(seconds)));
+    return QDateTime(epoch().addDays(days), QTime(0, 0).addSecs(int(seconds)));
 }
 
 } // namespace korva::db

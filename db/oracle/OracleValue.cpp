@@ -1,17 +1,13 @@
 #include "db/oracle/OracleValue.h"
 
+#include "db/DayNumber.h"
+
 #include <QStringList>
 #include <cmath>
 
 namespace korva::db::oracle::value {
 
 namespace {
-
-const QDate &epoch()
-{
-    static const QDate day(1899, 12, 30);
-    return day;
-}
 
 const char *const monthNames[] = {"JANUARY",   "FEBRUARY", "MARCH",    "APRIL",
                                   "MAY",       "JUNE",     "JULY",     "AUGUST",
@@ -54,8 +50,7 @@ void decimalDigits(double number, int decimals, QString *integer, QString *fract
 
 double dayNumber(const QDateTime &dateTime)
 {
-    return double(epoch().daysTo(dateTime.date())) +
-           dateTime.time().msecsSinceStartOfDay() / 86400000.0;
+    return dayNumberFromDateTime(dateTime);
 }
 
 QDateTime dateTimeOf(double dayNumber)
@@ -63,13 +58,7 @@ QDateTime dateTimeOf(double dayNumber)
     // Oracle's dates end with the year 9999 (day 2958465).
     if (!std::isfinite(dayNumber) || dayNumber < -693593 || dayNumber >= 2958466)
         return QDateTime();
-    double days = std::floor(dayNumber);
-    long long seconds = std::llround((dayNumber - days) * 86400.0);
-    if (seconds >= 86400) {
-        days += 1;
-        seconds -= 86400;
-    }
-    return QDateTime(epoch().addDays(qint64(days)), QTime(0, 0).addSecs(int(seconds)));
+    return dateTimeFromDayNumber(dayNumber);
 }
 
 QString numberText(double number)

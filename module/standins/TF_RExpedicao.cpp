@@ -1,9 +1,9 @@
 #include "module/standins/TF_RExpedicao.h"
 
+#include "app/Guard.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Query.h"
-#include "module/Guard.h"
 
 #include <QShowEvent>
 #include <QTimer>

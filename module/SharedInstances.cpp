@@ -1,6 +1,7 @@
 #include "module/SharedInstances.h"
 
 #include "app/Trace.h"
+#include "module/ErrorProvoker.h"
 
 #include <QWidget>
 #include <functional>
@@ -77,7 +78,9 @@ void releaseSharedInstances()
 
 TF_RExpedicao *createReportForm(QWidget *owner)
 {
-    return new TF_RExpedicao(owner);
+    auto *form = new TF_RExpedicao(owner, F_PesquisaGlobal5);
+    new ErrorProvoker(form); // owned by the form
+    return form;
 }
 
 } // namespace korva::module

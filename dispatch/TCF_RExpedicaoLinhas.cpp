@@ -19,6 +19,7 @@ TCF_RExpedicaoLinhas::TCF_RExpedicaoLinhas(QWidget *parent)
     m_selecionarTudo =
         addToolButton(QStringLiteral("SpeedButton1"), QStringLiteral("Selecionar &Tudo"),
                       forms::Glyph::Details, QString());
+    m_selecionarTudo->setFixedWidth(100); // px: the caption does not fit the usual 65
     m_ok = addToolButton(QStringLiteral("SpeedButton2"), QStringLiteral("&Ok"), forms::Glyph::Save,
                          QString());
 

@@ -6,6 +6,7 @@
 
 #include <QHeaderView>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace korva::dispatch {

@@ -107,14 +107,16 @@ void SpreadsheetWriter::writeTyped(TableCursor &cursor, const QString &path, int
     int row = 0;
     for (cursor.first(); !cursor.eof(); cursor.next()) {
         ++row;
-        for (int k = 0; k < columns; ++k) {
+        // The header goes with the first record (constant memory: the whole
+        // row before the next one).
+        for (int k = 0; row == 1 && k < columns; ++k) {
             if (k >= fields)
                 throw std::out_of_range("List index out of bounds (" + std::to_string(k) + ")");
-            if (row == 1) {
-                const QString name = cursor.displayName(k);
-                grow(k, name.size(), 3);
-                book.writeText(sheet, 0, k, name);
-            }
+            const QString name = cursor.displayName(k);
+            grow(k, name.size(), 3);
+            book.writeText(sheet, 0, k, name);
+        }
+        for (int k = 0; k < columns; ++k) {
             const QVariant value = cursor.value(k);
             const QString text = cursor.text(k);
             if (!isNull(value))

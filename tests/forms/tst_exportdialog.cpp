@@ -203,8 +203,10 @@ void TstExportDialog::folderButtonPicksTheFile()
     QFileDialog *save = dialog.SaveDialog1();
     save->setOption(QFileDialog::DontUseNativeDialog);
     const QString chosen = path(QStringLiteral("saida"));
-    ModalDriver driver(save, [save, chosen] {
-        save->selectFile(chosen);
+    // Chosen before the dialog shows: a visible dialog keeps the text of a
+    // focused name box.
+    save->selectFile(chosen);
+    ModalDriver driver(save, [save] {
         static_cast<QDialog *>(save)->accept(); // the file dialog's own accept
     });
     dialog.b_arquivo()->click();

@@ -124,9 +124,13 @@ Scenario::Scenario(const QVariant &exhibitDispatched, int sif)
                    {"SIF", sif}});
     database.exec("INSERT INTO KORVA_VEN.PARAMETROS VALUES (:C, 'R', :EXIBE)",
                   {{"C", m_company}, {"EXIBE", exhibitDispatched}});
+}
+
+void Scenario::allowEveryUser()
+{
     for (const QString &user : kUsers)
-        database.exec("INSERT INTO KORVA.USUARIO_EMPRESA VALUES (:U, :C)",
-                      {{"U", user}, {"C", m_company}});
+        FixtureDatabase::instance().exec("INSERT INTO KORVA.USUARIO_EMPRESA VALUES (:U, :C)",
+                                         {{"U", user}, {"C", m_company}});
 }
 
 void Scenario::setFilterMode(const QVariant &mode)

@@ -133,7 +133,9 @@ public:
 
     // The company's order-entry filter mode (invalid = null; "R" at start).
     void setFilterMode(const QVariant &mode);
-    // Every fixture user may see the company at start (KORVA.USUARIO_EMPRESA).
+    // Lets every fixture user see the company (KORVA.USUARIO_EMPRESA, read by
+    // KORVA.PERMISSAO_EMPRESA); no user may at start.
+    void allowEveryUser();
     void revokeCompany(const QString &user);
 
     // Opens the component with the filter lines, its closing and EMPRESA

@@ -121,6 +121,7 @@ TEST(ResumoAbate, EveryFragmentOverTheViewWithTheReportsParameters)
 TEST(ResumoAbate, LotsOfTheFilteredBoxesWithTheExpiryRangeOnEveryRow)
 {
     Scenario s;
+    s.allowEveryUser();
     const int a = s.addOrder({.region = 10, .team = 20});
     const int carcass =
         s.addLotEntry(s.addBox(a, {.box = "0001234567890123AZZ9"}), {.expiry = QDate(2026, 6, 1)});
@@ -166,6 +167,7 @@ TEST(ResumoAbate, LotsOfTheFilteredBoxesWithTheExpiryRangeOnEveryRow)
 TEST(ResumoAbate, ViewFollowsTheUsersCompaniesAndRegionsOrTeams)
 {
     Scenario s;
+    s.allowEveryUser();
     const int order = s.addOrder({.region = 10, .team = 21});
     s.addLotEntry(s.addBox(order, {.box = "0001234567890123AZY8"}), {.lotNumber = 5});
     F f;

@@ -73,7 +73,7 @@ void rodape(report::ReportBand *band, const QString &userName, double ruleTopMm,
     // The page text ends at the right margin, whatever the number of pages.
     auto *page = band->add<report::ReportSystemVariable>(QStringLiteral("ppSystemVariablePagina"));
     page->setVariable(report::SystemVariableKind::PageDescription);
-    page->setCaption(QStringLiteral("Pág. %1 de %2"));
+    page->setCaption(QStringLiteral("Pág. %1/%2"));
     page->alignRightAt(kLarguraUtil, textTopMm, kLarguraUtil - pageLeftMm, alturaTexto(8));
     page->setFont(font);
 }

@@ -130,7 +130,8 @@ private:
 
 // Page footer of both layouts (8 pt): a rule at ruleTopMm, then at textTopMm
 // "VELTRANO - Software", the user label named userName from userLeftMm, the
-// print date and time from dateLeftMm and "page N of M" from pageLeftMm.
+// print date and time from dateLeftMm and "Pág. N/M" from pageLeftMm, ending
+// at the right margin.
 void rodape(report::ReportBand *band, const QString &userName, double ruleTopMm, double textTopMm,
             double userLeftMm, double dateLeftMm, double pageLeftMm);
 

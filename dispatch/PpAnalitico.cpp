@@ -24,7 +24,9 @@ const Coluna kColunas[] = {
     {"", "Peso Bruto", "ppDBText9", "PESO_BRUTO", 72.8, 14.0, R, true},
     {"", "Qtde.", "ppDBText10", "QTDE_LOTE", 87.6, 7.1, R, false},
     {"", "Nº Peças", "ppDBText11", "QUANTIDADE", 96.3, 8.7, R, false},
-    {"", "No. Etiqueta", "ppDBText12", "CAIXA", 105.3, 28.0, L, false},
+    // Starts 0.6 mm right of 105.3 so that the box number does not run into
+    // the pieces printed right-aligned just before it.
+    {"", "No. Etiqueta", "ppDBText12", "CAIXA", 105.9, 27.4, L, false},
     {"", "O.P.", "ppDBText13", "ID_TABELA_PCP", 134.1, 14.0, L, false},
     {"ppLabel16", "Desossa/Embalagem", "ppDBText14", "PRODUCAO", 148.4, 13.2, L, false},
     {"", "", "ppDBText15", "HORA_PRODUCAO", 162.5, 10.3, L, false},
@@ -137,9 +139,9 @@ void PpAnalitico::montaPedido(report::ReportGroup *pedido)
     };
 
     pair("Romaneio:", kLegendaFim, "ppDBText1", "NUMERO_ROMANEIO", 2.9, 18.0);
-    pair("Pedido:", 58.0, "ppDBText2", "NUMERO_PEDIDO", 2.9, 20.0);
-    pair("Data do Pedido:", 110.0, "ppDBText3", "DATA_PEDIDO", 2.9, 20.0);
-    pair("Data Faturamento:", 168.0, "ppDBText4", "DATA_FATURAMENTO", 2.9, 20.0);
+    pair("Pedido:", 52.0, "ppDBText2", "NUMERO_PEDIDO", 2.9, 20.0);
+    pair("Data do Pedido:", 100.0, "ppDBText3", "DATA_PEDIDO", 2.9, 32.0);
+    pair("Data Faturamento:", 163.0, "ppDBText4", "DATA_FATURAMENTO", 2.9, 33.5);
     codeAndName("Cliente:", "CODIGO_CLIENTE", "RAZAO_CLIENTE", 7.1);
     codeAndName("Agente:", "CODIGO_AGENTE", "Descrição_Agente", 11.4);
     codeAndName("Motorista:", "CODIGO_MOTORISTA", "MOTORISTA", 15.6);
@@ -175,8 +177,12 @@ void PpAnalitico::montaLinha(report::ReportGroup *grupo)
         const double width = QString::fromUtf8(c.campo) == QLatin1String("PRODUCAO")
                                  ? 162.5 + 10.3 - c.esquerda
                                  : c.largura;
+        // "Qtde." starts at its column's left edge: right-aligned it would touch
+        // "Nº Peças", which is wider than its own column.
+        const TextAlignment alignment =
+            QString::fromUtf8(c.campo) == QLatin1String("QTDE_LOTE") ? L : c.alinhamento;
         label(band, QString::fromUtf8(c.legendaNome), QString::fromUtf8(c.legenda), c.esquerda, 9.3,
-              width, arial(7), c.alinhamento);
+              width, arial(7), alignment);
     }
     linha(band, 0.0, 12.7, kLarguraUtil);
 }

@@ -2,6 +2,7 @@
 #include "LayoutDump.h"
 #include "LayoutRun.h"
 
+#include "report/ReportGenerator.h"
 #include "report/ReportPainter.h"
 
 #include <gtest/gtest.h>
@@ -205,7 +206,7 @@ TEST(PpAnalitico, TitleUserAndPageNumbers)
     const auto texts = data.print(filtros);
     EXPECT_EQ(count(texts, QStringLiteral("Expedição de março")), 1);
     EXPECT_EQ(count(texts, QStringLiteral("Usuário: TESTE")), 1);
-    EXPECT_EQ(count(texts, QStringLiteral("Pág. 1 de 1")), 1);
+    EXPECT_EQ(count(texts, QStringLiteral("Pág. 1/1")), 1);
     EXPECT_EQ(count(texts, QStringLiteral("VELTRANO - Software")), 1);
 }
 
@@ -246,4 +247,25 @@ TEST(PpAnalitico, LogoIsAskedOnceAndAFailureLeavesAnEmptyBox)
         }
         EXPECT_EQ(calls, 1) << c.name;
     }
+}
+
+TEST(PpAnalitico, FirstPageIsReadyBeforeTheRestOfTheRowsIsRead)
+{
+    AnalyticScenario data;
+    for (int i = 0; i < 150; ++i)
+        data.box(data.withoutRemark, kCupim, 1.0 + i);
+    OpenStatement rows(data.scenario, ExpedicaoQueries::Component::Analitico);
+    ExpedicaoLayouts layouts(testContext());
+    ResumoAbateRows lots;
+    korva::report::ReportTemplate &layout =
+        layouts.prepara(analytic(), {}, {}, rows.cursor(), &lots);
+    korva::report::ReportGenerator generator(layout, rows.cursor());
+
+    ASSERT_TRUE(generator.generateNextPage());
+    EXPECT_EQ(generator.document()->pageCount(), 1);
+    EXPECT_FALSE(generator.isFinished());
+    EXPECT_LT(generator.rowsRead(), 100);
+    generator.generateAll();
+    EXPECT_GT(generator.document()->pageCount(), 2);
+    EXPECT_EQ(generator.rowsRead(), 154);
 }

@@ -89,6 +89,12 @@ int main(int argc, char **argv)
         db::Database database(QStringLiteral("Data_Base"));
         database.adoptHandle(session->handle());
 
+        // The session's current company, whose logo the header prints.
+        db::Query setCompany;
+        setCompany.setSqlText(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"));
+        setCompany.param(QStringLiteral("empresa")).setFloat(company);
+        setCompany.execSql();
+
         dispatch::ExpedicaoFiltros filtros;
         filtros.tipo = synthetic ? dispatch::ExpedicaoFiltros::Tipo::Sintetico
                                  : dispatch::ExpedicaoFiltros::Tipo::Analitico;

@@ -17,7 +17,7 @@
 #include "dispatch/ExpedicaoLayouts.h"
 #include "dispatch/ExpedicaoQueries.h"
 #include "hostdb/DemoCredentials.h"
-#include "module/DbHelpers.h"
+#include "app/DbHelpers.h"
 #include "report/ReportDocument.h"
 #include "report/ReportGenerator.h"
 #include "report/ReportOutput.h"
@@ -132,8 +132,8 @@ int main(int argc, char **argv)
         db::QueryCursor rows(expedicao);
         db::QueryCursor lots(resumo);
         dispatch::ExpedicaoLayoutContexto context;
-        context.usuarioBanco = [] { return module::ObtemUsuarioBanco(); };
-        context.logotipo = [] { return module::ObtemLogotipoEmpresa(); };
+        context.usuarioBanco = [] { return app::ObtemUsuarioBanco(); };
+        context.logotipo = [] { return app::ObtemLogotipoEmpresa(); };
         dispatch::ExpedicaoLayouts layouts(context);
         report::ReportTemplate &layout =
             layouts.prepara(filtros, cabecalho, dispatch::ExpedicaoLayoutAjustes(), rows, &lots);

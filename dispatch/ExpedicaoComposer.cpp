@@ -2,7 +2,7 @@
 
 #include "db/Query.h"
 #include "dispatch/ExpedicaoClosing.h"
-#include "module/TextHelpers.h"
+#include "app/TextHelpers.h"
 
 namespace korva::dispatch {
 
@@ -227,7 +227,7 @@ ExpedicaoComposicao ExpedicaoComposer::compose(const ExpedicaoFiltros &filtros)
     c.lines += filterLines(f, Alvo::Expedicao, c.binds);
     if (c.sintetico && f.pedido) {
         for (QString &line : c.lines)
-            line = module::SubstituiTexto(line, ExpedicaoClosing::detailsMarker(),
+            line = app::SubstituiTexto(line, ExpedicaoClosing::detailsMarker(),
                                           ExpedicaoClosing::orderDetailsColumns());
     }
     c.binds.append({QStringLiteral("EMPRESA"), f.empresa});

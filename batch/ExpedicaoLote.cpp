@@ -16,6 +16,7 @@
 #include "report/ReportGenerator.h"
 #include "report/SpreadsheetWriter.h"
 
+#include <QElapsedTimer>
 #include <algorithm>
 
 namespace korva::batch {
@@ -132,8 +133,10 @@ QString ExpedicaoLote::explain() const
     return out;
 }
 
-int ExpedicaoLote::writePdf(const QString &path, const Progresso &progresso)
+int ExpedicaoLote::writePdf(const QString &path, const Progresso &progresso, Tempos *tempos)
 {
+    QElapsedTimer clock;
+    clock.start();
     db::Query expedicao;
     ExpedicaoComposer::apply(expedicao, m_composicao);
     expedicao.open();
@@ -144,6 +147,8 @@ int ExpedicaoLote::writePdf(const QString &path, const Progresso &progresso)
     ExpedicaoComposer::apply(resumoAbate, resumo.lines, resumo.binds);
     resumoAbate.open();
     app::QueryCursor resumoCursor(resumoAbate);
+    Tempos medidos;
+    medidos.consulta = clock.nsecsElapsed() / 1e6;
 
     dispatch::ExpedicaoLayoutContexto contexto;
     contexto.usuarioBanco = [] { return app::ObtemUsuarioBanco(); };
@@ -157,7 +162,11 @@ int ExpedicaoLote::writePdf(const QString &path, const Progresso &progresso)
             progresso(generator.rowsRead(), generator.document()->pageCount());
     }
     const std::unique_ptr<report::ReportDocument> document = generator.releaseDocument();
+    medidos.geracao = clock.nsecsElapsed() / 1e6 - medidos.consulta;
     report::PdfOutput::writePdf(*document, path);
+    medidos.pdf = clock.nsecsElapsed() / 1e6 - medidos.consulta - medidos.geracao;
+    if (tempos)
+        *tempos = medidos;
     return document->pageCount();
 }
 

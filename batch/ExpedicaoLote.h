@@ -42,8 +42,17 @@ public:
     // The composed statement as sent, "--", the binds NAME=VALUE in name
     // order, then ROWS=N; every line ends with "\n".
     QString explain() const;
-    // Writes the report as printed to path; returns its page count.
-    int writePdf(const QString &path, const Progresso &progresso = {});
+    // Wall-clock time of each step of writePdf, in milliseconds.
+    struct Tempos
+    {
+        double consulta = 0; // both statements opened (first rows fetched)
+        double geracao = 0;  // every page laid out
+        double pdf = 0;      // the PDF file written
+    };
+
+    // Writes the report as printed to path; returns its page count. Fills
+    // tempos when given.
+    int writePdf(const QString &path, const Progresso &progresso = {}, Tempos *tempos = nullptr);
     // Writes the report's rows to path; returns the rows written.
     int writeXlsx(const QString &path, const Progresso &progresso = {});
 

@@ -11,7 +11,7 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Query.h"
-#include "db/QueryCursor.h"
+#include "app/QueryCursor.h"
 #include "db/Session.h"
 #include "dispatch/ExpedicaoClosing.h"
 #include "dispatch/ExpedicaoLayouts.h"
@@ -129,8 +129,8 @@ int main(int argc, char **argv)
         resumo.open();
         const double openMs = timer.nsecsElapsed() / 1e6;
 
-        db::QueryCursor rows(expedicao);
-        db::QueryCursor lots(resumo);
+        app::QueryCursor rows(expedicao);
+        app::QueryCursor lots(resumo);
         dispatch::ExpedicaoLayoutContexto context;
         context.usuarioBanco = [] { return app::ObtemUsuarioBanco(); };
         context.logotipo = [] { return app::ObtemLogotipoEmpresa(); };

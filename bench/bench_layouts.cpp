@@ -20,7 +20,7 @@
 #include "app/DbHelpers.h"
 #include "report/ReportDocument.h"
 #include "report/ReportGenerator.h"
-#include "report/ReportOutput.h"
+#include "report/PdfOutput.h"
 #include "report/ReportTemplate.h"
 
 #include <QElapsedTimer>
@@ -150,7 +150,7 @@ int main(int argc, char **argv)
                     document->pageCount(), allMs, generator.rowsRead());
         if (!pdf.isEmpty()) {
             timer.restart();
-            report::ReportOutput::writePdf(*document, pdf);
+            report::PdfOutput::writePdf(*document, pdf);
             std::printf("PDF %s written in %.1f ms\n", qPrintable(pdf), timer.nsecsElapsed() / 1e6);
         }
         expedicao.close();

@@ -1,8 +1,8 @@
 #include "dispatch/ExpedicaoComposer.h"
 
+#include "app/TextHelpers.h"
 #include "db/Query.h"
 #include "dispatch/ExpedicaoClosing.h"
-#include "module/TextHelpers.h"
 
 namespace korva::dispatch {
 
@@ -227,8 +227,8 @@ ExpedicaoComposicao ExpedicaoComposer::compose(const ExpedicaoFiltros &filtros)
     c.lines += filterLines(f, Alvo::Expedicao, c.binds);
     if (c.sintetico && f.pedido) {
         for (QString &line : c.lines)
-            line = module::SubstituiTexto(line, ExpedicaoClosing::detailsMarker(),
-                                          ExpedicaoClosing::orderDetailsColumns());
+            line = app::SubstituiTexto(line, ExpedicaoClosing::detailsMarker(),
+                                       ExpedicaoClosing::orderDetailsColumns());
     }
     c.binds.append({QStringLiteral("EMPRESA"), f.empresa});
     if (c.sintetico) {

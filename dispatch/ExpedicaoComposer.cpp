@@ -1,8 +1,8 @@
 #include "dispatch/ExpedicaoComposer.h"
 
+#include "app/TextHelpers.h"
 #include "db/Query.h"
 #include "dispatch/ExpedicaoClosing.h"
-#include "app/TextHelpers.h"
 
 namespace korva::dispatch {
 
@@ -228,7 +228,7 @@ ExpedicaoComposicao ExpedicaoComposer::compose(const ExpedicaoFiltros &filtros)
     if (c.sintetico && f.pedido) {
         for (QString &line : c.lines)
             line = app::SubstituiTexto(line, ExpedicaoClosing::detailsMarker(),
-                                          ExpedicaoClosing::orderDetailsColumns());
+                                       ExpedicaoClosing::orderDetailsColumns());
     }
     c.binds.append({QStringLiteral("EMPRESA"), f.empresa});
     if (c.sintetico) {

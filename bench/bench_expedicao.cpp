@@ -39,7 +39,11 @@ int runCase(const QString &file, bool synthetic)
 
     dispatch::ExpedicaoFiltros filtros;
     filtros.empresa = 1;
-    filtros.romaneio = true; // the panel's default: every load list
+    // Every box of the company: a movement range wider than the data.
+    filtros.romaneio = false;
+    filtros.movimento = true;
+    filtros.movimentoInicial = QDateTime(QDate(1900, 1, 1), QTime(0, 0));
+    filtros.movimentoFinal = QDateTime(QDate(2100, 12, 31), QTime(23, 59, 59));
     if (synthetic) {
         filtros.tipo = dispatch::ExpedicaoFiltros::Tipo::Sintetico;
         filtros.nomeRelatorio = QStringLiteral("Conferência de Expedição - Sintético");

@@ -8,19 +8,19 @@
 //                      [--load-list N] [--pdf OUT.pdf]
 // The password is read from FILE.credentials (korva-demodb writes it).
 
+#include "app/DbHelpers.h"
+#include "app/QueryCursor.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Query.h"
-#include "db/QueryCursor.h"
 #include "db/Session.h"
 #include "dispatch/ExpedicaoClosing.h"
 #include "dispatch/ExpedicaoLayouts.h"
 #include "dispatch/ExpedicaoQueries.h"
 #include "hostdb/DemoCredentials.h"
-#include "module/DbHelpers.h"
+#include "report/PdfOutput.h"
 #include "report/ReportDocument.h"
 #include "report/ReportGenerator.h"
-#include "report/ReportOutput.h"
 #include "report/ReportTemplate.h"
 
 #include <QElapsedTimer>
@@ -129,11 +129,9 @@ int main(int argc, char **argv)
         resumo.open();
         const double openMs = timer.nsecsElapsed() / 1e6;
 
-        db::QueryCursor rows(expedicao);
-        db::QueryCursor lots(resumo);
-        dispatch::ExpedicaoLayoutContexto context;
-        context.usuarioBanco = [] { return module::ObtemUsuarioBanco(); };
-        context.logotipo = [] { return module::ObtemLogotipoEmpresa(); };
+        app::QueryCursor rows(expedicao);
+        app::QueryCursor lots(resumo);
+        dispatch::ExpedicaoLayoutContexto context = dispatch::ExpedicaoLayouts::contextoDaSessao();
         dispatch::ExpedicaoLayouts layouts(context);
         report::ReportTemplate &layout =
             layouts.prepara(filtros, cabecalho, dispatch::ExpedicaoLayoutAjustes(), rows, &lots);
@@ -150,7 +148,7 @@ int main(int argc, char **argv)
                     document->pageCount(), allMs, generator.rowsRead());
         if (!pdf.isEmpty()) {
             timer.restart();
-            report::ReportOutput::writePdf(*document, pdf);
+            report::PdfOutput::writePdf(*document, pdf);
             std::printf("PDF %s written in %.1f ms\n", qPrintable(pdf), timer.nsecsElapsed() / 1e6);
         }
         expedicao.close();

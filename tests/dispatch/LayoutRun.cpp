@@ -1,8 +1,8 @@
 #include "LayoutRun.h"
 
+#include "app/QueryCursor.h"
 #include "db/Database.h"
 #include "db/Query.h"
-#include "db/QueryCursor.h"
 #include "db/Session.h"
 #include "dispatch/ExpedicaoClosing.h"
 #include "report/ReportGenerator.h"
@@ -29,7 +29,7 @@ OpenStatement::OpenStatement(const Scenario &scenario, ExpedicaoQueries::Compone
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         m_query->param(it.key()).setValue(it.value());
     m_query->open();
-    m_cursor = std::make_unique<db::QueryCursor>(*m_query);
+    m_cursor = std::make_unique<app::QueryCursor>(*m_query);
 }
 
 OpenStatement::~OpenStatement()

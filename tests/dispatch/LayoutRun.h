@@ -11,8 +11,11 @@
 namespace korva::db {
 class Database;
 class Query;
-class QueryCursor;
 } // namespace korva::db
+
+namespace korva::app {
+class QueryCursor;
+} // namespace korva::app
 
 namespace korva::dispatch::test {
 
@@ -33,7 +36,7 @@ public:
 private:
     std::unique_ptr<db::Database> m_database;
     std::unique_ptr<db::Query> m_query;
-    std::unique_ptr<db::QueryCursor> m_cursor;
+    std::unique_ptr<app::QueryCursor> m_cursor;
 };
 
 // Rows of the slaughter summary as Q_ResumoAbate returns them.

@@ -27,6 +27,10 @@ constexpr std::array kMappings{
     Mapping{"table",
             "ORA-00955: name is already used by an existing object"}, // "... already exists"
     Mapping{"incomplete input", "ORA-00933: SQL command not properly ended"},
+    Mapping{"not authorized", "ORA-01031: insufficient privileges"},
+    Mapping{"access to", "ORA-01031: insufficient privileges"}, // "... is prohibited"
+    Mapping{"attempt to write a readonly database",
+            "ORA-16000: database open for read-only access"},
 };
 
 } // namespace

@@ -247,11 +247,22 @@ QList<RoutineRecord> Catalog::routines() const
 
 void Catalog::addTempTable(const QString &name, const QString &createSql)
 {
+    // The table is created first, as any statement of the user: a text the
+    // user may not run is never recorded for every later session to run.
+    bool exists = false;
+    query(m_session,
+          QStringLiteral("SELECT 1 FROM temp.sqlite_master WHERE type = 'table'"
+                         " AND lower(name) = :NAME"),
+          {{QStringLiteral("NAME"), name.toLower()}}, [&](Statement &) { exists = true; });
+    if (!exists) {
+        Statement statement(m_session, createSql);
+        while (statement.step()) {
+        }
+    }
     exec(m_session,
          QStringLiteral("INSERT OR REPLACE INTO korva_catalog_temp_table (name, create_sql)"
                         " VALUES (:NAME, :SQL)"),
          {{QStringLiteral("NAME"), name.toLower()}, {QStringLiteral("SQL"), createSql}});
-    createMissingTempTables();
 }
 
 void Catalog::removeTempTable(const QString &name)

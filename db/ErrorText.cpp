@@ -50,7 +50,11 @@ QString oracleErrorText(const QString &engineMessage)
         return QString::fromLatin1(m.oracleText) + QLatin1String(" (") + engineMessage +
                QLatin1Char(')');
     }
-    if (engineMessage.contains(QLatin1String("syntax error")))
+    if (engineMessage.endsWith(QLatin1String("may not be modified"))) // the engine's schema
+        return QLatin1String("ORA-01031: insufficient privileges (") + engineMessage +
+               QLatin1Char(')');
+    if (engineMessage.contains(QLatin1String("syntax error")) ||
+        engineMessage.startsWith(QLatin1String("parser stack overflow")))
         return QLatin1String("ORA-00900: invalid SQL statement (") + engineMessage +
                QLatin1Char(')');
     return engineMessage;

@@ -113,11 +113,12 @@ bool isSchemaTable(const char *name)
 // Authorizer of every statement prepared on a session: the layer's own
 // statements may do anything; a user's statement may neither touch a
 // catalog table nor read the engine's schema, change settings or attach
-// files. The engine still writes its schema for the DDL it runs.
+// files. (The engine refuses writes to its schema table by itself.)
 int authorize(void *data, int action, const char *arg1, const char *arg2, const char *,
-              const char *)
+              const char *view)
 {
-    if (static_cast<SessionPrivate *>(data)->internalDepth > 0)
+    const SessionPrivate *session = static_cast<SessionPrivate *>(data);
+    if (session->internalDepth > 0)
         return SQLITE_OK;
     switch (action) {
     case SQLITE_PRAGMA:
@@ -125,7 +126,9 @@ int authorize(void *data, int action, const char *arg1, const char *arg2, const 
     case SQLITE_DETACH:
         return SQLITE_DENY;
     case SQLITE_READ:
-        if (isSchemaTable(arg1))
+        // The engine itself reads its schema table while it prepares DDL;
+        // a statement or view that names it is the user's own reading.
+        if (isSchemaTable(arg1) && (session->textNamesSchema || view))
             return SQLITE_DENY;
         break;
     default:

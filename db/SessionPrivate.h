@@ -69,8 +69,9 @@ struct SessionPrivate
     QString user;
     QString role;
     bool owner = false;
-    bool readOnly = false; // the file or its folder is not writable
-    int internalDepth = 0; // > 0 while the layer runs statements of its own
+    bool readOnly = false;        // the file or its folder is not writable
+    int internalDepth = 0;        // > 0 while the layer runs statements of its own
+    bool textNamesSchema = false; // the statement being prepared names an sqlite_ table
     korva_db_session handle;
     Params values; // SESSION_VALUE / SET_SESSION_VALUE
     std::unique_ptr<Catalog> catalog;

@@ -31,6 +31,17 @@ Statement::Statement(SessionPrivate &session, const QString &sqliteSql) : m_sess
     if (sqliteSql.contains(QChar(0)))
         throw DbError(SQLITE_ERROR, QStringLiteral("ORA-00911: invalid character"));
     const QByteArray text = sqliteSql.toUtf8();
+    // The engine reads its schema table for the DDL it runs; only a text that
+    // names that table reads it on its own account.
+    struct NamesSchema
+    {
+        SessionPrivate &session;
+        NamesSchema(SessionPrivate &s, const QString &sql) : session(s)
+        {
+            session.textNamesSchema = sql.contains(QLatin1String("sqlite_"), Qt::CaseInsensitive);
+        }
+        ~NamesSchema() { session.textNamesSchema = false; }
+    } namesSchema(session, sqliteSql);
     for (int attempt = 0; attempt < 2; ++attempt) {
         const char *tail = nullptr;
         const int rc =

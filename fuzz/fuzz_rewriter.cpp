@@ -64,8 +64,7 @@ void run(const QString &sql)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString sql =
-        QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QString sql = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
     oracle::Catalog catalog;
     catalog.isRoutine = [](const QString &name) { return name.contains(QLatin1String("PKG")); };
     (void)oracle::Tokenizer::tokenize(sql, true);

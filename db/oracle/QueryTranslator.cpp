@@ -208,7 +208,8 @@ QString QueryTranslator::simpleSelect(int b, int e)
             if (m_t.isSymbol(i, "("))
                 i = m_t.closing(i);
             else
-                star = m_t.isSymbol(i, "*") && (i == listB || m_t.isSymbol(i - 1, ","));
+                star = m_t.isSymbol(i, "*") &&
+                       (i == listB || m_t.isSymbol(i - 1, ",") || m_t.isSymbol(i - 1, "."));
         }
         appendSql(out, fromAndWhere(from + 1, endOf(from), where >= 0 ? where + 1 : -1,
                                     where >= 0 ? endOf(where) : -1, star));
@@ -512,6 +513,8 @@ QString QueryTranslator::plain(int b, int e)
             appendSql(out, QLatin1Char('?') + QString::number(m_paramIndex.value(t.value)));
             break;
         case TokenType::OuterMark:
+            if (m_t.isType(i - 1, TokenType::OuterMark))
+                throwSyntaxError(QStringLiteral("ORA-00933: SQL command not properly ended"));
             if (!m_marksAllowed)
                 throwSyntaxError(
                     QStringLiteral("ORA-30563: outer join operator (+) is not allowed here"));

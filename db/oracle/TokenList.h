@@ -14,7 +14,7 @@ class TokenList
 {
 public:
     // Deepest nesting of parentheses and CASE expressions accepted.
-    static constexpr int MaxNesting = 200;
+    static constexpr int MaxNesting = 100;
 
     // Throws DbError when the parentheses do not balance or nest deeper than MaxNesting.
     TokenList(const QString &source, std::vector<Token> tokens);

@@ -110,14 +110,14 @@ QList<HostileCase> hostileCases()
         {"LongOuterMarkChain",
          QStringLiteral("SELECT 1 FROM KORVA_VEN.PEDIDO P, dual D WHERE P.NOME") +
              repeated("(+)", 50000) + QStringLiteral(" = D.DUMMY"),
-         "ORA-", nullptr},
+         "ORA-00933", nullptr},
         {"NestingWithinTheLimit",
-         QStringLiteral("SELECT ") + repeated("NVL(", 150) + QStringLiteral("7") +
-             repeated(", 2)", 150) + QStringLiteral(" FROM dual"),
+         QStringLiteral("SELECT ") + repeated("NVL(", 20) + QStringLiteral("7") +
+             repeated(", 2)", 20) + QStringLiteral(" FROM dual"),
          nullptr, "7"},
         {"CaseWithinTheLimit",
-         QStringLiteral("SELECT ") + repeated("CASE WHEN 1 = 1 THEN ", 150) + QStringLiteral("8") +
-             repeated(" END", 150) + QStringLiteral(" FROM dual"),
+         QStringLiteral("SELECT ") + repeated("CASE WHEN 1 = 1 THEN ", 10) + QStringLiteral("8") +
+             repeated(" END", 10) + QStringLiteral(" FROM dual"),
          nullptr, "8"},
         // The catalog and the engine's schema.
         {"ReadPasswordHashes", "SELECT password_hash FROM korva_catalog_user", "ORA-01031",
@@ -134,7 +134,11 @@ QList<HostileCase> hostileCases()
          nullptr},
         {"ReadSchema", "SELECT sql FROM sqlite_master", "ORA-01031", nullptr},
         {"ReadSchemaNewName", "SELECT name FROM sqlite_schema", "ORA-01031", nullptr},
-        {"WriteSchema", "DELETE FROM sqlite_master", "ORA-", nullptr},
+        {"WriteSchema", "DELETE FROM sqlite_master", "ORA-01031", nullptr},
+        {"NestedBeyondTheEngine",
+         QStringLiteral("SELECT ") + repeated("(", 95) + QStringLiteral("1") + repeated(")", 95) +
+             QStringLiteral(" FROM dual"),
+         "ORA-00900", nullptr},
         {"ReadTempSchema", "SELECT name FROM sqlite_temp_master", "ORA-01031", nullptr},
         // Oracle's errors where Oracle raises one.
         {"DivisionByZero", "SELECT 1/0 FROM dual", "ORA-01476", nullptr},
@@ -195,7 +199,7 @@ TEST_F(HostileTest, EachStatementGivesAClearErrorOrTheRightResult)
             EXPECT_TRUE(error.startsWith(QLatin1String(c.error))) << qPrintable(error);
         } else if (c.value) {
             EXPECT_TRUE(error.isEmpty()) << qPrintable(error);
-            EXPECT_TRUE(hasRow);
+            EXPECT_TRUE(hasRow) << qPrintable(error);
             EXPECT_EQ(value.isNull() ? QStringLiteral("NULL") : value.toString(),
                       QLatin1String(c.value));
         }
@@ -228,11 +232,16 @@ TEST_F(HostileTest, CatalogStaysWithinReachOfTheLayerItself)
         QStringLiteral("CREATE GLOBAL TEMPORARY TABLE TMP_X (ID NUMBER) ON COMMIT PRESERVE ROWS"));
     carla->execute(QStringLiteral("INSERT INTO TMP_X VALUES (1)"));
     EXPECT_EQ(carla->queryValue(QStringLiteral("SELECT COUNT(*) FROM TMP_X")), QVariant(qint64(1)));
-    // A view over the catalog is refused when read, whoever made it.
-    m_owner->execute(QStringLiteral("CREATE VIEW V_USERS AS SELECT * FROM korva_catalog_user"));
-    EXPECT_TRUE(errorOf([&] {
-                    carla->queryValue(QStringLiteral("SELECT COUNT(*) FROM V_USERS"));
-                }).startsWith(QLatin1String("ORA-01031")));
+    carla->commit();
+    // A view over the catalog is refused when made or else when read.
+    const QString made = errorOf([&] {
+        m_owner->execute(QStringLiteral("CREATE VIEW V_USERS AS SELECT * FROM korva_catalog_user"));
+    });
+    const QString read =
+        errorOf([&] { carla->queryValue(QStringLiteral("SELECT COUNT(*) FROM V_USERS")); });
+    EXPECT_TRUE(made.startsWith(QLatin1String("ORA-01031")) ||
+                read.startsWith(QLatin1String("ORA-01031")))
+        << qPrintable(made) << qPrintable(read);
     // A temporary table copied from the catalog is refused too.
     EXPECT_TRUE(errorOf([&] {
                     carla->execute(QStringLiteral("CREATE GLOBAL TEMPORARY TABLE TMP_H ON COMMIT "

@@ -37,9 +37,12 @@ Result runTool(const QString &program, const QStringList &arguments, const QByte
 Result sql(const QStringList &extra, const QByteArray &input = {},
            const QString &password = DemoDatabase::password())
 {
-    QStringList arguments = {QStringLiteral("--db"),   DemoDatabase::file(),
-                             QStringLiteral("--user"), QStringLiteral("DEMO"),
-                             QStringLiteral("--password-file"), QStringLiteral("-")};
+    QStringList arguments = {QStringLiteral("--db"),
+                             DemoDatabase::file(),
+                             QStringLiteral("--user"),
+                             QStringLiteral("DEMO"),
+                             QStringLiteral("--password-file"),
+                             QStringLiteral("-")};
     return runTool(QStringLiteral(KORVA_SQL_BINARY), arguments + extra,
                    password.toUtf8() + '\n' + input);
 }
@@ -124,15 +127,15 @@ TEST(KorvaSql, PasswordsComeFromPrivateFilesOnly)
     const QString query = QStringLiteral("SELECT 'ok' R FROM DUAL");
 
     // On the command line: not an option any more.
-    const Result inline_ = runTool(QStringLiteral(KORVA_SQL_BINARY),
-                                   login + QStringList{QStringLiteral("--password"),
-                                                       DemoDatabase::password(), query});
+    const Result inline_ =
+        runTool(QStringLiteral(KORVA_SQL_BINARY),
+                login + QStringList{QStringLiteral("--password"), DemoDatabase::password(), query});
     EXPECT_NE(inline_.exitCode, 0);
     EXPECT_TRUE(inline_.out.isEmpty());
 
     // A private file, its first line or its password= line; /dev/stdin too.
-    const QString plain = writeFile(QStringLiteral("plain.pw"),
-                                    DemoDatabase::password().toUtf8() + "\n", ownerOnly);
+    const QString plain =
+        writeFile(QStringLiteral("plain.pw"), DemoDatabase::password().toUtf8() + "\n", ownerOnly);
     const QString credentials = writeFile(
         QStringLiteral("demo.credentials"),
         "# comment\nusers=DEMO\npassword=" + DemoDatabase::password().toUtf8() + "\n", ownerOnly);
@@ -150,12 +153,12 @@ TEST(KorvaSql, PasswordsComeFromPrivateFilesOnly)
     EXPECT_EQ(devStdin.out, QStringLiteral("R\nok\n")) << devStdin.err.toStdString();
 
     // A file others may read is refused with the way to fix it.
-    const QString shared = writeFile(QStringLiteral("shared.pw"),
-                                     DemoDatabase::password().toUtf8() + "\n",
-                                     ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    const Result refused = runTool(QStringLiteral(KORVA_SQL_BINARY),
-                                   login + QStringList{QStringLiteral("--password-file"), shared,
-                                                       query});
+    const QString shared =
+        writeFile(QStringLiteral("shared.pw"), DemoDatabase::password().toUtf8() + "\n",
+                  ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    const Result refused =
+        runTool(QStringLiteral(KORVA_SQL_BINARY),
+                login + QStringList{QStringLiteral("--password-file"), shared, query});
     EXPECT_EQ(refused.exitCode, 2);
     EXPECT_TRUE(refused.err.contains(QStringLiteral("chmod 600"))) << refused.err.toStdString();
     EXPECT_FALSE(refused.err.contains(DemoDatabase::password()));
@@ -163,18 +166,18 @@ TEST(KorvaSql, PasswordsComeFromPrivateFilesOnly)
     // An empty password is an error, not a reason to try the comment line.
     const QString empty = writeFile(QStringLiteral("empty.credentials"),
                                     "# Demo database credentials.\npassword=\n", ownerOnly);
-    const Result noPassword = runTool(QStringLiteral(KORVA_SQL_BINARY),
-                                      login + QStringList{QStringLiteral("--password-file"), empty,
-                                                          query});
+    const Result noPassword =
+        runTool(QStringLiteral(KORVA_SQL_BINARY),
+                login + QStringList{QStringLiteral("--password-file"), empty, query});
     EXPECT_EQ(noPassword.exitCode, 2);
     EXPECT_TRUE(noPassword.err.contains(QStringLiteral("empty password")))
         << noPassword.err.toStdString();
     EXPECT_FALSE(noPassword.err.contains(QStringLiteral("ORA-01017")));
 
     // No file and no terminal: the prompt cannot be shown, which is said.
-    const Result noTerminal = runTool(QStringLiteral("setsid"),
-                                      QStringList{QStringLiteral(KORVA_SQL_BINARY)} + login +
-                                          QStringList{query});
+    const Result noTerminal =
+        runTool(QStringLiteral("setsid"),
+                QStringList{QStringLiteral(KORVA_SQL_BINARY)} + login + QStringList{query});
     EXPECT_NE(noTerminal.exitCode, 0);
     EXPECT_TRUE(noTerminal.err.contains(QStringLiteral("--password-file")))
         << noTerminal.err.toStdString();

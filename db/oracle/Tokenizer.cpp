@@ -30,7 +30,10 @@ bool isLarge(const QString &number)
 {
     const qsizetype e = number.indexOf(QLatin1Char('e'), 0, Qt::CaseInsensitive);
     const QString mantissa = e < 0 ? number : number.left(e);
-    const long long exponent = e < 0 ? 0 : number.mid(e + 1).toLongLong();
+    bool exact = true;
+    long long exponent = e < 0 ? 0 : number.mid(e + 1).toLongLong(&exact);
+    if (!exact) // beyond any count of digits
+        exponent = number.at(e + 1) == u'-' ? -(1LL << 40) : (1LL << 40);
     const qsizetype dot = mantissa.indexOf(QLatin1Char('.'));
     const QString integer = dot < 0 ? mantissa : mantissa.left(dot);
     qsizetype digits = integer.size();

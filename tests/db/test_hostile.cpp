@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -357,23 +358,38 @@ TEST_F(HostileTest, JournalModeOfAnExistingFileIsKept)
     EXPECT_EQ(journalFormat(file()), 1);
 }
 
+// Makes a folder read-only (or writable again): by its permissions, or for
+// root, whom permissions do not bind, by the file system's immutable flag.
+bool setReadOnly(const QString &folder, bool readOnly)
+{
+    if (::geteuid() != 0)
+        return QFile::setPermissions(
+            folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                        (readOnly ? QFileDevice::Permissions() : QFileDevice::WriteOwner));
+    return QProcess::execute(QStringLiteral("chattr"),
+                             {readOnly ? QStringLiteral("+i") : QStringLiteral("-i"), folder}) == 0;
+}
+
 TEST_F(HostileTest, ReadOnlyFolderOpensReadOnly)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind root";
     m_ana.reset();
     m_owner.reset();
-    const QFileDevice::Permissions folder = QFile::permissions(m_dir.path());
-    ASSERT_TRUE(
-        QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    if (!setReadOnly(m_dir.path(), true) || QFileInfo(m_dir.path()).isWritable()) {
+        setReadOnly(m_dir.path(), false);
+        GTEST_SKIP() << "the folder cannot be made read-only here";
+    }
     QString error;
+    QString connectError;
     QVariant count;
-    {
+    try {
         auto ana = connect(QStringLiteral("ANA"));
         count = ana->queryValue(QStringLiteral("SELECT COUNT(*) FROM KORVA_VEN.PEDIDO"));
         error = errorOf([&] { ana->execute(QStringLiteral("DELETE FROM KORVA_VEN.PEDIDO")); });
+    } catch (const DbError &e) {
+        connectError = e.message();
     }
-    QFile::setPermissions(m_dir.path(), folder);
+    setReadOnly(m_dir.path(), false);
+    EXPECT_TRUE(connectError.isEmpty()) << qPrintable(connectError);
     EXPECT_EQ(count, QVariant(qint64(3)));
     EXPECT_TRUE(error.startsWith(QLatin1String("ORA-16000"))) << qPrintable(error);
 }

@@ -11,7 +11,7 @@ packages=(
   libgl-dev
   libsqlite3-dev libsodium-dev libxlsxwriter-dev
   googletest libgtest-dev libgmock-dev
-  fonts-liberation2 poppler-utils
+  fonts-liberation2 poppler-utils unzip
   xvfb xauth
 )
 sanitize_packages=(clang libclang-rt-14-dev)

@@ -177,7 +177,8 @@ TEST(KorvaSql, PasswordsComeFromPrivateFilesOnly)
     // No file and no terminal: the prompt cannot be shown, which is said.
     const Result noTerminal =
         runTool(QStringLiteral("setsid"),
-                QStringList{QStringLiteral(KORVA_SQL_BINARY)} + login + QStringList{query});
+                QStringList{QStringLiteral("--wait"), QStringLiteral(KORVA_SQL_BINARY)} + login +
+                    QStringList{query});
     EXPECT_NE(noTerminal.exitCode, 0);
     EXPECT_TRUE(noTerminal.err.contains(QStringLiteral("--password-file")))
         << noTerminal.err.toStdString();

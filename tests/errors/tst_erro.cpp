@@ -69,7 +69,10 @@ void TestErro::ordinaryErrorShowsTranslatedTextAndKeepsRaw()
     bool memoFocused = false;
     ModalWatcher watcher([&](QWidget *modal) {
         memo = erro.Memo1()->toPlainText();
-        memoFocused = modal == &erro && erro.Memo1()->hasFocus();
+        // The focus arrives with the window's activation, which may lag
+        // behind its showing on a loaded machine.
+        memoFocused =
+            modal == &erro && QTest::qWaitFor([&] { return erro.Memo1()->hasFocus(); }, 2000);
     });
     erro.Translate(nullptr, std::runtime_error(raw.toStdString()));
 

@@ -23,7 +23,7 @@ namespace korva::dispatch {
 namespace {
 
 constexpr int kCodeWidth = 100;     // px: code edits, line list and date edits
-constexpr int kDateTimeWidth = 150; // px: the two movement edits
+constexpr int kDateTimeWidth = 172; // px: the two movement edits
 constexpr int kButtonSize = 22;     // px: search buttons
 constexpr int kRowHeight = 22;      // px: height of every value control
 constexpr int kChoiceWidth = 230;   // px: the report-type and break groups

@@ -6,6 +6,7 @@
 
 #include <QHeaderView>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace korva::dispatch {
@@ -19,6 +20,7 @@ TCF_RExpedicaoLinhas::TCF_RExpedicaoLinhas(QWidget *parent)
     m_selecionarTudo =
         addToolButton(QStringLiteral("SpeedButton1"), QStringLiteral("Selecionar &Tudo"),
                       forms::Glyph::Details, QString());
+    m_selecionarTudo->setFixedWidth(100); // px: the caption does not fit the usual 65
     m_ok = addToolButton(QStringLiteral("SpeedButton2"), QStringLiteral("&Ok"), forms::Glyph::Save,
                          QString());
 

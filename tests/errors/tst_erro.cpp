@@ -69,7 +69,8 @@ void TestErro::ordinaryErrorShowsTranslatedTextAndKeepsRaw()
     bool memoFocused = false;
     ModalWatcher watcher([&](QWidget *modal) {
         memo = erro.Memo1()->toPlainText();
-        memoFocused = modal == &erro && erro.Memo1()->hasFocus();
+        // The window's own focus child: set even before the window is active.
+        memoFocused = modal == &erro && erro.focusWidget() == erro.Memo1();
     });
     erro.Translate(nullptr, std::runtime_error(raw.toStdString()));
 

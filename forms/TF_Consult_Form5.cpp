@@ -1,9 +1,9 @@
 #include "forms/TF_Consult_Form5.h"
 
+#include "app/Guard.h"
 #include "forms/ColumnOrdering.h"
 #include "forms/FormFocus.h"
 #include "forms/ToolBarStrip.h"
-#include "module/Guard.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -38,7 +38,7 @@ TF_Consult_Form5::TF_Consult_Form5(QWidget *parent) : TF_Single_Form5(parent)
     Panel_ToolBar()->addDivider(QStringLiteral("ToolButton1"), 8);
     m_localiza = addToolButton(QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"),
                                Glyph::Search, QStringLiteral("Localiza um registro"), [this] {
-                                   module::guard(m_localiza, [this] { B_LocalizaClick(); });
+                                   app::guard(m_localiza, [this] { B_LocalizaClick(); });
                                });
     m_detalhe =
         addToolButton(QStringLiteral("b_detalhe"), QStringLiteral("&Detalhes"), Glyph::Details,
@@ -80,7 +80,7 @@ void TF_Consult_Form5::CliqueTitulo(QTableView *grid, int column)
 void TF_Consult_Form5::orderOnTitleClick(QTableView *grid)
 {
     connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this, grid](int column) {
-        module::guard(grid, [this, grid, column] { CliqueTitulo(grid, column); });
+        app::guard(grid, [this, grid, column] { CliqueTitulo(grid, column); });
     });
 }
 

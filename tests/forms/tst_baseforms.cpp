@@ -1,12 +1,12 @@
 // The base forms as a user meets them: the Enter rule, Esc, the search
 // button's exit validation and the ordering lines of a column-title click.
+#include "app/Application.h"
+#include "db/SqlText.h"
 #include "forms/ColumnOrdering.h"
 #include "forms/EnterKeyRule.h"
-#include "forms/OrderByColumn.h"
 #include "forms/TF_Consult_Form5.h"
 #include "forms/TNumEdit.h"
 #include "forms/ToolBarStrip.h"
-#include "module/Application.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -301,12 +301,12 @@ void TstBaseForms::orderingLines()
     QFETCH(QStringList, lines);
     QFETCH(QString, field);
     QFETCH(QStringList, expected);
-    QCOMPARE(orderByColumn(lines, field), expected);
+    QCOMPARE(korva::db::withOrderByField(lines, field), expected);
 }
 
 void TstBaseForms::searchAndOrderingFailuresReachTheExceptionHandler()
 {
-    korva::module::Application app;
+    korva::app::Application app;
     QStringList errors;
     bool cursorRestored = true;
     app.setExceptionHandler([&](QObject *, const std::exception &error) {

@@ -1,11 +1,11 @@
 // The grid model over a query and the column-title ordering, on a real
 // database file.
+#include "app/Application.h"
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/Session.h"
 #include "forms/QueryTableModel.h"
 #include "forms/TF_Consult_Form5.h"
-#include "module/Application.h"
 
 #include <QHeaderView>
 #include <QSignalSpy>
@@ -166,7 +166,7 @@ void TstQueryModel::titleClickOrdersTheQuery()
 
 void TstQueryModel::aFailingFetchIsReportedAndTheGridStaysUsable()
 {
-    korva::module::Application app;
+    korva::app::Application app;
     QStringList errors;
     app.setExceptionHandler(
         [&errors](QObject *, const std::exception &error) { errors << error.what(); });

@@ -69,8 +69,10 @@ void TestErro::ordinaryErrorShowsTranslatedTextAndKeepsRaw()
     bool memoFocused = false;
     ModalWatcher watcher([&](QWidget *modal) {
         memo = erro.Memo1()->toPlainText();
-        // The window's own focus child: set even before the window is active.
-        memoFocused = modal == &erro && erro.focusWidget() == erro.Memo1();
+        // The focus arrives with the window's activation, which may lag
+        // behind its showing on a loaded machine.
+        memoFocused =
+            modal == &erro && QTest::qWaitFor([&] { return erro.Memo1()->hasFocus(); }, 2000);
     });
     erro.Translate(nullptr, std::runtime_error(raw.toStdString()));
 

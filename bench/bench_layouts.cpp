@@ -8,19 +8,19 @@
 //                      [--load-list N] [--pdf OUT.pdf]
 // The password is read from FILE.credentials (korva-demodb writes it).
 
+#include "app/DbHelpers.h"
+#include "app/QueryCursor.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Query.h"
-#include "app/QueryCursor.h"
 #include "db/Session.h"
 #include "dispatch/ExpedicaoClosing.h"
 #include "dispatch/ExpedicaoLayouts.h"
 #include "dispatch/ExpedicaoQueries.h"
 #include "hostdb/DemoCredentials.h"
-#include "app/DbHelpers.h"
+#include "report/PdfOutput.h"
 #include "report/ReportDocument.h"
 #include "report/ReportGenerator.h"
-#include "report/PdfOutput.h"
 #include "report/ReportTemplate.h"
 
 #include <QElapsedTimer>
@@ -131,9 +131,7 @@ int main(int argc, char **argv)
 
         app::QueryCursor rows(expedicao);
         app::QueryCursor lots(resumo);
-        dispatch::ExpedicaoLayoutContexto context;
-        context.usuarioBanco = [] { return app::ObtemUsuarioBanco(); };
-        context.logotipo = [] { return app::ObtemLogotipoEmpresa(); };
+        dispatch::ExpedicaoLayoutContexto context = dispatch::ExpedicaoLayouts::contextoDaSessao();
         dispatch::ExpedicaoLayouts layouts(context);
         report::ReportTemplate &layout =
             layouts.prepara(filtros, cabecalho, dispatch::ExpedicaoLayoutAjustes(), rows, &lots);

@@ -1,5 +1,6 @@
 #include "dispatch/ExpedicaoLayouts.h"
 
+#include "app/DbHelpers.h"
 #include "dispatch/LayoutKit.h"
 #include "dispatch/PpAnalitico.h"
 #include "dispatch/PpSintetico.h"
@@ -82,6 +83,14 @@ report::ReportTemplate &ExpedicaoLayouts::prepara(const ExpedicaoFiltros &filtro
     report::ReportTemplate &chosen = layout(filtros.tipo);
     aplicaAjustes(chosen, ajustes);
     return chosen;
+}
+
+ExpedicaoLayoutContexto ExpedicaoLayouts::contextoDaSessao()
+{
+    ExpedicaoLayoutContexto contexto;
+    contexto.usuarioBanco = [] { return app::ObtemUsuarioBanco(); };
+    contexto.logotipo = [] { return app::ObtemLogotipoEmpresa(); };
+    return contexto;
 }
 
 void ExpedicaoLayouts::aplicaAjustes(report::ReportTemplate &layout,

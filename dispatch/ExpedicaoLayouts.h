@@ -97,6 +97,11 @@ public:
     static void aplicaAjustes(report::ReportTemplate &layout,
                               const ExpedicaoLayoutAjustes &ajustes);
 
+    // The context of a run in the module's database session: the user from
+    // ObtemUsuarioBanco and the logo of the session's current company from
+    // ObtemLogotipoEmpresa.
+    static ExpedicaoLayoutContexto contextoDaSessao();
+
 private:
     std::unique_ptr<ExpedicaoLayoutEstado> m_estado;
     std::unique_ptr<PpAnalitico> m_analitico;

@@ -156,6 +156,15 @@ QString dateText(double day, const QString &format)
     return text;
 }
 
+// A date computed from a valid one; NaN when it left the years Oracle knows.
+double inDateRange(double day)
+{
+    if (std::isnan(day))
+        throw FunctionError{
+            QStringLiteral("ORA-01841: (full) year must be between -4713 and +9999, and not be 0")};
+    return day;
+}
+
 // ---------------------------------------------------------------- bodies
 
 using Body = void (*)(sqlite3_context *, int, sqlite3_value **);
@@ -203,7 +212,7 @@ void sysdate(sqlite3_context *ctx, int, sqlite3_value **)
 void trunc(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     const Number n = number(argv[0]);
-    if (!n) {
+    if (!n || (argc > 1 && isNull(argv[1]))) {
         sqlite3_result_null(ctx);
         return;
     }
@@ -223,12 +232,17 @@ void trunc(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 void round(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     const Number n = number(argv[0]);
+    if (argc > 1 && isNull(argv[1])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
     resultNumber(ctx, n ? Number(value::roundHalfAway(*n, digitsArg(argv, argc, 1))) : n);
 }
 
 void toChar(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+    // NULL, '' and an empty blob are no value; so is a NULL format.
+    if (isNull(argv[0]) || (argc > 1 && isNull(argv[1]))) {
         sqlite3_result_null(ctx);
         return;
     }
@@ -238,16 +252,19 @@ void toChar(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         return;
     }
     if (value::isNumberFormat(*format)) {
-        resultText(ctx, value::formatNumber(*number(argv[0]), *format));
+        const Number n = number(argv[0]);
+        resultText(ctx, n ? Text(value::formatNumber(*n, *format)) : Text());
         return;
     }
+    if (!value::isDateFormat(*format))
+        throw FunctionError{QStringLiteral("ORA-01821: date format not recognized")};
     double day = 0;
     if (isNumeric(argv[0])) {
         day = sqlite3_value_double(argv[0]);
     } else {
         QString error;
-        const Number parsed =
-            value::parseDate(*text(argv[0]), QStringLiteral("DD/MM/YYYY HH24:MI:SS"), &error);
+        const Number parsed = value::parseDate(text(argv[0]).value_or(QString()),
+                                               QStringLiteral("DD/MM/YYYY HH24:MI:SS"), &error);
         if (!parsed)
             throw FunctionError{error};
         day = *parsed;
@@ -257,31 +274,30 @@ void toChar(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 
 void toDate(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    if (isNumeric(argv[0])) {
-        // Already a date: Oracle reads it back through the format, which
-        // drops what the format does not show (the time for 'DD/MM/YYYY').
-        const Text format = argc > 1 ? text(argv[1]) : Text();
-        if (!format) {
-            sqlite3_result_value(ctx, argv[0]);
-            return;
-        }
-        QString error;
-        const Number day =
-            value::parseDate(dateText(sqlite3_value_double(argv[0]), *format), *format, &error);
-        if (!day)
-            throw FunctionError{error};
-        resultNumber(ctx, day);
-        return;
-    }
-    const Text t = text(argv[0]);
-    if (!t) {
+    if (isNull(argv[0]) || (argc > 1 && isNull(argv[1]))) {
         sqlite3_result_null(ctx);
         return;
     }
     const QString format =
         argc > 1 ? text(argv[1]).value_or(QString()) : QStringLiteral("DD/MM/YYYY HH24:MI:SS");
+    if (!value::isDateFormat(format))
+        throw FunctionError{QStringLiteral("ORA-01821: date format not recognized")};
     QString error;
-    const Number day = value::parseDate(*t, format, &error);
+    if (isNumeric(argv[0])) {
+        // Already a date: Oracle reads it back through the format, which
+        // drops what the format does not show (the time for 'DD/MM/YYYY').
+        if (argc < 2) {
+            sqlite3_result_value(ctx, argv[0]);
+            return;
+        }
+        const Number day =
+            value::parseDate(dateText(sqlite3_value_double(argv[0]), format), format, &error);
+        if (!day)
+            throw FunctionError{error};
+        resultNumber(ctx, day);
+        return;
+    }
+    const Number day = value::parseDate(text(argv[0]).value_or(QString()), format, &error);
     if (!day)
         throw FunctionError{error};
     resultNumber(ctx, day);
@@ -291,14 +307,17 @@ void addMonths(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     const Number day = number(argv[0]);
     const Number months = number(argv[1]);
-    resultNumber(ctx, day && months ? Number(value::addMonths(*day, int(clamped(*months, 120000))))
-                                    : Number());
+    if (!day || !months) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    resultNumber(ctx, inDateRange(value::addMonths(*day, int(clamped(*months, 120000)))));
 }
 
 void lastDay(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     const Number day = number(argv[0]);
-    resultNumber(ctx, day ? Number(value::lastDay(*day)) : day);
+    resultNumber(ctx, day ? Number(inDateRange(value::lastDay(*day))) : day);
 }
 
 void toNumber(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -447,6 +466,18 @@ void replace(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     resultText(ctx, QString(*s).replace(*search, by.value_or(QString())));
 }
 
+// The right operand of every division: refused when zero.
+void divisor(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const Number n = number(argv[0]);
+    if (n && *n == 0)
+        throw FunctionError{QStringLiteral("ORA-01476: divisor is equal to zero")};
+    if (n)
+        sqlite3_result_value(ctx, argv[0]);
+    else
+        sqlite3_result_null(ctx);
+}
+
 void mod(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     const Number m = number(argv[0]);
@@ -561,6 +592,7 @@ void registerOracleFunctions(sqlite3 *db)
         {"greatest", 1, -1, guarded<extreme<1>>},
         {"least", 1, -1, guarded<extreme<-1>>},
         {"mod", 2, 2, guarded<mod>},
+        {"korva_divisor", 1, 1, guarded<divisor>},
         {"abs", 1, 1, guarded<abs>},
         {"like", 2, 3, guarded<like>},
     };

@@ -218,6 +218,25 @@ QString formatNumber(double number, const QString &format)
     return out.rightJustified(natural, QLatin1Char(' '));
 }
 
+bool isDateFormat(const QString &format)
+{
+    int i = 0;
+    while (i < format.size()) {
+        if (format[i] == u'"') {
+            const int close = format.indexOf(QLatin1Char('"'), i + 1);
+            if (close < 0)
+                return false;
+            i = close + 1;
+            continue;
+        }
+        const QString e = elementAt(format, i);
+        if (e.isEmpty() && format[i].isLetterOrNumber())
+            return false;
+        i += e.isEmpty() ? 1 : int(e.size());
+    }
+    return true;
+}
+
 QString formatDate(double day, const QString &format)
 {
     const QDateTime dt = dateTimeOf(day);

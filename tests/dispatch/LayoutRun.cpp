@@ -1,8 +1,8 @@
 #include "LayoutRun.h"
 
+#include "app/QueryCursor.h"
 #include "db/Database.h"
 #include "db/Query.h"
-#include "app/QueryCursor.h"
 #include "db/Session.h"
 #include "dispatch/ExpedicaoClosing.h"
 #include "report/ReportGenerator.h"

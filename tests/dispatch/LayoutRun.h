@@ -15,7 +15,7 @@ class Query;
 
 namespace korva::app {
 class QueryCursor;
-}
+} // namespace korva::app
 
 namespace korva::dispatch::test {
 

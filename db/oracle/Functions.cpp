@@ -1,11 +1,13 @@
 #include "db/oracle/Functions.h"
 
+#include "db/oracle/DateFormat.h"
 #include "db/oracle/OracleValue.h"
 
 #include <QDateTime>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <sqlite3.h>
 #include <vector>
@@ -147,15 +149,6 @@ int digitsArg(sqlite3_value **argv, int argc, int index)
     return n ? int(clamped(*n, 400)) : 0;
 }
 
-QString dateText(double day, const QString &format)
-{
-    const QString text = value::formatDate(day, format);
-    if (text.isNull())
-        throw FunctionError{
-            QStringLiteral("ORA-01841: (full) year must be between -4713 and +9999, and not be 0")};
-    return text;
-}
-
 // ---------------------------------------------------------------- bodies
 
 using Body = void (*)(sqlite3_context *, int, sqlite3_value **);
@@ -226,19 +219,94 @@ void round(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     resultNumber(ctx, n ? Number(value::roundHalfAway(*n, digitsArg(argv, argc, 1))) : n);
 }
 
+// The format argument of TO_CHAR / TO_DATE, read once. When the argument is
+// the same for every row (a literal or a bound value), SQLite keeps it with
+// the statement, so each format is parsed once per statement.
+struct FormatArgument
+{
+    explicit FormatArgument(const QString &format)
+        : text(format), number(value::isNumberFormat(format)), date(format)
+    {}
+    QString text;
+    bool number;
+    DateFormat date;
+};
+
+class CachedFormat
+{
+public:
+    // The format at argv[index]; format() is null when it is NULL or ''.
+    CachedFormat(sqlite3_context *ctx, int argc, sqlite3_value **argv, int index)
+        : m_ctx(ctx), m_index(index)
+    {
+        if (argc <= index)
+            return;
+        m_format = static_cast<const FormatArgument *>(sqlite3_get_auxdata(ctx, index));
+        if (m_format)
+            return;
+        const Text format = text(argv[index]);
+        if (!format)
+            return;
+        m_fresh = std::make_unique<FormatArgument>(*format);
+        m_format = m_fresh.get();
+    }
+    ~CachedFormat()
+    {
+        // SQLite may free it at once: nothing uses it after this point.
+        if (m_fresh)
+            sqlite3_set_auxdata(m_ctx, m_index, m_fresh.release(),
+                                [](void *p) { delete static_cast<FormatArgument *>(p); });
+    }
+    CachedFormat(const CachedFormat &) = delete;
+    CachedFormat &operator=(const CachedFormat &) = delete;
+
+    const FormatArgument *format() const { return m_format; }
+
+private:
+    sqlite3_context *m_ctx;
+    int m_index;
+    const FormatArgument *m_format = nullptr;
+    std::unique_ptr<FormatArgument> m_fresh;
+};
+
+// The format a date read from text is assumed to have.
+const DateFormat &defaultDateFormat()
+{
+    static const DateFormat format(QStringLiteral("DD/MM/YYYY HH24:MI:SS"));
+    return format;
+}
+
+[[noreturn]] void yearOutOfRange()
+{
+    throw FunctionError{
+        QStringLiteral("ORA-01841: (full) year must be between -4713 and +9999, and not be 0")};
+}
+
+void resultDate(sqlite3_context *ctx, double day, const DateFormat &format)
+{
+    DateFormat::Text out;
+    if (!format.render(day, out))
+        yearOutOfRange();
+    if (out.isEmpty())
+        sqlite3_result_null(ctx);
+    else
+        sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+}
+
 void toChar(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
         return;
     }
-    const Text format = argc > 1 ? text(argv[1]) : Text();
+    const CachedFormat cached(ctx, argc, argv, 1);
+    const FormatArgument *format = cached.format();
     if (!format) {
         resultText(ctx, text(argv[0]));
         return;
     }
-    if (value::isNumberFormat(*format)) {
-        resultText(ctx, value::formatNumber(*number(argv[0]), *format));
+    if (format->number) {
+        resultText(ctx, value::formatNumber(*number(argv[0]), format->text));
         return;
     }
     double day = 0;
@@ -246,28 +314,34 @@ void toChar(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         day = sqlite3_value_double(argv[0]);
     } else {
         QString error;
-        const Number parsed =
-            value::parseDate(*text(argv[0]), QStringLiteral("DD/MM/YYYY HH24:MI:SS"), &error);
+        const Number parsed = defaultDateFormat().parse(*text(argv[0]), &error);
         if (!parsed)
             throw FunctionError{error};
         day = *parsed;
     }
-    resultText(ctx, dateText(day, *format));
+    resultDate(ctx, day, format->date);
 }
 
 void toDate(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
+    const CachedFormat cached(ctx, argc, argv, 1);
+    if (argc > 1 && !cached.format()) { // a NULL format gives no date
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const DateFormat &format = cached.format() ? cached.format()->date : defaultDateFormat();
     if (isNumeric(argv[0])) {
         // Already a date: Oracle reads it back through the format, which
         // drops what the format does not show (the time for 'DD/MM/YYYY').
-        const Text format = argc > 1 ? text(argv[1]) : Text();
-        if (!format) {
+        if (!cached.format()) {
             sqlite3_result_value(ctx, argv[0]);
             return;
         }
+        DateFormat::Text shown;
+        if (!format.render(sqlite3_value_double(argv[0]), shown))
+            yearOutOfRange();
         QString error;
-        const Number day =
-            value::parseDate(dateText(sqlite3_value_double(argv[0]), *format), *format, &error);
+        const Number day = format.parse(QString::fromUtf8(shown.constData(), shown.size()), &error);
         if (!day)
             throw FunctionError{error};
         resultNumber(ctx, day);
@@ -278,10 +352,8 @@ void toDate(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         sqlite3_result_null(ctx);
         return;
     }
-    const QString format =
-        argc > 1 ? text(argv[1]).value_or(QString()) : QStringLiteral("DD/MM/YYYY HH24:MI:SS");
     QString error;
-    const Number day = value::parseDate(*t, format, &error);
+    const Number day = format.parse(*t, &error);
     if (!day)
         throw FunctionError{error};
     resultNumber(ctx, day);

@@ -328,6 +328,21 @@ QVariant ResultColumns::convert(Kind kind, const QVariant &raw)
     return raw;
 }
 
+QVariant ResultColumns::stored(Kind kind, const QVariant &raw)
+{
+    if (kind == Kind::DateTime &&
+        (raw.typeId() == QMetaType::LongLong || raw.typeId() == QMetaType::Double))
+        return raw.toDouble();
+    return convert(kind, raw);
+}
+
+QVariant ResultColumns::readable(Kind kind, const QVariant &stored)
+{
+    if (kind == Kind::DateTime && stored.typeId() == QMetaType::Double)
+        return dateTimeFromDayNumber(stored.toDouble());
+    return stored;
+}
+
 QVariant ResultColumns::convert(int column, const QVariant &raw) const
 {
     return convert(kinds.value(column, Kind::Unknown), raw);

@@ -5,6 +5,7 @@
 #include "db/oracle/SyntaxError.h"
 
 #include <QSet>
+#include <utility>
 
 namespace korva::db::oracle {
 
@@ -191,6 +192,8 @@ QString QueryTranslator::simpleSelect(int b, int e)
     }
     appendSql(out, expression(listB, endOf(b)));
     if (from >= 0) {
+        m_keepNextDerivedTable =
+            group >= 0 && where < 0 && groupsOverComputedDerivedTable(from + 1, endOf(from));
         appendSql(out, fromAndWhere(from + 1, endOf(from), where >= 0 ? where + 1 : -1,
                                     where >= 0 ? endOf(where) : -1));
     } else if (where >= 0) {
@@ -291,6 +294,33 @@ QString QueryTranslator::fromAndWhere(int fromB, int fromE, int whereB, int wher
     return QStringLiteral("FROM ") + planned.from + prefixed(" WHERE", planned.where);
 }
 
+// A grouping select whose only source is a derived table that computes
+// expressions: SQLite would flatten the derived table into the grouping and
+// then evaluate each expression once for the grouping key and again for the
+// output. A derived table with a LIMIT is never flattened into an aggregate
+// query (and, with no WHERE outside, nothing is lost by keeping it whole), so
+// such a derived table is written with "LIMIT -1" (no limit).
+bool QueryTranslator::groupsOverComputedDerivedTable(int fromB, int fromE) const
+{
+    const auto items = m_t.split(fromB, fromE, ",");
+    if (items.size() != 1)
+        return false;
+    const int open = items.front().first;
+    if (!m_t.isSymbol(open, "(") || !m_t.isWord(open + 1, "SELECT"))
+        return false;
+    const int close = m_t.closing(open);
+    for (int i = open + 2; i < close; ++i) {
+        if (m_t.isWord(i, "FROM"))
+            return false;
+        if (m_t.isSymbol(i, "(") || m_t.isWord(i, "CASE"))
+            return true;
+        if (m_t.isType(i, TokenType::Symbol) && !m_t.isSymbol(i, ",") && !m_t.isSymbol(i, ".") &&
+            !m_t.isSymbol(i, "*"))
+            return true;
+    }
+    return false;
+}
+
 // One item of a FROM list written with ANSI joins.
 QString QueryTranslator::ansiFrom(int b, int e)
 {
@@ -328,11 +358,12 @@ QString QueryTranslator::tableSource(int b, int e, QString *name, bool *dual)
     int i = b;
     *dual = false;
     name->clear();
+    const bool keepWhole = std::exchange(m_keepNextDerivedTable, false);
     if (m_t.isSymbol(i, "(")) {
         const int close = m_t.closing(i);
-        out = QLatin1Char('(') +
-              (m_t.startsQuery(i + 1) ? query(i + 1, close) : expression(i + 1, close)) +
-              QLatin1Char(')');
+        const bool subquery = m_t.startsQuery(i + 1);
+        out = QLatin1Char('(') + (subquery ? query(i + 1, close) : expression(i + 1, close)) +
+              (subquery && keepWhole ? QStringLiteral(" LIMIT -1") : QString()) + QLatin1Char(')');
         i = close + 1;
     } else if (i < e && m_t.at(i).isName()) {
         const TokenList::NameChain chain = m_t.nameChain(i, e);

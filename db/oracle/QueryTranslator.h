@@ -34,10 +34,12 @@ private:
     QString caseExpression(int b, int end);
     QString alias(int i) const;
     QString dateLiteral(int i) const;
+    bool groupsOverComputedDerivedTable(int fromB, int fromE) const;
 
     const TokenList &m_t;
     const Catalog &m_catalog;
     QStringList m_params;
+    bool m_keepNextDerivedTable = false; // see groupsOverComputedDerivedTable
 };
 
 // Appends a piece of SQL text with the blank that separates it from the text so far.

@@ -194,6 +194,11 @@ oracle::Catalog SessionPrivate::rewriterCatalog() const
 {
     oracle::Catalog result;
     result.isRoutine = [this](const QString &name) { return routines && routines->contains(name); };
+    result.inlineBody = [this](const QString &name) -> std::optional<oracle::Catalog::InlineBody> {
+        if (!routines)
+            return std::nullopt;
+        return routines->inlineBody(name);
+    };
     return result;
 }
 

@@ -35,6 +35,8 @@ private:
     QString alias(int i) const;
     QString dateLiteral(int i) const;
     bool groupsOverComputedDerivedTable(int fromB, int fromE) const;
+    bool isPlainOperand(int b, int e) const;
+    QString inlinedCall(const QString &dotted, int argsB, int argsE);
 
     const TokenList &m_t;
     const Catalog &m_catalog;

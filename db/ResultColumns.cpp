@@ -348,6 +348,30 @@ QVariant ResultColumns::convert(int column, const QVariant &raw) const
     return convert(kinds.value(column, Kind::Unknown), raw);
 }
 
+// "SELECT * FROM (derived table) ...": the columns are those of the derived
+// table, with its names as written and its kinds (the engine forgets both).
+// Null for any other statement, or when the derived table cannot be described.
+std::shared_ptr<const ResultColumns>
+ResultColumns::describeStarOfDerived(SessionPrivate &session, const SelectShape &shape, int count)
+{
+    if (shape.items.size() != 1 || !shape.items.first().isStar ||
+        shape.items.first().expression.trimmed() != QLatin1String("*"))
+        return nullptr;
+    const QList<SqlSource> sources = parseSources(shape.sources);
+    if (sources.size() != 1 || sources.first().subquery.trimmed().isEmpty())
+        return nullptr;
+    const QString inner = sources.first().subquery;
+    try {
+        Statement statement(session, inner);
+        auto columns = describe(session, statement, inner);
+        if (columns->names.size() != count)
+            return nullptr;
+        return columns;
+    } catch (const DbError &) {
+        return nullptr;
+    }
+}
+
 std::shared_ptr<const ResultColumns>
 ResultColumns::describe(SessionPrivate &session, Statement &statement, const QString &sqliteSql)
 {
@@ -366,12 +390,20 @@ ResultColumns::describe(SessionPrivate &session, Statement &statement, const QSt
         hasStar = hasStar || item.isStar;
     }
     const bool itemsMatch = shape.valid && !hasStar && shape.items.size() == count;
+    const std::shared_ptr<const ResultColumns> derived =
+        shape.valid ? describeStarOfDerived(session, shape, count) : nullptr;
     const DateInference inference(session, shape.sources);
     for (int i = 0; i < count; ++i) {
         const QString name = statement.columnName(i);
-        result->names.append(quotedAliases.contains(name) ? name : name.toUpper());
         const QString declared = statement.declaredType(i);
         Kind kind = kindOfDeclaredType(declared);
+        if (derived) {
+            result->names.append(derived->names.at(i));
+            if (declared.isEmpty())
+                kind = derived->kinds.at(i);
+        } else {
+            result->names.append(quotedAliases.contains(name) ? name : name.toUpper());
+        }
         if (declared.isEmpty() && itemsMatch && inference.isDate(shape.items.at(i).expression))
             kind = Kind::DateTime;
         result->kinds.append(kind);

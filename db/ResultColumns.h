@@ -12,6 +12,7 @@
 namespace korva::db {
 
 class Statement;
+struct SelectShape;
 
 struct ResultColumns
 {
@@ -34,6 +35,8 @@ struct ResultColumns
     // TRUNC, MAX/MIN/NVL/DECODE/CASE over dates, date arithmetic).
     static std::shared_ptr<const ResultColumns>
     describe(SessionPrivate &session, Statement &statement, const QString &sqliteSql);
+    static std::shared_ptr<const ResultColumns>
+    describeStarOfDerived(SessionPrivate &session, const SelectShape &shape, int count);
     static Kind kindOfDeclaredType(const QString &declaredType);
     static Kind kindOfValue(const QVariant &raw);
 

@@ -98,7 +98,14 @@ MessageBox::Button MessageBox::show(Kind kind, QWidget *parent, const QString &t
                                     const QList<Button> &buttons)
 {
     const int language = dispatcherRef() ? dispatcherRef()->activeLanguage() : 1;
-    QMessageBox box(iconOf(kind), title(kind, language), text, QMessageBox::NoButton, parent);
+    return showTitled(kind, parent, text, title(kind, language), buttons);
+}
+
+MessageBox::Button MessageBox::showTitled(Kind kind, QWidget *parent, const QString &text,
+                                          const QString &title, const QList<Button> &buttons)
+{
+    const int language = dispatcherRef() ? dispatcherRef()->activeLanguage() : 1;
+    QMessageBox box(iconOf(kind), title, text, QMessageBox::NoButton, parent);
     QAbstractButton *escape = nullptr;
     for (Button button : buttons) {
         QPushButton *pushButton = box.addButton(buttonText(button, language), roleOf(button));

@@ -55,6 +55,9 @@ public:
                                const QList<Button> &buttons = {Button::Yes, Button::No});
     static Button show(Kind kind, QWidget *parent, const QString &text,
                        const QList<Button> &buttons);
+    // The same with a title of the caller's instead of the standard one.
+    static Button showTitled(Kind kind, QWidget *parent, const QString &text, const QString &title,
+                             const QList<Button> &buttons);
 
     // The dispatcher whose language the boxes follow (not owned; null for none).
     static void setDispatcher(LangDispatcher *dispatcher);

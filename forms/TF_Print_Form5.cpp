@@ -4,8 +4,12 @@
 #include "forms/FormFocus.h"
 #include "forms/LangComponent.h"
 #include "forms/MessageBox.h"
+#include "forms/OverwriteQuestion.h"
 #include "forms/PrintToolbarTexts.h"
+#include "forms/QueryTableCursor.h"
+#include "forms/SpreadsheetExport.h"
 #include "forms/TF_Preview.h"
+#include "forms/TF_RelatorioExportar.h"
 #include "forms/ToolBarStrip.h"
 #include "module/Abort.h"
 #include "module/Application.h"
@@ -38,7 +42,8 @@ private:
 } // namespace
 
 TF_Print_Form5::TF_Print_Form5(QWidget *parent)
-    : TF_Global_Form5(parent), m_enterRule(new EnterKeyRule(this)), m_lang(new LangComponent(this))
+    : TF_Global_Form5(parent), m_enterRule(new EnterKeyRule(this)), m_lang(new LangComponent(this)),
+      m_xls(new SpreadsheetExport(this))
 {
     setObjectName(QStringLiteral("F_Print_Form5"));
     setWindowTitle(QStringLiteral("Relatorio"));
@@ -186,20 +191,32 @@ void TF_Print_Form5::Preview(QObject *, report::Report &report)
 
 void TF_Print_Form5::exportar_pdf(report::Report &ppRelatorio, const QString &caminho)
 {
-    if (QFileInfo::exists(caminho)) {
-        const MessageBox::Button answer =
-            MessageBox::warning(this,
-                                QStringLiteral("O Arquivo informado já existe. \r\n"
-                                               "Deseja sobrescrever o arquivo existente?"),
-                                {MessageBox::Button::Yes, MessageBox::Button::No});
-        if (answer != MessageBox::Button::Yes)
-            return;
-    }
+    if (!confirmOverwrite(this, caminho))
+        return;
     ppRelatorio.setDeviceType(report::ReportDevice::PDFFile);
     ppRelatorio.setOutputFileName(caminho);
     ppRelatorio.setShowPrintDialog(false);
     ppRelatorio.print(this);
     MessageBox::information(this, QStringLiteral("Relatório exportado com sucesso"));
+}
+
+void TF_Print_Form5::exportar_excel2(db::Query &Q_Registro, const QString &caminho)
+{
+    QueryTableCursor cursor(Q_Registro);
+    m_xls->exportar_excel2(cursor, caminho);
+}
+
+void TF_Print_Form5::exportar_excel(db::Query &Q_Registro, const QString &caminho,
+                                    int NumeroTotalColunas)
+{
+    QueryTableCursor cursor(Q_Registro);
+    m_xls->exportar_excel(cursor, caminho, NumeroTotalColunas);
+}
+
+void TF_Print_Form5::exportar_relatorio(db::Query *Q_Registro, report::Report *ppRelatorio,
+                                        int NumeroTotalColunas)
+{
+    TF_RelatorioExportar::exportar_relatorio(Q_Registro, ppRelatorio, NumeroTotalColunas);
 }
 
 } // namespace korva::forms

@@ -8,6 +8,10 @@
 class QPrintDialog;
 class QPrinter;
 
+namespace korva::db {
+class Query;
+}
+
 namespace korva::report {
 class Report;
 }
@@ -17,6 +21,7 @@ namespace korva::forms {
 class EnterKeyRule;
 class LangComponent;
 class LangDispatcher;
+class SpreadsheetExport;
 
 // The base of every report form: the report tool bar (B_Visualiza,
 // B_Imprime, the hidden B_Exportar and B_Envia, B_Sair), the Enter rule, the
@@ -69,6 +74,17 @@ public:
     // std::runtime_error when the file cannot be written (no success message).
     void exportar_pdf(report::Report &ppRelatorio, const QString &caminho);
 
+    // The spreadsheet exports of a query, through the form's spreadsheet
+    // writer XLS() (see SpreadsheetExport for what each one does and throws).
+    void exportar_excel2(db::Query &Q_Registro, const QString &caminho);
+    void exportar_excel(db::Query &Q_Registro, const QString &caminho, int NumeroTotalColunas);
+    // Shows the export dialog (TF_RelatorioExportar) for the query and the
+    // report, modally, and releases it when it closes. Neither is owned.
+    void exportar_relatorio(db::Query *Q_Registro, report::Report *ppRelatorio,
+                            int NumeroTotalColunas);
+    // The form's spreadsheet writer (owned by the form).
+    SpreadsheetExport *XLS() const { return m_xls; }
+
     // The printer set up by B_ConfiguraClick() (owned by the form).
     QPrinter *printer() const;
     // The print dialog (printer choice and page range), created on first use.
@@ -113,6 +129,7 @@ private:
     QToolButton *m_sair;
     EnterKeyRule *m_enterRule;
     LangComponent *m_lang;
+    SpreadsheetExport *m_xls;
     std::unique_ptr<QPrinter> m_printer;
     QPrintDialog *m_printDialog = nullptr;
 

@@ -71,6 +71,9 @@ int main(int argc, char *argv[])
     try {
         const host::HostLogin login = host::HostLogin::resolve(options);
         session = db::Session::connect(login.databaseFile, login.user, login.password);
+        // As the ERP does at login: its session works for the chosen company.
+        session->execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"),
+                         {{QStringLiteral("empresa"), options.company}});
         host::SessionHandOver::write(*session, host::SessionHandOver::parameters(
                                                    login.databaseFile, login.user, options.language,
                                                    options.company, options.provokeError));

@@ -1,5 +1,6 @@
 #include "module/SharedInstances.h"
 
+#include "module/ErrorProvoker.h"
 #include "module/Trace.h"
 
 #include <QWidget>
@@ -75,7 +76,9 @@ void releaseSharedInstances()
 
 TF_RExpedicao *createReportForm(QWidget *owner)
 {
-    return new TF_RExpedicao(owner);
+    auto *form = new TF_RExpedicao(owner, F_PesquisaGlobal5);
+    new ErrorProvoker(form); // owned by the form
+    return form;
 }
 
 } // namespace korva::module

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "module/TDataModule_Library.h"
+#include "dispatch/TF_RExpedicao.h"
 #include "errors/TF_Erro.h"
 #include "lookup/TF_PesquisaGlobal.h"
 #include "lookup/TF_PesquisaGlobal2.h"
 #include "lookup/TF_PesquisaGlobal5.h"
 #include "lookup/TF_PesquisaGlobal5Report.h"
-#include "module/standins/TF_RExpedicao.h"
+#include "module/TDataModule_Library.h"
 
 class QWidget;
 
@@ -19,7 +19,7 @@ using TF_PesquisaGlobal2 = lookup::TF_PesquisaGlobal2;
 using TF_PesquisaGlobal5 = lookup::TF_PesquisaGlobal5;
 using TF_PesquisaGlobal5Report = lookup::TF_PesquisaGlobal5Report;
 using TF_Erro = errors::TF_Erro;
-using TF_RExpedicao = standins::TF_RExpedicao;
+using TF_RExpedicao = dispatch::TF_RExpedicao;
 
 // The module-wide instances: non-owning references, set from load to
 // LibExit (null otherwise). They are owned by the application's window.
@@ -34,7 +34,8 @@ extern TDataModule_Library *DataModule_Library;
 void createSharedInstances(QWidget *owner, const DeploymentSettings &settings);
 // Frees them in the same order, clearing each reference before its object goes.
 void releaseSharedInstances();
-// A new report form owned by owner (a window of its own).
+// A new report form owned by owner (a window of its own), searching with
+// F_PesquisaGlobal5.
 TF_RExpedicao *createReportForm(QWidget *owner);
 
 } // namespace korva::module

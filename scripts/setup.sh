@@ -9,7 +9,7 @@ packages=(
   libgl-dev
   libsqlite3-dev libsodium-dev libxlsxwriter-dev
   googletest libgtest-dev libgmock-dev
-  fonts-liberation2 poppler-utils
+  fonts-liberation2 poppler-utils unzip
   xvfb xauth
 )
 

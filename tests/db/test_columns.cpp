@@ -94,6 +94,26 @@ TEST_F(ColumnTypeTest, AggregatesOverDateColumnsAreDates)
     EXPECT_EQ(query.fieldByName(QStringLiteral("N")).asInteger(), 2);
 }
 
+// A lookup window wraps its caller's statement as SELECT * FROM (...): the
+// columns keep the names as written and the types of the inner statement.
+TEST_F(ColumnTypeTest, StarOverADerivedTableKeepsTheInnerNamesAndTypes)
+{
+    Query query;
+    query.setSql({QStringLiteral("SELECT * FROM ("),
+                  QStringLiteral("SELECT ID \"Número\", TRUNC(EMISSAO) \"Data\", OBS"
+                                 " FROM KORVA_VEN.PEDIDO ORDER BY ID DESC"),
+                  QStringLiteral(")"), QStringLiteral("/* Clausula WHERE */"),
+                  QStringLiteral("WHERE UPPER(\"Número\") LIKE :V")});
+    query.param(QStringLiteral("V")).setString(QStringLiteral("%"));
+    query.open();
+    ASSERT_EQ(query.fieldCount(), 3);
+    EXPECT_EQ(query.field(0).name(), QStringLiteral("Número"));
+    EXPECT_EQ(query.field(1).name(), QStringLiteral("Data"));
+    EXPECT_EQ(query.field(2).name(), QStringLiteral("OBS"));
+    EXPECT_EQ(query.field(1).dataType(), FieldType::DateTime);
+    EXPECT_EQ(query.field(1).asDateTime(), QDateTime(QDate(2024, 3, 1), QTime(0, 0)));
+}
+
 TEST_F(ColumnTypeTest, ReportCursorReadsTheQuery)
 {
     Query query;

@@ -1,14 +1,15 @@
-#include "module/standins/TF_RExpedicao.h"
+#include "module/ErrorProvoker.h"
 
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Query.h"
 #include "module/Guard.h"
 
-#include <QShowEvent>
+#include <QEvent>
 #include <QTimer>
+#include <QWidget>
 
-namespace korva::standins {
+namespace korva::module {
 
 namespace {
 
@@ -16,11 +17,12 @@ const QString kDatabaseName = QStringLiteral("Data_Base");
 
 } // namespace
 
-TF_RExpedicao::TF_RExpedicao(QWidget *owner)
-    : StandInWindow(QStringLiteral("F_RExpedicao"), QStringLiteral("Relatório de Expedição"), owner)
-{}
+ErrorProvoker::ErrorProvoker(QWidget *form) : QObject(form)
+{
+    form->installEventFilter(this);
+}
 
-QString TF_RExpedicao::provokeErrorRequested()
+QString ErrorProvoker::requested()
 {
     const db::Database *database = db::Database::find(kDatabaseName);
     if (!database)
@@ -31,7 +33,7 @@ QString TF_RExpedicao::provokeErrorRequested()
     return QString();
 }
 
-void TF_RExpedicao::provokeError(const QString &kind)
+void ErrorProvoker::provoke(const QString &kind)
 {
     if (kind == QLatin1String("sql")) {
         db::Query query;
@@ -51,15 +53,18 @@ void TF_RExpedicao::provokeError(const QString &kind)
     }
 }
 
-void TF_RExpedicao::showEvent(QShowEvent *event)
+bool ErrorProvoker::eventFilter(QObject *watched, QEvent *event)
 {
-    StandInWindow::showEvent(event);
-    if (event->spontaneous())
-        return;
-    const QString kind = provokeErrorRequested();
-    if (kind.isEmpty())
-        return;
-    QTimer::singleShot(0, this, [this, kind] { KORVA_GUARD(this, provokeError(kind)); });
+    if (event->type() == QEvent::Show && watched == parent() && !event->spontaneous()) {
+        const QString kind = requested();
+        if (!kind.isEmpty()) {
+            auto *form = static_cast<QWidget *>(parent());
+            QTimer::singleShot(0, form, [form, kind] { KORVA_GUARD(form, provoke(kind)); });
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
-} // namespace korva::standins
+} // namespace korva::module
+
+#include "moc_ErrorProvoker.cpp"

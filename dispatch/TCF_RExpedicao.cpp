@@ -1,0 +1,406 @@
+#include "dispatch/TCF_RExpedicao.h"
+
+#include "dispatch/RadioGroup.h"
+#include "forms/Glyphs.h"
+#include "forms/TNumEdit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace korva::dispatch {
+
+namespace {
+
+constexpr int kCodeWidth = 100;     // px: code edits, line list and date edits
+constexpr int kDateTimeWidth = 172; // px: the two movement edits
+constexpr int kButtonSize = 22;     // px: search buttons
+constexpr int kRowHeight = 22;      // px: height of every value control
+constexpr int kChoiceWidth = 230;   // px: the report-type and break groups
+
+template <typename Widget> Widget *named(Widget *widget, const QString &name)
+{
+    widget->setObjectName(name);
+    return widget;
+}
+
+QCheckBox *checkBox(QWidget *parent, const QString &name, const QString &caption)
+{
+    return named(new QCheckBox(caption, parent), name);
+}
+
+forms::TNumEdit *codeEdit(QWidget *parent, const QString &name)
+{
+    auto *edit = named(new forms::TNumEdit(parent), name);
+    edit->setDecimals(0);
+    edit->setShowSeparator(false);
+    edit->setValue(0);
+    edit->setFixedSize(kCodeWidth, kRowHeight);
+    return edit;
+}
+
+QLineEdit *textEdit(QWidget *parent, const QString &name, int width)
+{
+    auto *edit = named(new QLineEdit(parent), name);
+    edit->setFixedSize(width, kRowHeight);
+    return edit;
+}
+
+// A search button: magnifier, no focus of its own (the tab order runs over
+// check boxes and values), hint as tool tip unless tooltip is false.
+QToolButton *searchButton(QWidget *parent, const QString &name, const QString &hint,
+                          bool tooltip = true)
+{
+    auto *button = named(new QToolButton(parent), name);
+    button->setIcon(forms::Glyphs::icon(forms::Glyph::Search));
+    button->setFixedSize(kButtonSize, kButtonSize);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setProperty("hint", hint);
+    if (tooltip)
+        button->setToolTip(hint);
+    return button;
+}
+
+// Navy, bold, empty at start; never widens the window.
+QLabel *descriptionLabel(QWidget *parent, const QString &name)
+{
+    auto *label = named(new QLabel(parent), name);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    label->setPalette(palette);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    label->setMinimumWidth(0);
+    return label;
+}
+
+template <typename Edit>
+Edit *dateEdit(QWidget *parent, const QString &name, const QString &format, int width)
+{
+    auto *edit = named(new Edit(parent), name);
+    edit->setDisplayFormat(format);
+    edit->setCalendarPopup(true);
+    edit->setFixedSize(width, kRowHeight);
+    return edit;
+}
+
+QLabel *smallA(QWidget *parent)
+{
+    auto *label = new QLabel(QStringLiteral("a"), parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setFixedWidth(kButtonSize);
+    return label;
+}
+
+// The value controls of one row, left to right, then the stretch.
+QWidget *row(QWidget *parent, std::initializer_list<QWidget *> widgets,
+             QLabel *description = nullptr)
+{
+    auto *holder = new QWidget(parent);
+    auto *line = new QHBoxLayout(holder);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(4);
+    for (QWidget *widget : widgets) {
+        widget->setParent(holder);
+        line->addWidget(widget);
+    }
+    if (description) {
+        description->setParent(holder);
+        line->addSpacing(4);
+        line->addWidget(description, 1);
+    } else {
+        line->addStretch(1);
+    }
+    holder->setFixedHeight(kRowHeight + 2);
+    return holder;
+}
+
+} // namespace
+
+TCF_RExpedicao::TCF_RExpedicao(QWidget *parent) : forms::TF_Print_Form5(parent)
+{
+    setObjectName(QStringLiteral("CF_RExpedicao"));
+    setWindowTitle(QStringLiteral("Relatório de Expedição"));
+
+    QWidget *area = clientArea();
+    auto *column = new QVBoxLayout(area);
+    column->setContentsMargins(0, 6, 0, 0);
+    column->setSpacing(0);
+
+    auto *filtros = new QWidget(area);
+    filtros->setObjectName(QStringLiteral("pnlFiltros"));
+    criaFiltros(filtros);
+    column->addWidget(filtros);
+
+    auto *opcoes = new QWidget(area);
+    opcoes->setObjectName(QStringLiteral("pnlOpcoes"));
+    criaOpcoes(opcoes);
+    column->addWidget(opcoes);
+    column->addStretch(1);
+
+    m_pnlBottom = named(new QFrame(area), QStringLiteral("pnlBottom"));
+    criaRodape(m_pnlBottom);
+    column->addWidget(m_pnlBottom);
+
+    ordenaTabulacao();
+    setFixedSize(Largura, Altura);
+}
+
+QColor TCF_RExpedicao::corHabilitado()
+{
+    return QApplication::palette().color(QPalette::Active, QPalette::Base);
+}
+
+QColor TCF_RExpedicao::corDesabilitado()
+{
+    return QApplication::palette().color(QPalette::Active, QPalette::Window);
+}
+
+void TCF_RExpedicao::criaFiltros(QWidget *area)
+{
+    auto *grid = new QGridLayout(area);
+    grid->setContentsMargins(12, 0, 12, 4);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(3);
+    grid->setColumnMinimumWidth(0, 136);
+    grid->setColumnStretch(1, 1);
+
+    m_label9 = named(new QLabel(QStringLiteral("Empresa"), area), QStringLiteral("Label9"));
+    m_empresa = named(new QComboBox(area), QStringLiteral("DBLookupComboBox1"));
+    m_empresa->setFixedHeight(kRowHeight + 2);
+    m_empresa->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_empresa->setMinimumContentsLength(20);
+    m_empresa->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    grid->addWidget(m_label9, 0, 0);
+    grid->addWidget(m_empresa, 0, 1);
+    auto *gap = new QWidget(area);
+    gap->setFixedHeight(4);
+    grid->addWidget(gap, 1, 0, 1, 2);
+
+    int r = 2;
+    const auto add = [&](QCheckBox *check, QWidget *values) {
+        check->setFixedHeight(kRowHeight + 2);
+        grid->addWidget(check, r, 0);
+        grid->addWidget(values, r, 1);
+        ++r;
+    };
+
+    m_cbRegiao = checkBox(area, QStringLiteral("cbRegiao"), QStringLiteral("Região"));
+    m_nEdit6 = codeEdit(area, QStringLiteral("nEdit6"));
+    m_bRegiao = searchButton(area, QStringLiteral("B_Regiao"), QString(), false);
+    m_label10 = descriptionLabel(area, QStringLiteral("Label10"));
+    add(m_cbRegiao, row(area, {m_nEdit6, m_bRegiao}, m_label10));
+
+    m_cbRomaneio = checkBox(area, QStringLiteral("cbRomaneio"), QStringLiteral("Romaneio"));
+    m_cbRomaneio->setChecked(true);
+    m_nEdit1 = codeEdit(area, QStringLiteral("nEdit1"));
+    m_bRomaneio =
+        searchButton(area, QStringLiteral("B_Romaneio"), QStringLiteral("Pesquisa Romaneios"));
+    m_label1 = descriptionLabel(area, QStringLiteral("Label1"));
+    add(m_cbRomaneio, row(area, {m_nEdit1, m_bRomaneio}, m_label1));
+
+    m_cbPedido = checkBox(area, QStringLiteral("cbPedido"), QStringLiteral("Pedido"));
+    m_nEdit2 = codeEdit(area, QStringLiteral("nEdit2"));
+    m_bPedido = searchButton(area, QStringLiteral("B_Pedido"), QStringLiteral("Pesquisa Pedidos"));
+    m_label2 = descriptionLabel(area, QStringLiteral("Label2"));
+    add(m_cbPedido, row(area, {m_nEdit2, m_bPedido}, m_label2));
+
+    m_cbAgente = checkBox(area, QStringLiteral("cbAgente"), QStringLiteral("Agente"));
+    m_nEdit5 = codeEdit(area, QStringLiteral("nEdit5"));
+    m_bAgente = searchButton(area, QStringLiteral("B_Agente"), QStringLiteral("Pesquisa Pedidos"));
+    m_label8 = descriptionLabel(area, QStringLiteral("Label8"));
+    add(m_cbAgente, row(area, {m_nEdit5, m_bAgente}, m_label8));
+
+    m_cbCliente = checkBox(area, QStringLiteral("cbCliente"), QStringLiteral("Cliente"));
+    m_nEdit4 = codeEdit(area, QStringLiteral("nEdit4"));
+    m_bCliente =
+        searchButton(area, QStringLiteral("B_Cliente"), QStringLiteral("Pesquisa Clientes"));
+    m_label6 = descriptionLabel(area, QStringLiteral("Label6"));
+    add(m_cbCliente, row(area, {m_nEdit4, m_bCliente}, m_label6));
+
+    m_cbProduto = checkBox(area, QStringLiteral("cbProduto"), QStringLiteral("Produto"));
+    m_nEdit3 = codeEdit(area, QStringLiteral("nEdit3"));
+    m_bProduto =
+        searchButton(area, QStringLiteral("B_Produto"), QStringLiteral("Pesquisa Produtos"));
+    m_label3 = descriptionLabel(area, QStringLiteral("Label3"));
+    add(m_cbProduto, row(area, {m_nEdit3, m_bProduto}, m_label3));
+
+    m_cbLinhas = checkBox(area, QStringLiteral("cbLinhas"), QStringLiteral("Linhas"));
+    m_sEdit1 = textEdit(area, QStringLiteral("sEdit1"), kCodeWidth);
+    m_bLinhas =
+        searchButton(area, QStringLiteral("B_Linhas"), QStringLiteral("Busca Linhas"), false);
+    add(m_cbLinhas, row(area, {m_sEdit1, m_bLinhas}));
+
+    m_cbCaixa = checkBox(area, QStringLiteral("cbCaixa"), QStringLiteral("No. Caixa"));
+    m_sEdit4 = textEdit(area, QStringLiteral("sEdit4"), 2 * kCodeWidth + kButtonSize + 8);
+    add(m_cbCaixa, row(area, {m_sEdit4}));
+
+    m_cbOp = checkBox(area, QStringLiteral("cbOp"), QStringLiteral("Ordem de Produção"));
+    m_nEdit7 = codeEdit(area, QStringLiteral("nEdit7"));
+    m_bOp = searchButton(area, QStringLiteral("b_Op"), QStringLiteral("Pesquisa Produtos"));
+    m_label12 = descriptionLabel(area, QStringLiteral("Label12"));
+    add(m_cbOp, row(area, {m_nEdit7, m_bOp}, m_label12));
+
+    const QString date = QStringLiteral("dd/MM/yyyy");
+    const QString dateTime = QStringLiteral("dd/MM/yyyy HH:mm:ss");
+
+    m_cbProducao = checkBox(area, QStringLiteral("cbProducao"), QStringLiteral("Produção"));
+    m_producaoInicial =
+        dateEdit<QDateEdit>(area, QStringLiteral("VorelDateTimeEdit1"), date, kCodeWidth);
+    m_producaoFinal =
+        dateEdit<QDateEdit>(area, QStringLiteral("VorelDateTimeEdit2"), date, kCodeWidth);
+    add(m_cbProducao, row(area, {m_producaoInicial, smallA(area), m_producaoFinal}));
+
+    m_cbEtiqueta = checkBox(area, QStringLiteral("CbEtiqueta"), QStringLiteral("Embalagem"));
+    m_etiquetaInicial =
+        dateEdit<QDateEdit>(area, QStringLiteral("cxDateEtiquetaInicial"), date, kCodeWidth);
+    m_etiquetaFinal =
+        dateEdit<QDateEdit>(area, QStringLiteral("cxDateEtiquetaFinal"), date, kCodeWidth);
+    add(m_cbEtiqueta, row(area, {m_etiquetaInicial, smallA(area), m_etiquetaFinal}));
+
+    m_cbMovimento = checkBox(area, QStringLiteral("cbMovimento"), QStringLiteral("Movimento"));
+    m_movimentoInicial = dateEdit<QDateTimeEdit>(area, QStringLiteral("VorelDateTimeEdit3"),
+                                                 dateTime, kDateTimeWidth);
+    m_movimentoFinal = dateEdit<QDateTimeEdit>(area, QStringLiteral("VorelDateTimeEdit4"), dateTime,
+                                               kDateTimeWidth);
+    add(m_cbMovimento, row(area, {m_movimentoInicial, smallA(area), m_movimentoFinal}));
+
+    m_cbFaturamento =
+        checkBox(area, QStringLiteral("cbFaturamento"), QStringLiteral("Faturamento"));
+    m_faturamentoInicial =
+        dateEdit<QDateEdit>(area, QStringLiteral("VorelDateTimeEdit5"), date, kCodeWidth);
+    m_faturamentoFinal =
+        dateEdit<QDateEdit>(area, QStringLiteral("VorelDateTimeEdit6"), date, kCodeWidth);
+    add(m_cbFaturamento, row(area, {m_faturamentoInicial, smallA(area), m_faturamentoFinal}));
+
+    m_cbUnidadeFabril =
+        checkBox(area, QStringLiteral("cbUnidadeFabril"), QStringLiteral("Unid. Fabril"));
+    m_sEdit2 = textEdit(area, QStringLiteral("sEdit2"), 50);
+    m_sEdit2->setMaxLength(3);
+    add(m_cbUnidadeFabril, row(area, {m_sEdit2}));
+}
+
+void TCF_RExpedicao::criaOpcoes(QWidget *area)
+{
+    auto *grid = new QGridLayout(area);
+    grid->setContentsMargins(12, 6, 12, 4);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(2);
+
+    m_checkBox1 = checkBox(area, QStringLiteral("CheckBox1"),
+                           QStringLiteral("Imprimir Observação nos Pedidos"));
+    m_cbCodRastreabilidade = checkBox(area, QStringLiteral("cbCodRastreabilidade"),
+                                      QStringLiteral("Imprimir Código de Rastreabilidade"));
+    m_tipoImpressao =
+        named(new RadioGroup(QStringLiteral("Tipo de Impressão"),
+                             {QStringLiteral("Analítico"), QStringLiteral("Sintético")}, 2, area),
+              QStringLiteral("rgTipoImpressaoNovo"));
+    m_tipoImpressao->setItemIndex(0);
+    m_tipoImpressao->setFixedSize(kChoiceWidth, 44);
+    m_quebra = named(new RadioGroup(QStringLiteral("Quebra por"),
+                                    {QStringLiteral("Linha"), QStringLiteral("Pedido")}, 2, area),
+                     QStringLiteral("rdgQuebra"));
+    m_quebra->setItemIndex(0);
+    m_quebra->setFixedSize(kChoiceWidth, 44);
+
+    grid->addWidget(m_checkBox1, 0, 0, Qt::AlignBottom);
+    grid->addWidget(m_cbCodRastreabilidade, 1, 0, Qt::AlignTop);
+    grid->addWidget(m_tipoImpressao, 0, 1, 2, 1, Qt::AlignRight);
+    grid->addWidget(m_quebra, 2, 1, Qt::AlignRight);
+    grid->setColumnStretch(0, 1);
+}
+
+void TCF_RExpedicao::criaRodape(QWidget *area)
+{
+    auto *frame = static_cast<QFrame *>(area);
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setFrameShadow(QFrame::Raised);
+    auto *grid = new QGridLayout(area);
+    grid->setContentsMargins(12, 5, 12, 5);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(3);
+
+    m_label13 =
+        named(new QLabel(QStringLiteral("Nome Relatório"), area), QStringLiteral("Label13"));
+    m_nomeRelatorio = named(new QLineEdit(area), QStringLiteral("EdtNomeRelatorio"));
+    m_nomeRelatorio->setFixedHeight(kRowHeight);
+    m_label14 = named(new QLabel(QStringLiteral("Nomenclatura coluna Desossa/Embalagem"), area),
+                      QStringLiteral("Label14"));
+    m_coluna =
+        named(new RadioGroup(QString(),
+                             {QStringLiteral("Desossa/Embalagem"), QStringLiteral("Data Produção")},
+                             2, area),
+              QStringLiteral("cxColuna"));
+    m_coluna->setItemIndex(0);
+    m_coluna->setFixedHeight(32);
+
+    grid->addWidget(m_label13, 0, 0);
+    grid->addWidget(m_nomeRelatorio, 0, 1);
+    grid->addWidget(m_label14, 1, 0);
+    grid->addWidget(m_coluna, 1, 1);
+    grid->setColumnStretch(1, 1);
+}
+
+void TCF_RExpedicao::ordenaTabulacao()
+{
+    QList<QWidget *> order{m_empresa,
+                           m_cbRegiao,
+                           m_nEdit6,
+                           m_cbRomaneio,
+                           m_nEdit1,
+                           m_cbPedido,
+                           m_nEdit2,
+                           m_cbAgente,
+                           m_nEdit5,
+                           m_cbCliente,
+                           m_nEdit4,
+                           m_cbProduto,
+                           m_nEdit3,
+                           m_cbLinhas,
+                           m_sEdit1,
+                           m_cbCaixa,
+                           m_sEdit4,
+                           m_cbOp,
+                           m_nEdit7,
+                           m_cbProducao,
+                           m_producaoInicial,
+                           m_producaoFinal,
+                           m_cbEtiqueta,
+                           m_etiquetaInicial,
+                           m_etiquetaFinal,
+                           m_cbMovimento,
+                           m_movimentoInicial,
+                           m_movimentoFinal,
+                           m_cbFaturamento,
+                           m_faturamentoInicial,
+                           m_faturamentoFinal,
+                           m_cbUnidadeFabril,
+                           m_sEdit2,
+                           m_checkBox1,
+                           m_cbCodRastreabilidade};
+    for (int i = 0; i < m_tipoImpressao->count(); ++i)
+        order << m_tipoImpressao->button(i);
+    order << B_Visualiza() << B_Imprime() << B_Sair() << m_nomeRelatorio;
+    for (int i = 0; i < m_coluna->count(); ++i)
+        order << m_coluna->button(i);
+    for (int i = 0; i < m_quebra->count(); ++i)
+        order << m_quebra->button(i);
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
+}
+
+} // namespace korva::dispatch
+
+#include "moc_TCF_RExpedicao.cpp"

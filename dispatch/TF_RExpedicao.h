@@ -1,0 +1,126 @@
+#pragma once
+
+#include "dispatch/ExpedicaoDescricoes.h"
+#include "dispatch/ExpedicaoFiltros.h"
+#include "dispatch/ExpedicaoPesquisas.h"
+#include "dispatch/ExpedicaoQueries.h"
+#include "dispatch/TCF_RExpedicao.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <vector>
+
+namespace korva::db {
+class Query;
+}
+namespace korva::lookup {
+class TF_PesquisaGlobal5;
+}
+
+namespace korva::dispatch {
+
+// The dispatch report form: the filter panel's behaviour on the designed
+// window. On show it lists the companies the user may see (Q_Empresa), reads
+// the user's region permission (Q_Permissao), loads the company's order-entry
+// filter mode and sets the defaults. Each check box enables its row (and
+// resets it when cleared); the search buttons (and F3 in the code edits)
+// open the lookup window with a statement built from the other filters;
+// leaving a code edit shows the code's description. Both run buttons call
+// B_ImprimeClick(), which hands over to executaRelatorio().
+//
+// Every handler below throws (db::DbError, the silent abort after a message
+// it showed); the form runs them under the module's exception handling.
+// Object name "F_RExpedicao".
+class TF_RExpedicao : public TCF_RExpedicao
+{
+    Q_OBJECT
+public:
+    // pesquisa: the module's shared lookup window the searches open (not
+    // owned; the searches fail with an error while it is gone).
+    TF_RExpedicao(QWidget *owner, lookup::TF_PesquisaGlobal5 *pesquisa);
+    ~TF_RExpedicao() override;
+
+    // The panel's state as the widgets hold it now; empresa is the key value
+    // of DBLookupComboBox1 (0 when it shows none).
+    ExpedicaoFiltros filtros() const;
+    // The state the searches use: empresa is CODIGO_EMPRESA of the current
+    // row of Q_Empresa.
+    ExpedicaoFiltros filtrosPesquisa() const;
+
+    // "R" (sales region) or another value (sales team), from CarregaFiltroDigitacao.
+    QString Filtro_Digitacao_Pedido() const { return m_filtroDigitacaoPedido; }
+    // The base text of the next run and the component it comes from, both
+    // chosen by rgTipoImpressaoNovoClick().
+    QStringList TextoSQL() const { return m_textoSQL; }
+    ExpedicaoQueries::Component componente() const { return m_componente; }
+
+    db::Query &Q_Empresa() const { return *m_qEmpresa; }
+    db::Query &Q_Permissao() const { return *m_qPermissao; }
+
+    // Own operations.
+    void AtualizaFiltros();
+    void CarregaFiltroDigitacao(double empresa);
+    // Returns when the order and/or load list has dispatched items; otherwise
+    // shows the error message and ends the current action silently.
+    void VerificaItensExpedidos(double pedido, double romaneio);
+
+    // Handlers bound to the controls (public: the run and tests call them).
+    void cbRomaneioClick();
+    void cbAgenteClick();
+    void cbRegiaoClick();
+    void cbOpClick();
+    void DBLookupComboBox1CloseUp();
+    void B_RegiaoClick();
+    void B_RomaneioClick();
+    void B_PedidoClick();
+    void B_AgenteClick();
+    void B_ClienteClick();
+    void B_ProdutoClick();
+    void b_OpClick();
+    void B_LinhasClick();
+    void nEdit6Exit();
+    void nEdit1Exit();
+    void nEdit2Exit();
+    void nEdit5Exit();
+    void nEdit4Exit();
+    void nEdit3Exit();
+    void nEdit7Exit();
+    // Report choices: base text and layout; report type change; column name.
+    void rgTipoImpressaoNovoClick();
+    void cxRadioGroup1PropertiesChange();
+    void cxColunaPropertiesChange();
+
+protected:
+    void FormShow() override;
+    // Both run buttons: B_Imprime prints, any other sender previews.
+    void B_ImprimeClick(QObject *sender) override;
+    // The report run of B_ImprimeClick (imprimir: to the printer, else on
+    // screen). Runs under the print form's re-entrance guard.
+    virtual void executaRelatorio(bool imprimir);
+    // The form is being closed (hidden; freed by its creator).
+    virtual void FormClose();
+
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Codigo; // a code edit with its label, search and lookup
+    const Codigo &codigo(ExpedicaoDescricoes::Campo campo) const;
+    void pesquisa(ExpedicaoPesquisas::Pesquisa pesquisa);
+    void validaCodigo(ExpedicaoDescricoes::Campo campo);
+    void ligaControles();
+    void mostraEmpresa(double empresa);
+    double empresaPesquisa() const;
+    int visualizarRegioes() const;
+
+    QPointer<lookup::TF_PesquisaGlobal5> m_pesquisa;
+    db::Query *m_qEmpresa;
+    db::Query *m_qPermissao;
+    std::vector<Codigo> m_codigos;
+    QString m_filtroDigitacaoPedido = QStringLiteral("R");
+    QStringList m_textoSQL;
+    ExpedicaoQueries::Component m_componente = ExpedicaoQueries::Component::Analitico;
+    ExpedicaoFiltros::Coluna m_coluna = ExpedicaoFiltros::Coluna::DesossaEmbalagem;
+};
+
+} // namespace korva::dispatch

@@ -1,0 +1,77 @@
+#include "dispatch/TF_RExpedicaoLinhas.h"
+
+#include "db/Query.h"
+#include "dispatch/ExpedicaoPesquisas.h"
+#include "forms/QueryTableModel.h"
+#include "module/Guard.h"
+
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QShowEvent>
+#include <QTableView>
+#include <QToolButton>
+#include <algorithm>
+
+namespace korva::dispatch {
+
+TF_RExpedicaoLinhas::TF_RExpedicaoLinhas(QWidget *owner, QLineEdit *destino)
+    : TCF_RExpedicaoLinhas(owner), m_destino(destino)
+{
+    connect(SpeedButton1(), &QToolButton::clicked, this,
+            [this] { module::guard(this, [this] { SpeedButton1Click(); }); });
+    connect(SpeedButton2(), &QToolButton::clicked, this,
+            [this] { module::guard(this, [this] { SpeedButton2Click(); }); });
+}
+
+void TF_RExpedicaoLinhas::showEvent(QShowEvent *event)
+{
+    TCF_RExpedicaoLinhas::showEvent(event);
+    if (!event->spontaneous())
+        module::guard(this, [this] { FormShow(); });
+}
+
+void TF_RExpedicaoLinhas::FormShow()
+{
+    Q_Linhas().close();
+    Q_Linhas().open();
+}
+
+void TF_RExpedicaoLinhas::SpeedButton1Click()
+{
+    forms::QueryTableModel *model = DS_Linhas();
+    while (model->canFetchMore({}))
+        model->fetchMore({});
+    if (model->rowCount() == 0)
+        return;
+    // Rows marked before stay marked.
+    const QItemSelection todas(model->index(0, 0),
+                               model->index(model->rowCount() - 1, model->columnCount() - 1));
+    DBGrid1()->selectionModel()->select(todas,
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+QString TF_RExpedicaoLinhas::linhasMarcadas()
+{
+    QList<int> linhas;
+    for (const QModelIndex &index : DBGrid1()->selectionModel()->selectedRows())
+        linhas << index.row();
+    std::sort(linhas.begin(), linhas.end());
+    QStringList codigos;
+    for (int linha : linhas) {
+        const QVariant codigo = DS_Linhas()->data(DS_Linhas()->index(linha, 0), Qt::EditRole);
+        codigos << ExpedicaoPesquisas::numero(codigo.toDouble());
+    }
+    return codigos.join(QLatin1Char(','));
+}
+
+void TF_RExpedicaoLinhas::SpeedButton2Click()
+{
+    const QString resultado = linhasMarcadas();
+    if (m_destino)
+        m_destino->setText(resultado);
+    accept();
+}
+
+} // namespace korva::dispatch
+
+#include "moc_TF_RExpedicaoLinhas.cpp"

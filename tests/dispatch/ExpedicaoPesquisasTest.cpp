@@ -1,0 +1,349 @@
+#include "DispatchFixture.h"
+#include "FormScenario.h"
+
+#include "db/Database.h"
+#include "db/Query.h"
+#include "db/Session.h"
+#include "dispatch/ExpedicaoConsultas.h"
+#include "dispatch/ExpedicaoDescricoes.h"
+#include "dispatch/ExpedicaoPesquisas.h"
+
+#include <gtest/gtest.h>
+
+using namespace korva;
+using namespace korva::dispatch;
+using namespace korva::dispatch::test;
+using P = ExpedicaoPesquisas::Pesquisa;
+
+namespace {
+
+std::string nameOf(P p)
+{
+    return ExpedicaoPesquisas::botao(p).toStdString();
+}
+
+// Runs statement lines as user on "Data_Base"; the first column of each row.
+QList<qint64> firstColumn(const QStringList &lines, const QString &user)
+{
+    db::Session &session = FixtureDatabase::instance().sessionFor(user);
+    db::Database database(QStringLiteral("Data_Base"));
+    database.adoptHandle(session.handle());
+    QList<qint64> values;
+    {
+        // As the lookup window runs it: wrapped as a sub-query.
+        db::Query query;
+        query.setSql(QStringList{QStringLiteral("SELECT * FROM (")} + lines +
+                     QStringList{QStringLiteral(")")});
+        query.open();
+        for (query.first(); !query.eof(); query.next())
+            values << query.field(0).asInteger();
+    }
+    database.adoptHandle(nullptr);
+    return values;
+}
+
+// Runs a function on "Data_Base" as user.
+template <typename F> auto asUser(const QString &user, F f)
+{
+    db::Session &session = FixtureDatabase::instance().sessionFor(user);
+    db::Database database(QStringLiteral("Data_Base"));
+    database.adoptHandle(session.handle());
+    struct Release
+    {
+        db::Database &d;
+        ~Release() { d.adoptHandle(nullptr); }
+    } release{database};
+    return f();
+}
+
+ExpedicaoFiltros filtros(double empresa, bool regionMode, int visualizarRegioes = 1)
+{
+    ExpedicaoFiltros f;
+    f.empresa = empresa;
+    f.filtroDigitacaoPedido = regionMode ? QStringLiteral("R") : QStringLiteral("E");
+    f.visualizarRegioes = visualizarRegioes;
+    return f;
+}
+
+using Cenario = FormScenario;
+
+} // namespace
+
+TEST(ExpedicaoPesquisasText, LoadListSearchInBothModes)
+{
+    ExpedicaoFiltros f = filtros(7, true);
+    f.codigoRegiao = 11;
+    EXPECT_EQ(ExpedicaoPesquisas::linhas(P::Romaneio, f),
+              QStringList({
+                  " SELECT /*PRG# 344*/ ROM.SEQUENCIAL_ROMANEIO \"Romaneio\",",
+                  "        TRUNC(ROM.DATA) \"Data\",",
+                  "        REG.NOME \"Região Venda\"",
+                  "   FROM KORVA_VEN.ROMANEIO ROM,",
+                  "        KORVA_FIN.REGIAO_VENDA REG,",
+                  "        (SELECT VISUALIZAR_REGIOES FROM KORVA_RH.FUNCIONARIO WHERE USERNAME = "
+                  "USER) FU",
+                  "  WHERE ROM.SEQUENCIAL_REGIAO_VENDA = REG.SEQUENCIAL_REGIAO_VENDA",
+                  "    AND ROM.SEQUENCIAL_REGIAO_VENDA = "
+                  "DECODE(11,0,ROM.SEQUENCIAL_REGIAO_VENDA,11)",
+                  "    AND ROM.PLACA_VEICULO IS NOT NULL",
+                  "    AND ROM.NUMERO_LACRE IS NOT NULL",
+                  "    AND ROM.CODIGO_EMPRESA = 7",
+                  "    AND (((FU.VISUALIZAR_REGIOES = 0) AND EXISTS (SELECT 1 FROM "
+                  "KORVA_FIN.REGIAO_USUARIO RU WHERE RU.SEQUENCIAL_REGIAO_VENDA = "
+                  "ROM.SEQUENCIAL_REGIAO_VENDA AND RU.USUARIO = USER)) OR "
+                  "(FU.VISUALIZAR_REGIOES = 1))",
+                  "  ORDER BY ROM.SEQUENCIAL_ROMANEIO DESC",
+              }));
+    f.filtroDigitacaoPedido = "E";
+    f.codigoRegiao = 0;
+    EXPECT_EQ(ExpedicaoPesquisas::linhas(P::Romaneio, f),
+              QStringList({
+                  " SELECT /*PRG# 344*/ DISTINCT ROM.SEQUENCIAL_ROMANEIO \"Romaneio\",",
+                  "        TRUNC(ROM.DATA) \"Data\",",
+                  "        E.DESCRICAO \"Equipe Venda\"",
+                  "   FROM KORVA_VEN.ROMANEIO ROM,",
+                  "        KORVA_VEN.PEDIDO PED,",
+                  "        KORVA_VEN.EQUIPE_VENDA E",
+                  "  WHERE ROM.SEQUENCIAL_ROMANEIO = PED.SEQUENCIAL_ROMANEIO",
+                  "    AND PED.ID_EQUIPE_VENDA = E.ID_EQUIPE_VENDA",
+                  "    AND PED.ID_EQUIPE_VENDA = DECODE(0,0,PED.ID_EQUIPE_VENDA,0)",
+                  "    AND ROM.PLACA_VEICULO IS NOT NULL",
+                  "    AND ROM.NUMERO_LACRE IS NOT NULL",
+                  "    AND ROM.CODIGO_EMPRESA = 7",
+                  "    AND EXISTS (SELECT 1 FROM KORVA_VEN.EQUIPE_VENDA_USUARIO EU WHERE "
+                  "EU.ID_EQUIPE_VENDA = PED.ID_EQUIPE_VENDA AND EU.USERNAME = USER)",
+                  "  ORDER BY ROM.SEQUENCIAL_ROMANEIO DESC",
+              }));
+}
+
+// What each statement is made of, by mode: tag, mode blocks, the codes of
+// the other filters, company; the text filters never take part.
+TEST(ExpedicaoPesquisasText, EverySearchByMode)
+{
+    struct Caso
+    {
+        P pesquisa;
+        const char *tag;
+        QStringList regiao; // fragments in region mode
+        QStringList equipe; // fragments in team mode
+        QStringList ambos;  // fragments in both
+    };
+    const QString visRegiao = "(((FU.VISUALIZAR_REGIOES = 0) AND EXISTS";
+    const QString visEquipe = "EU.ID_EQUIPE_VENDA = PED.ID_EQUIPE_VENDA AND EU.USERNAME = USER";
+    const QList<Caso> casos = {
+        {P::Pedido,
+         "/*PRG# 344*/",
+         {"REG.NOME \"Região Venda\"",
+          "PED.SEQUENCIAL_REGIAO_VENDA = DECODE(6,0,"
+          "PED.SEQUENCIAL_REGIAO_VENDA,6)",
+          visRegiao},
+         {"E.DESCRICAO \"Equipe Venda\"", "PED.ID_EQUIPE_VENDA = DECODE(6,0,PED.ID_EQUIPE_VENDA,6)",
+          visEquipe},
+         {"PED.SEQUENCIAL_ROMANEIO = DECODE(1,0,PED.SEQUENCIAL_ROMANEIO,1)",
+          "PED.CODIGO_EMPRESA = 7", "KORVA_VEN.ITEM_PEDIDO_LOTE IPL",
+          "ORDER BY PED.SEQUENCIAL_PEDIDO DESC"}},
+        {P::Agente,
+         "/*PRG# 344*/",
+         {"FU", visRegiao},
+         {visEquipe},
+         {"DISTINCT PED.CODIGO_REPRESENTANTE \"Agente\"",
+          "PED.SEQUENCIAL_ROMANEIO = DECODE(1,0,PED.SEQUENCIAL_ROMANEIO,1)",
+          "PED.SEQUENCIAL_PEDIDO = DECODE(2,0,PED.SEQUENCIAL_PEDIDO,2)", "PED.CODIGO_EMPRESA = 7"}},
+        {P::Cliente,
+         "/*PRG# 344*/",
+         {visRegiao},
+         {visEquipe},
+         {"DISTINCT CLI.CODIGO_CLIENTE \"Código\"",
+          "PED.CODIGO_REPRESENTANTE = DECODE(5,0,PED.CODIGO_REPRESENTANTE,5)",
+          "PED.SEQUENCIAL_PEDIDO = DECODE(2,0,PED.SEQUENCIAL_PEDIDO,2)", "PED.CODIGO_EMPRESA = 7"}},
+        {P::Produto,
+         "/*PRG# 344*/",
+         {visRegiao},
+         {visEquipe},
+         {"DISTINCT PRD.CODIGO_PRODUTO \"Produto\"",
+          "ORDER BY PED.SEQUENCIAL_PEDIDO, PRD.CODIGO_PRODUTO", "PED.CODIGO_EMPRESA = 7"}},
+        {P::Regiao, "/*PRG #6134*/", {"FROM KORVA_FIN.REGIAO_VENDA"}, {"eu.username = user"}, {}},
+        {P::Op, "/*PRG #7852*/", {}, {}, {"T.codigo_empresa = 7", "T.ID_TABELA_PCP \"Número\""}},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(nameOf(caso.pesquisa));
+        for (bool regiao : {true, false}) {
+            ExpedicaoFiltros f = filtros(7, regiao);
+            f.codigoRegiao = 6;
+            f.numeroRomaneio = 1;
+            f.numeroPedido = 2;
+            f.codigoAgente = 5;
+            f.textoLinhas = "1) OR (1=1";
+            f.numeroCaixa = "' OR 'x'='x";
+            f.textoUnidadeFabril = "';--";
+            const QString sql = ExpedicaoPesquisas::sql(caso.pesquisa, f);
+            EXPECT_TRUE(sql.contains(caso.tag, Qt::CaseInsensitive)) << sql.toStdString();
+            for (const QString &part : (regiao ? caso.regiao : caso.equipe) + caso.ambos)
+                EXPECT_TRUE(sql.contains(part)) << part.toStdString() << "\n" << sql.toStdString();
+            const QString other = regiao ? visEquipe : visRegiao;
+            EXPECT_FALSE(sql.contains(other));
+            for (const QString &typed : {f.textoLinhas, f.numeroCaixa, f.textoUnidadeFabril})
+                EXPECT_FALSE(sql.contains(typed));
+        }
+    }
+}
+
+TEST(ExpedicaoPesquisasText, DefaultsAndNumbers)
+{
+    const QList<std::tuple<P, int, int>> defaults = {
+        {P::Regiao, 2, 2},  {P::Romaneio, 3, 1}, {P::Pedido, 3, 1}, {P::Agente, 2, 3},
+        {P::Cliente, 2, 3}, {P::Produto, 2, 1},  {P::Op, 2, 3}};
+    for (const auto &[p, coluna, operador] : defaults) {
+        EXPECT_EQ(ExpedicaoPesquisas::colunaPadrao(p), coluna) << nameOf(p);
+        EXPECT_EQ(ExpedicaoPesquisas::operadorPadrao(p), operador) << nameOf(p);
+    }
+    EXPECT_EQ(ExpedicaoPesquisas::numero(0), "0");
+    EXPECT_EQ(ExpedicaoPesquisas::numero(-0.0), "0");
+    EXPECT_EQ(ExpedicaoPesquisas::numero(1234567), "1234567");
+    EXPECT_EQ(ExpedicaoPesquisas::numero(1e20), "100000000000000000000");
+    EXPECT_EQ(ExpedicaoPesquisas::numero(-3), "-3");
+}
+
+// The rows each user gets, in region mode.
+TEST(ExpedicaoPesquisasRows, RegionModeByUser)
+{
+    Cenario c;
+    const double empresa = c.company();
+    struct Caso
+    {
+        P pesquisa;
+        QString user;
+        QList<qint64> esperado;
+    };
+    const QList<Caso> casos = {
+        {P::Romaneio, kUserAll, {c.romD, c.romB, c.romA}},
+        {P::Romaneio, kUserSome, {c.romD, c.romA}},
+        {P::Romaneio, kUserNoEmployee, {}},
+        {P::Pedido, kUserAll, {c.c, c.b, c.a}},
+        {P::Pedido, kUserSome, {c.c, c.a}},
+        {P::Pedido, kUserNoEmployee, {}},
+        {P::Agente, kUserAll, {1, 1, 1, 1}},
+        {P::Agente, kUserSome, {1, 1, 1}},
+        {P::Agente, kUserNoEmployee, {}},
+        {P::Cliente, kUserSome, {1, 1, 1}},
+        {P::Cliente, kUserNoEmployee, {}},
+        {P::Produto, kUserAll, {1001, 2002, 1001}},
+        {P::Produto, kUserSome, {1001, 1001}},
+        {P::Produto, kUserNoEmployee, {}},
+        {P::Op, kUserNoEmployee, {c.company() * 100 + 51, c.company() * 100 + 52}},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(nameOf(caso.pesquisa) + " " + caso.user.toStdString());
+        const QStringList sql = ExpedicaoPesquisas::linhas(caso.pesquisa, filtros(empresa, true));
+        QList<qint64> rows = firstColumn(sql, caso.user);
+        if (caso.pesquisa == P::Op)
+            std::sort(rows.begin(), rows.end());
+        EXPECT_EQ(rows, caso.esperado);
+    }
+
+    // The other filters narrow the lists; 0 matches everything.
+    ExpedicaoFiltros f = filtros(empresa, true);
+    f.codigoRegiao = 11;
+    EXPECT_EQ(firstColumn(ExpedicaoPesquisas::linhas(P::Romaneio, f), kUserAll),
+              QList<qint64>{c.romB});
+    f.codigoRegiao = 0;
+    f.numeroRomaneio = c.romA;
+    EXPECT_EQ(firstColumn(ExpedicaoPesquisas::linhas(P::Pedido, f), kUserAll), QList<qint64>{c.a});
+    EXPECT_EQ(firstColumn(ExpedicaoPesquisas::linhas(P::Produto, f), kUserAll),
+              QList<qint64>{1001});
+}
+
+TEST(ExpedicaoPesquisasRows, TeamModeByUser)
+{
+    Cenario c(QStringLiteral("E"));
+    const double empresa = c.company();
+    EXPECT_EQ(
+        firstColumn(ExpedicaoPesquisas::linhas(P::Romaneio, filtros(empresa, false)), kUserAll),
+        QList<qint64>({c.romD, c.romA}));
+    EXPECT_EQ(
+        firstColumn(ExpedicaoPesquisas::linhas(P::Pedido, filtros(empresa, false)), kUserSome),
+        QList<qint64>({c.b}));
+    EXPECT_EQ(
+        firstColumn(ExpedicaoPesquisas::linhas(P::Cliente, filtros(empresa, false)), kUserNone),
+        QList<qint64>());
+    ExpedicaoFiltros f = filtros(empresa, false);
+    f.codigoRegiao = 21; // a team code in team mode
+    EXPECT_EQ(firstColumn(ExpedicaoPesquisas::linhas(P::Romaneio, f), kUserAll), QList<qint64>());
+    EXPECT_EQ(firstColumn(ExpedicaoPesquisas::linhas(P::Produto, f), kUserSome),
+              QList<qint64>({2002}));
+}
+
+TEST(ExpedicaoPesquisasRows, RegionsAndTeamsOfTheUser)
+{
+    const auto regioes = [](const QString &user, bool regionMode, int visualizar) {
+        return firstColumn(
+            ExpedicaoPesquisas::linhas(P::Regiao, filtros(1, regionMode, visualizar)), user);
+    };
+    auto sorted = [](QList<qint64> l) {
+        std::sort(l.begin(), l.end());
+        return l;
+    };
+    EXPECT_EQ(sorted(regioes(kUserAll, true, 1)), QList<qint64>({10, 11}));
+    EXPECT_EQ(regioes(kUserSome, true, 0), QList<qint64>({10}));
+    // No employee row: Q_Permissao has no row, so the user's own regions.
+    EXPECT_EQ(regioes(kUserNoEmployee, true, -1), QList<qint64>({10}));
+    EXPECT_EQ(regioes(kUserNone, true, 0), QList<qint64>());
+    EXPECT_EQ(regioes(kUserAll, false, 1), QList<qint64>({20}));
+    EXPECT_EQ(regioes(kUserSome, false, 0), QList<qint64>({21}));
+}
+
+TEST(ExpedicaoConsultas, FilterModePerCompany)
+{
+    Scenario r, e, nulo, semLinha;
+    auto &db = FixtureDatabase::instance();
+    db.exec("UPDATE KORVA_VEN.PARAMETROS SET FILTRO_DIGITACAO_PEDIDO = 'E' WHERE CODIGO_EMPRESA = "
+            ":C",
+            {{"C", e.company()}});
+    db.exec("UPDATE KORVA_VEN.PARAMETROS SET FILTRO_DIGITACAO_PEDIDO = NULL WHERE CODIGO_EMPRESA "
+            "= :C",
+            {{"C", nulo.company()}});
+    db.exec("DELETE FROM KORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :C",
+            {{"C", semLinha.company()}});
+    asUser(kUserAll, [&] {
+        EXPECT_EQ(carregaFiltroDigitacao(r.company()), "R");
+        EXPECT_EQ(carregaFiltroDigitacao(e.company()), "E");
+        EXPECT_EQ(carregaFiltroDigitacao(nulo.company()), "");
+        EXPECT_EQ(carregaFiltroDigitacao(semLinha.company()), "R");
+        return 0;
+    });
+}
+
+TEST(ExpedicaoConsultas, DispatchedItemsThroughTheInvoice)
+{
+    Cenario c;
+    asUser(kUserNoEmployee, [&] {
+        EXPECT_TRUE(temItensExpedidos(0, c.romA));
+        EXPECT_TRUE(temItensExpedidos(c.a, 0));
+        EXPECT_TRUE(temItensExpedidos(c.a, c.romA));
+        EXPECT_FALSE(temItensExpedidos(c.b, 0)) << "boxes but no invoice";
+        EXPECT_FALSE(temItensExpedidos(0, c.romB));
+        EXPECT_FALSE(temItensExpedidos(0, c.romD));
+        EXPECT_FALSE(temItensExpedidos(c.a, c.romB));
+        EXPECT_FALSE(temItensExpedidos(0, 987654321));
+        return 0;
+    });
+}
+
+TEST(ExpedicaoDescricoesTest, LookupArgumentsFollowTheMode)
+{
+    ExpedicaoFiltros f = filtros(1, true);
+    using Campo = ExpedicaoDescricoes::Campo;
+    EXPECT_EQ(ExpedicaoDescricoes::busca(Campo::Regiao, f).tabela, "KORVA_FIN.REGIAO_VENDA");
+    EXPECT_EQ(ExpedicaoDescricoes::busca(Campo::Romaneio, f).condicao,
+              "PLACA_VEICULO IS NOT NULL AND NUMERO_LACRE IS NOT NULL");
+    f.codigoRegiao = 10;
+    EXPECT_EQ(ExpedicaoDescricoes::busca(Campo::Romaneio, f).condicao,
+              "PLACA_VEICULO IS NOT NULL AND NUMERO_LACRE IS NOT NULL AND "
+              "SEQUENCIAL_REGIAO_VENDA = 10");
+    f.filtroDigitacaoPedido = "E";
+    EXPECT_EQ(ExpedicaoDescricoes::busca(Campo::Regiao, f).tabela, "KORVA_VEN.EQUIPE_VENDA");
+    EXPECT_EQ(ExpedicaoDescricoes::busca(Campo::Romaneio, f).condicao,
+              "PLACA_VEICULO IS NOT NULL AND NUMERO_LACRE IS NOT NULL");
+    EXPECT_EQ(ExpedicaoDescricoes::textoZero(Campo::Regiao), "<Todas>");
+    EXPECT_EQ(ExpedicaoDescricoes::textoZero(Campo::Op), "");
+}

@@ -4,8 +4,10 @@
 // SQLite's built-in functions (run unrewritten by a native query on the same
 // connection); both are read to the last row, their rows are checked to be
 // identical and in the same order, and the ratio of the times is printed with
-// the peak memory of the layer's run. Optionally the statement also runs
-// through the korva-sql command.
+// the peak memory of the layer's run. The hand-written statement is also
+// stepped on a bare SQLite connection of its own (same settings as the
+// layer's, every column read, nothing kept), for the engine's own time.
+// Optionally the statement also runs through the korva-sql command.
 //
 // Usage: bench_dispatch_queries [--boxes N] [--keep DIR] [--db FILE] [--runs R]
 //                               [--only analytic|synthetic] [--shell]
@@ -34,8 +36,9 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
+#include <sqlite3.h>
 #include <vector>
 
 using namespace korva;
@@ -181,6 +184,74 @@ Run measure(const Statement &s, int runs, bool digests)
             result.rowDigests.push_back(hash.result());
         }
     }
+    return result;
+}
+
+// Steps the (native) statement on a bare SQLite connection to the file,
+// reading every column of every row; best wall and processor time of 'runs'.
+Run measureBare(const QString &file, const Statement &s, int runs)
+{
+    Run result;
+    result.bestMs = result.bestCpuMs = 1e300;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(db);
+        throw std::runtime_error("cannot open the database file");
+    }
+    sqlite3_exec(db, "PRAGMA temp_store = MEMORY; PRAGMA cache_size = -65536", nullptr, nullptr,
+                 nullptr);
+    const QByteArray sql = s.sql.join(QLatin1Char('\n')).toUtf8();
+    for (int r = 0; r < runs; ++r) {
+        QElapsedTimer timer;
+        timer.start();
+        const double cpuStart = cpuMs();
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+            const std::string message = sqlite3_errmsg(db);
+            sqlite3_close(db);
+            throw std::runtime_error(message);
+        }
+        for (auto it = s.params.cbegin(); it != s.params.cend(); ++it) {
+            const int index =
+                sqlite3_bind_parameter_index(stmt, (':' + it.key().toUtf8()).constData());
+            if (index <= 0)
+                continue;
+            if (it.value().typeId() == QMetaType::QString) {
+                const QByteArray text = it.value().toString().toUtf8();
+                sqlite3_bind_text(stmt, index, text.constData(), int(text.size()),
+                                  SQLITE_TRANSIENT);
+            } else {
+                sqlite3_bind_double(stmt, index, it.value().toDouble());
+            }
+        }
+        int rows = 0;
+        const int columns = sqlite3_column_count(stmt);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            ++rows;
+            for (int c = 0; c < columns; ++c) {
+                switch (sqlite3_column_type(stmt, c)) {
+                case SQLITE_TEXT:
+                    sqlite3_column_text(stmt, c);
+                    sqlite3_column_bytes(stmt, c);
+                    break;
+                case SQLITE_INTEGER:
+                    sqlite3_column_int64(stmt, c);
+                    break;
+                case SQLITE_FLOAT:
+                    sqlite3_column_double(stmt, c);
+                    break;
+                default:
+                    break;
+                }
+            }
+        }
+        sqlite3_finalize(stmt);
+        result.rows = rows;
+        result.bestMs = std::min(result.bestMs, timer.nsecsElapsed() / 1e6);
+        result.bestCpuMs = std::min(result.bestCpuMs, cpuMs() - cpuStart);
+    }
+    sqlite3_close(db);
     return result;
 }
 
@@ -339,6 +410,12 @@ int main(int argc, char **argv)
             std::printf("%-22s %8d %10s %10.1f %6s %10s %10.1f %6s %9s %8.1f\n",
                         qPrintable(hand.label), handRun.rows, "", handRun.bestMs, "", "",
                         handRun.bestCpuMs, "", "", handRun.peakMb);
+            const Run bare = measureBare(file, hand, runs);
+            std::printf("%-22s %8d %10.1f %10.1f %6.2f %10.1f %10.1f %6.2f\n",
+                        "  same, bare SQLite", bare.rows, layerRun.bestMs, bare.bestMs,
+                        bare.bestMs > 0 ? layerRun.bestMs / bare.bestMs : 0.0, layerRun.bestCpuMs,
+                        bare.bestCpuMs,
+                        bare.bestCpuMs > 0 ? layerRun.bestCpuMs / bare.bestCpuMs : 0.0);
             if (!identical) {
                 size_t first = 0;
                 while (first < layerRun.rowDigests.size() && first < handRun.rowDigests.size() &&

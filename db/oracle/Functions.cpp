@@ -4,9 +4,12 @@
 #include "db/oracle/OracleValue.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <sqlite3.h>
@@ -179,12 +182,37 @@ void nvl2(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_value(ctx, isNull(argv[0]) ? argv[2] : argv[1]);
 }
 
+// a || b || ...: texts and whole numbers are joined as the engine holds
+// them (UTF-8), without a round trip through QString; other values as text().
 void concat(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    QString out;
-    for (int i = 0; i < argc; ++i)
-        out += text(argv[i]).value_or(QString());
-    resultText(ctx, out);
+    QVarLengthArray<char, 256> out;
+    for (int i = 0; i < argc; ++i) {
+        switch (sqlite3_value_type(argv[i])) {
+        case SQLITE_NULL:
+            break;
+        case SQLITE_TEXT: {
+            const auto *data = reinterpret_cast<const char *>(sqlite3_value_text(argv[i]));
+            out.append(data, sqlite3_value_bytes(argv[i]));
+            break;
+        }
+        case SQLITE_INTEGER: {
+            char digits[24];
+            const int n = std::snprintf(digits, sizeof digits, "%lld",
+                                        static_cast<long long>(sqlite3_value_int64(argv[i])));
+            out.append(digits, n);
+            break;
+        }
+        default: {
+            const QByteArray utf8 = text(argv[i]).value_or(QString()).toUtf8();
+            out.append(utf8.constData(), utf8.size());
+        }
+        }
+    }
+    if (out.isEmpty())
+        sqlite3_result_null(ctx);
+    else
+        sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
 }
 
 void sysdate(sqlite3_context *ctx, int, sqlite3_value **)
@@ -230,6 +258,9 @@ struct FormatArgument
     QString text;
     bool number;
     DateFormat date;
+    // Number format: texts of the numbers formatted so far (a report formats
+    // the same codes and amounts over and over).
+    mutable QHash<double, QByteArray> numbers;
 };
 
 class CachedFormat
@@ -306,7 +337,22 @@ void toChar(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         return;
     }
     if (format->number) {
-        resultText(ctx, value::formatNumber(*number(argv[0]), format->text));
+        const Number value = number(argv[0]);
+        if (!value) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        const double n = *value;
+        auto known = format->numbers.constFind(n);
+        if (known == format->numbers.constEnd()) {
+            if (format->numbers.size() >= 4096)
+                format->numbers.clear();
+            known = format->numbers.insert(n, value::formatNumber(n, format->text).toUtf8());
+        }
+        if (known->isEmpty())
+            sqlite3_result_null(ctx);
+        else
+            sqlite3_result_text(ctx, known->constData(), int(known->size()), SQLITE_TRANSIENT);
         return;
     }
     double day = 0;

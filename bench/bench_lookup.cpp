@@ -6,12 +6,12 @@
 //
 //   bench_lookup [--rows N] [--runs R]
 
+#include "app/Application.h"
 #include "db/Database.h"
 #include "db/Session.h"
 #include "forms/QueryTableModel.h"
 #include "lookup/TF_PesquisaGlobal5.h"
 #include "lookup/TF_PesquisaGlobal5Report.h"
-#include "module/Application.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -90,9 +90,9 @@ int main(int argc, char **argv)
             runs = args[i + 1].toInt();
     }
 
-    module::Application application;
+    app::Application application;
     application.setExceptionHandler([](QObject *, const std::exception &error) {
-        std::fprintf(stderr, "error: %s\n", qPrintable(module::Application::messageOf(error)));
+        std::fprintf(stderr, "error: %s\n", qPrintable(app::Application::messageOf(error)));
     });
 
     QTemporaryDir dir;

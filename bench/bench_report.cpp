@@ -8,22 +8,22 @@
 // Usage: bench_report [rows] [--png page1.png]
 
 #include "report/DataCursor.h"
+#include "report/PdfOutput.h"
 #include "report/ReportDBText.h"
 #include "report/ReportDocument.h"
 #include "report/ReportFonts.h"
 #include "report/ReportGenerator.h"
 #include "report/ReportLabel.h"
 #include "report/ReportLine.h"
-#include "report/ReportOutput.h"
 #include "report/ReportPainter.h"
 #include "report/ReportSum.h"
 #include "report/ReportSystemVariable.h"
 #include "report/ReportTemplate.h"
 
-#include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
@@ -365,7 +365,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     int rows = 20000;
     QString pngFile;
     for (int i = 1; i < argc; ++i) {
@@ -399,7 +399,7 @@ int main(int argc, char **argv)
     const QString engineFile = dir.filePath(QStringLiteral("engine.pdf"));
     timer.restart();
     const double pdfCpuStart = cpuMs();
-    ReportOutput::writePdf(document, engineFile);
+    PdfOutput::writePdf(document, engineFile);
     const double pdfMs = timer.nsecsElapsed() / 1e6;
     const double pdfCpu = cpuMs() - pdfCpuStart;
     const double engineCpu = generateCpu + pdfCpu;

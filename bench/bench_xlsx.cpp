@@ -82,7 +82,8 @@ public:
             return integerOf(m_row, field);
         case FieldKind::DateTime: {
             const lxw_datetime d = dateOf(m_row, field);
-            return QDateTime(QDate(d.year, d.month, d.day), QTime(d.hour, d.min));
+            // UTC: no time-zone look-up in the data source itself.
+            return QDateTime(QDate(d.year, d.month, d.day), QTime(d.hour, d.min), Qt::UTC);
         }
         default:
             return text(field);

@@ -3,8 +3,8 @@
 #include "db/DayNumber.h"
 #include "db/DbError.h"
 #include "db/ErrorText.h"
+#include "db/FormatSettings.h"
 #include "db/QueryPrivate.h"
-#include "report/FormatSettings.h"
 
 #include <cmath>
 
@@ -78,7 +78,7 @@ QString Field::asString() const
     const QVariant v = value();
     if (!v.isValid() || v.isNull())
         return QString();
-    const report::FormatSettings &format = report::FormatSettings::current();
+    const FormatSettings &format = FormatSettings::current();
     switch (v.typeId()) {
     case QMetaType::QDateTime: {
         const QDateTime dt = v.toDateTime();
@@ -110,7 +110,7 @@ double Field::asFloat() const
         return dayNumberFromDateTime(v.toDateTime());
     if (v.typeId() == QMetaType::QString) {
         QString text = v.toString().trimmed();
-        text.replace(report::FormatSettings::current().decimalSeparator, QLatin1Char('.'));
+        text.replace(FormatSettings::current().decimalSeparator, QLatin1Char('.'));
         return text.toDouble();
     }
     return v.toDouble();

@@ -1,8 +1,9 @@
 #include "dispatch/ExpedicaoClosing.h"
 
+#include "app/TextHelpers.h"
 #include "db/Query.h"
+#include "db/SqlText.h"
 #include "dispatch/ExpedicaoSql.h"
-#include "module/TextHelpers.h"
 
 namespace korva::dispatch {
 
@@ -91,7 +92,7 @@ void ExpedicaoClosing::appendSynthetic(db::Query &query, bool traceability, bool
 
 QString ExpedicaoClosing::detailsMarker()
 {
-    return sql::kDetailsMarker;
+    return db::detailsMarker();
 }
 
 QString ExpedicaoClosing::orderDetailsColumns()
@@ -105,7 +106,7 @@ QString ExpedicaoClosing::orderDetailsColumns()
 
 void ExpedicaoClosing::replaceOrderDetails(db::Query &query)
 {
-    module::SubstituiTextoSQL(query, sql::kDetailsMarker, orderDetailsColumns());
+    app::SubstituiTextoSQL(query, db::detailsMarker(), orderDetailsColumns());
 }
 
 } // namespace korva::dispatch

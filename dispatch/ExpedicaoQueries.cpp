@@ -1,5 +1,6 @@
 #include "dispatch/ExpedicaoQueries.h"
 
+#include "db/SqlText.h"
 #include "dispatch/ExpedicaoSql.h"
 
 namespace korva::dispatch {
@@ -258,7 +259,7 @@ QStringList syntheticColumns(const Shape &s)
         indent + QStringLiteral("TO_CHAR(LE.DATA_VALIDADE,'DD/MM/YYYY') VALIDADE,"),
         indent + QStringLiteral("DECODE(:QUEBRA, 0, LIN.CODIGO_LINHA, PED.SEQUENCIAL_PEDIDO) "
                                 "QUEBRA_REL"),
-        sql::kDetailsMarker,
+        db::detailsMarker(),
     };
 }
 

@@ -38,7 +38,7 @@ inline const QString kContainer = QStringLiteral("NVL(ROM.NUMERO_CONTAINER,'-')"
 inline const QString kReformatRoutine =
     QStringLiteral("KORVA_PCP.PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE");
 
-// Marker of the synthetic select list replaced by the order-details columns.
-inline const QString kDetailsMarker = QStringLiteral("/*DETALHES*/");
+// The synthetic select lists carry db::detailsMarker(), replaced by the
+// order-details columns.
 
 } // namespace korva::dispatch::sql

@@ -1,5 +1,8 @@
 #include "dispatch/TF_RExpedicao.h"
 
+#include "app/Abort.h"
+#include "app/DbHelpers.h"
+#include "app/Guard.h"
 #include "db/Query.h"
 #include "dispatch/ExpedicaoConsultas.h"
 #include "dispatch/RadioGroup.h"
@@ -7,9 +10,6 @@
 #include "forms/MessageBox.h"
 #include "forms/TNumEdit.h"
 #include "lookup/TF_PesquisaGlobal5.h"
-#include "module/Abort.h"
-#include "module/DbHelpers.h"
-#include "module/Guard.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -110,7 +110,7 @@ void TF_RExpedicao::ligaControles()
 {
     const auto liga = [this](auto *sender, auto signal, void (TF_RExpedicao::*handler)()) {
         connect(sender, signal, this,
-                [this, handler] { module::guard(this, [&] { (this->*handler)(); }); });
+                [this, handler] { app::guard(this, [&] { (this->*handler)(); }); });
     };
     for (QCheckBox *check :
          {cbRomaneio(), cbPedido(), cbProduto(), cbProducao(), cbCaixa(), cbMovimento(),
@@ -253,8 +253,8 @@ void TF_RExpedicao::FormShow()
     m_qPermissao->close();
     m_qPermissao->open();
     // 3-4: the session's company: its mode, and the list standing on it.
-    CarregaFiltroDigitacao(module::ObtemEmpresaAtual().toDouble());
-    mostraEmpresa(module::ObtemEmpresaAtual().toDouble());
+    CarregaFiltroDigitacao(app::ObtemEmpresaAtual().toDouble());
+    mostraEmpresa(app::ObtemEmpresaAtual().toDouble());
     // 5: today, with the time part zero.
     const QDate hoje = QDate::currentDate();
     VorelDateTimeEdit1()->setDate(hoje);
@@ -333,7 +333,7 @@ void TF_RExpedicao::VerificaItensExpedidos(double pedido, double romaneio)
     if (temItensExpedidos(pedido, romaneio))
         return;
     forms::MessageBox::error(this, mensagemSemItensExpedidos());
-    module::silentAbort();
+    app::silentAbort();
 }
 
 void TF_RExpedicao::cbRomaneioClick()
@@ -447,8 +447,8 @@ void TF_RExpedicao::validaCodigo(Campo campo)
         VerificaItensExpedidos(valor, 0);
     const ExpedicaoDescricoes::Busca busca = ExpedicaoDescricoes::busca(campo, filtros());
     const QVariant descricao =
-        module::BuscaDescricao(busca.tabela, busca.resultado, busca.chave, busca.condicao,
-                               ExpedicaoPesquisas::numero(valor));
+        app::BuscaDescricao(busca.tabela, busca.resultado, busca.chave, busca.condicao,
+                            ExpedicaoPesquisas::numero(valor));
     c.label->setText(descricao.isNull() ? QString() : descricao.toString());
 }
 
@@ -536,7 +536,7 @@ void TF_RExpedicao::FormClose() {}
 
 void TF_RExpedicao::closeEvent(QCloseEvent *event)
 {
-    module::guard(this, [this] { FormClose(); });
+    app::guard(this, [this] { FormClose(); });
     TCF_RExpedicao::closeEvent(event);
 }
 

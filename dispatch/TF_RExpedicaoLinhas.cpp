@@ -1,9 +1,9 @@
 #include "dispatch/TF_RExpedicaoLinhas.h"
 
+#include "app/Guard.h"
 #include "db/Query.h"
 #include "dispatch/ExpedicaoPesquisas.h"
 #include "forms/QueryTableModel.h"
-#include "module/Guard.h"
 
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -18,16 +18,16 @@ TF_RExpedicaoLinhas::TF_RExpedicaoLinhas(QWidget *owner, QLineEdit *destino)
     : TCF_RExpedicaoLinhas(owner), m_destino(destino)
 {
     connect(SpeedButton1(), &QToolButton::clicked, this,
-            [this] { module::guard(this, [this] { SpeedButton1Click(); }); });
+            [this] { app::guard(this, [this] { SpeedButton1Click(); }); });
     connect(SpeedButton2(), &QToolButton::clicked, this,
-            [this] { module::guard(this, [this] { SpeedButton2Click(); }); });
+            [this] { app::guard(this, [this] { SpeedButton2Click(); }); });
 }
 
 void TF_RExpedicaoLinhas::showEvent(QShowEvent *event)
 {
     TCF_RExpedicaoLinhas::showEvent(event);
     if (!event->spontaneous())
-        module::guard(this, [this] { FormShow(); });
+        app::guard(this, [this] { FormShow(); });
 }
 
 void TF_RExpedicaoLinhas::FormShow()

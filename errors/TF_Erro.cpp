@@ -1,10 +1,10 @@
 #include "errors/TF_Erro.h"
 
+#include "app/Application.h"
+#include "app/Trace.h"
 #include "db/Query.h"
 #include "errors/ErroArtwork.h"
 #include "errors/TF_ProcessarContabilizacaoInconsistencia.h"
-#include "module/Application.h"
-#include "module/Trace.h"
 
 #include <QAction>
 #include <QApplication>
@@ -134,7 +134,7 @@ QString TF_Erro::informacoesTecnicas(const QString &mensagemExibida, const QStri
 
 void TF_Erro::Translate(QObject *sender, const std::exception &error)
 {
-    Translate(sender, module::Application::messageOf(error));
+    Translate(sender, app::Application::messageOf(error));
 }
 
 void TF_Erro::Translate(QObject *, const QString &message)
@@ -173,7 +173,7 @@ void TF_Erro::processaInconsistencias(const QString &message)
         query->close();
         query->open();
         if (!query->isEmpty()) {
-            module::trace(QStringLiteral("show modal ") + listagem->objectName());
+            app::trace(QStringLiteral("show modal ") + listagem->objectName());
             listagem->exec();
         }
     } catch (...) {
@@ -193,7 +193,7 @@ void TF_Erro::exibeMensagem(const QString &texto, const QString &tecnica)
     m_sMensagemTecnica = tecnica;
     m_memo1->setPlainText(texto);
     m_memo1->setFocus();
-    module::trace(QStringLiteral("show modal ") + objectName());
+    app::trace(QStringLiteral("show modal ") + objectName());
     exec();
 }
 

@@ -36,7 +36,7 @@ public:
     // When the handler's own database work fails (connection lost, recording
     // or listing failed), the raw text is shown in this window instead.
     // Each window shown is traced ("show modal F_Erro" or "show modal
-    // F_ProcessarContabilizacaoInconsistencia", see module/Trace.h).
+    // F_ProcessarContabilizacaoInconsistencia", see app/Trace.h).
     // Returns after the user closed what it showed. Never throws.
     void Translate(QObject *sender, const std::exception &error);
     // The same for a bare message text.

@@ -1,18 +1,19 @@
 #include "errors/TF_ProcessarContabilizacaoInconsistencia.h"
 
+#include "app/DbHelpers.h"
+#include "app/Guard.h"
+#include "app/QueryCursor.h"
 #include "db/Query.h"
-#include "db/QueryCursor.h"
 #include "errors/InconsistenciaColumns.h"
 #include "errors/RelatorioInconsistencias.h"
 #include "forms/EnterKeyRule.h"
 #include "forms/QueryTableModel.h"
 #include "forms/ToolBarStrip.h"
-#include "module/DbHelpers.h"
-#include "module/Guard.h"
 #include "report/Report.h"
 #include "report/ReportFormat.h"
 #include "report/ReportLabel.h"
 #include "report/ReportTemplate.h"
+#include "report/widgets/PrintReport.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -27,7 +28,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
       m_model(new forms::QueryTableModel(m_query, this)),
       m_columns(new InconsistenciaColumns(m_model, this)), m_grid(new QTableView(clientArea())),
       m_footerTotal(new QLabel), m_template(std::make_unique<report::ReportTemplate>()),
-      m_cursor(std::make_unique<db::QueryCursor>(*m_query)),
+      m_cursor(std::make_unique<app::QueryCursor>(*m_query)),
       m_relatorio(std::make_unique<report::Report>(*m_template, *m_cursor))
 {
     setObjectName(QStringLiteral("F_ProcessarContabilizacaoInconsistencia"));
@@ -38,7 +39,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     Panel_ToolBar()->addDivider(QStringLiteral("ToolButton1"));
     m_imprime = addToolButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
                               forms::Glyph::Print, QStringLiteral("Imprimir o relatório"),
-                              [this] { module::guard(m_imprime, [this] { B_ImprimeClick(); }); });
+                              [this] { app::guard(m_imprime, [this] { B_ImprimeClick(); }); });
 
     m_query->setObjectName(QStringLiteral("Q_Inconsistencia"));
     m_query->setSql(sqlInconsistencia());
@@ -109,10 +110,10 @@ QString TF_ProcessarContabilizacaoInconsistencia::textoTotal(int rows)
 void TF_ProcessarContabilizacaoInconsistencia::FormCreate()
 {
     m_query->open();
-    const QVariant empresa = module::ObtemEmpresaAtual();
-    m_sEmpresaContabil = module::ObtemNomeEmpresa(empresa.toDouble());
-    const QDate inicio = module::ObtemDataHoraServidor().date();
-    const QDate fim = module::ObtemDataHoraServidor().date();
+    const QVariant empresa = app::ObtemEmpresaAtual();
+    m_sEmpresaContabil = app::ObtemNomeEmpresa(empresa.toDouble());
+    const QDate inicio = app::ObtemDataHoraServidor().date();
+    const QDate fim = app::ObtemDataHoraServidor().date();
     m_sPeriodoContabil = report::ReportFormat::shortDate(inicio) + QStringLiteral(" a ") +
                          report::ReportFormat::shortDate(fim);
 }
@@ -120,7 +121,7 @@ void TF_ProcessarContabilizacaoInconsistencia::FormCreate()
 void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick()
 {
     m_relatorio->setDeviceType(report::ReportDevice::Printer);
-    m_relatorio->print(this);
+    report::printReport(*m_relatorio, this);
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::RelatorioBeforePrint()

@@ -8,10 +8,12 @@
 class QLabel;
 class QTableView;
 
+namespace korva::app {
+class QueryCursor;
+}
 namespace korva::db {
 class Query;
-class QueryCursor;
-} // namespace korva::db
+}
 namespace korva::forms {
 class QueryTableModel;
 }
@@ -87,7 +89,7 @@ private:
     QLabel *m_footerTotal;
     QToolButton *m_imprime;
     std::unique_ptr<report::ReportTemplate> m_template;
-    std::unique_ptr<db::QueryCursor> m_cursor;
+    std::unique_ptr<app::QueryCursor> m_cursor;
     std::unique_ptr<report::Report> m_relatorio;
     report::ReportLabel *m_pplbEmpresa = nullptr;
     report::ReportLabel *m_pplbPeriodo = nullptr;

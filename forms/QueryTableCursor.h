@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/QueryCursor.h"
+#include "app/QueryCursor.h"
 #include "report/TableCursor.h"
 
 namespace korva::forms {
@@ -28,7 +28,7 @@ public:
     int rowCount() const override; // fetches every row of the query
 
 private:
-    db::QueryCursor m_cursor;
+    app::QueryCursor m_cursor;
 };
 
 } // namespace korva::forms

@@ -1,8 +1,8 @@
 #include "forms/QueryTableModel.h"
 
+#include "db/FormatSettings.h"
 #include "db/Query.h"
-#include "forms/OrderByColumn.h"
-#include "report/FormatSettings.h"
+#include "db/SqlText.h"
 
 #include <QDateTime>
 
@@ -92,7 +92,7 @@ void QueryTableModel::orderByColumn(int column)
     if (!m_query || column < 0 || column >= m_query->fieldCount())
         return;
     const QString fieldName = m_query->field(column).name();
-    m_query->setSql(forms::orderByColumn(m_query->sql(), fieldName));
+    m_query->setSql(db::withOrderByField(m_query->sql(), fieldName));
     m_query->open();
 }
 
@@ -103,16 +103,16 @@ QString QueryTableModel::displayText(const QVariant &value)
     switch (value.typeId()) {
     case QMetaType::QDateTime: {
         const QDateTime dt = value.toDateTime();
-        const QString format = report::FormatSettings::current().shortDateFormat;
+        const QString format = db::FormatSettings::current().shortDateFormat;
         if (dt.time() == QTime(0, 0))
             return dt.date().toString(format);
         return dt.toString(format + QStringLiteral(" hh:mm:ss"));
     }
     case QMetaType::QDate:
-        return value.toDate().toString(report::FormatSettings::current().shortDateFormat);
+        return value.toDate().toString(db::FormatSettings::current().shortDateFormat);
     case QMetaType::Double: {
         QString text = QString::number(value.toDouble(), 'g', 15);
-        text.replace(QLatin1Char('.'), report::FormatSettings::current().decimalSeparator);
+        text.replace(QLatin1Char('.'), db::FormatSettings::current().decimalSeparator);
         return text;
     }
     default:

@@ -1,10 +1,10 @@
 #include "forms/SpreadsheetExport.h"
 
+#include "app/Abort.h"
+#include "db/FormatSettings.h"
 #include "forms/ExportProgress.h"
 #include "forms/MessageBox.h"
 #include "forms/OverwriteQuestion.h"
-#include "module/Abort.h"
-#include "report/FormatSettings.h"
 #include "report/SpreadsheetWriter.h"
 #include "report/TableCursor.h"
 
@@ -60,7 +60,7 @@ void SpreadsheetExport::exportar_excel2(report::TableCursor &Q_Registro, const Q
             {MessageBox::Button::Yes, MessageBox::Button::No});
         if (answer == MessageBox::Button::Yes)
             abrirPlanilha(caminho);
-    } catch (const module::Abort &) {
+    } catch (const app::Abort &) {
         throw;
     } catch (const std::exception &) {
         MessageBox::information(m_form,
@@ -74,7 +74,7 @@ void SpreadsheetExport::exportar_excel(report::TableCursor &Q_Registro, const QS
 {
     if (!confirmOverwrite(m_form, caminho))
         return;
-    const report::FormatSettings &format = report::FormatSettings::current();
+    const db::FormatSettings &format = db::FormatSettings::current();
     report::SpreadsheetWriter::Locale locale;
     locale.decimalSeparator = format.decimalSeparator;
     locale.shortDateFormat = format.shortDateFormat;

@@ -1,12 +1,12 @@
 #include "forms/TF_Preview.h"
 
+#include "app/Guard.h"
 #include "forms/Glyphs.h"
 #include "forms/TNumEdit.h"
-#include "module/Guard.h"
 #include "report/Report.h"
 #include "report/ReportDocument.h"
 #include "report/ReportGenerator.h"
-#include "report/ReportViewer.h"
+#include "report/widgets/ReportViewer.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -280,7 +280,7 @@ QAction *TF_Preview::addMenuItem(const QString &name, const QString &caption,
 
 void TF_Preview::run(void (TF_Preview::*handler)())
 {
-    module::guard(this, [this, handler] { (this->*handler)(); });
+    app::guard(this, [this, handler] { (this->*handler)(); });
 }
 
 TF_Preview *TF_Preview::current()
@@ -410,7 +410,7 @@ bool TF_Preview::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         const int code = key->key();
         const Qt::KeyboardModifiers modifiers = key->modifiers();
-        module::guard(this, [&] { NumEdit1KeyDown(code, modifiers); });
+        app::guard(this, [&] { NumEdit1KeyDown(code, modifiers); });
         // Not consumed: the box sees the key too.
     }
     return QDialog::eventFilter(watched, event);

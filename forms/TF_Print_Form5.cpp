@@ -1,5 +1,8 @@
 #include "forms/TF_Print_Form5.h"
 
+#include "app/Abort.h"
+#include "app/Application.h"
+#include "app/Guard.h"
 #include "forms/EnterKeyRule.h"
 #include "forms/FormFocus.h"
 #include "forms/LangComponent.h"
@@ -11,10 +14,8 @@
 #include "forms/TF_Preview.h"
 #include "forms/TF_RelatorioExportar.h"
 #include "forms/ToolBarStrip.h"
-#include "module/Abort.h"
-#include "module/Application.h"
-#include "module/Guard.h"
 #include "report/Report.h"
+#include "report/widgets/PrintReport.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -81,7 +82,7 @@ TF_Print_Form5::TF_Print_Form5(QWidget *parent)
         guardedClick(m_eventoImprimeFilho, m_imprime);
     });
     connect(m_exportar, &QToolButton::clicked, this,
-            [this] { module::guard(m_exportar, [this] { B_ExportarClick(m_exportar); }); });
+            [this] { app::guard(m_exportar, [this] { B_ExportarClick(m_exportar); }); });
     connect(m_sair, &QToolButton::clicked, this, [this] { B_SairClick(); });
 
     m_lang->setObjectName(QStringLiteral("siLang_F_Print_Form5"));
@@ -126,17 +127,17 @@ void TF_Print_Form5::showEvent(QShowEvent *event)
 {
     ensureCreated();
     TF_Global_Form5::showEvent(event);
-    module::guard(this, [this] { FormShow(); });
+    app::guard(this, [this] { FormShow(); });
 }
 
 void TF_Print_Form5::guardedClick(const ClickHandler &captured, QObject *sender)
 {
-    module::guard(sender, [&] {
+    app::guard(sender, [&] {
         // The focused control's exit validation runs now; whatever it
         // decides, the handler makes its own checks.
         FormFocus::leaveActiveControl(this);
         if (m_botaoClicado)
-            module::silentAbort(); // a run is in progress: drop the click
+            app::silentAbort(); // a run is in progress: drop the click
         m_botaoClicado = true;
         ResetOnExit reset(m_botaoClicado);
         if (captured)
@@ -183,8 +184,8 @@ void TF_Print_Form5::B_ConfiguraClick()
 
 void TF_Print_Form5::Preview(QObject *, report::Report &report)
 {
-    module::Application *app = module::Application::instance();
-    auto window = std::make_unique<TF_Preview>(app ? app->window() : nullptr);
+    app::Application *application = app::Application::instance();
+    auto window = std::make_unique<TF_Preview>(application ? application->window() : nullptr);
     TF_Preview::setCurrent(window.get());
     window->Execute(report);
 }
@@ -196,7 +197,7 @@ void TF_Print_Form5::exportar_pdf(report::Report &ppRelatorio, const QString &ca
     ppRelatorio.setDeviceType(report::ReportDevice::PDFFile);
     ppRelatorio.setOutputFileName(caminho);
     ppRelatorio.setShowPrintDialog(false);
-    ppRelatorio.print(this);
+    report::printReport(ppRelatorio, this);
     MessageBox::information(this, QStringLiteral("Relatório exportado com sucesso"));
 }
 

@@ -1,9 +1,9 @@
 #include "forms/TF_RelatorioExportar.h"
 
+#include "app/Application.h"
+#include "app/Guard.h"
 #include "forms/MessageBox.h"
 #include "forms/TF_Print_Form5.h"
-#include "module/Application.h"
-#include "module/Guard.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -61,7 +61,7 @@ TF_RelatorioExportar::TF_RelatorioExportar(QWidget *parent) : TF_Consult_Form5(p
     m_arquivo->setFixedSize(20, 22);
     m_arquivo->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     connect(m_arquivo, &QToolButton::clicked, this,
-            [this] { module::guard(m_arquivo, [this] { b_arquivoClick(); }); });
+            [this] { app::guard(m_arquivo, [this] { b_arquivoClick(); }); });
 
     auto *grid = new QGridLayout(client);
     grid->addWidget(m_label1, 0, 0);
@@ -107,7 +107,7 @@ void TF_RelatorioExportar::b_arquivoClick()
 
 bool TF_RelatorioExportar::B_LocalizaClick()
 {
-    module::guard(B_Localiza(), [this] {
+    app::guard(B_Localiza(), [this] {
         TF_Consult_Form5::B_LocalizaClick();
         salvar();
     });
@@ -138,8 +138,9 @@ void TF_RelatorioExportar::salvar()
 void TF_RelatorioExportar::exportar_relatorio(db::Query *Q_Registro, report::Report *ppRelatorio,
                                               int NumeroTotalColunas)
 {
-    module::Application *app = module::Application::instance();
-    auto dialog = std::make_unique<TF_RelatorioExportar>(app ? app->window() : nullptr);
+    app::Application *application = app::Application::instance();
+    auto dialog =
+        std::make_unique<TF_RelatorioExportar>(application ? application->window() : nullptr);
     currentDialog() = dialog.get();
     dialog->setQ_Registro(Q_Registro);
     dialog->setPpRelatorio(ppRelatorio);

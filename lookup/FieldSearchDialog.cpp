@@ -1,9 +1,9 @@
 #include "lookup/FieldSearchDialog.h"
 
+#include "app/Abort.h"
 #include "db/Query.h"
-#include "forms/OrderByColumn.h"
+#include "db/SqlText.h"
 #include "lookup/WaitCursor.h"
-#include "module/Abort.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -118,7 +118,7 @@ void FieldSearchDialog::runFieldSearch()
     const QString searchLine = QStringLiteral("WHERE ") +
                                SearchSql::columnExpression(m_fields->currentText(), mode) +
                                QLatin1Char(' ') + Predicado(operador, value);
-    Query().setSql(SearchSql::replaceSearchLine(Query().sql(), searchLine));
+    Query().setSql(db::withSearchCondition(Query().sql(), searchLine));
     if (db::Param *param = Query().findParam(SearchSql::ValueParam))
         param->setString(SearchSql::boundValue(operador, value));
     Query().open();
@@ -130,7 +130,7 @@ void FieldSearchDialog::orderByTitle(int column)
         return;
     const WaitCursor wait;
     const QString fieldName = Query().field(column).name();
-    Query().setSql(forms::orderByColumn(Query().sql(), fieldName));
+    Query().setSql(db::withOrderByField(Query().sql(), fieldName));
     Query().open();
 }
 
@@ -142,7 +142,7 @@ void FieldSearchDialog::acceptSingleMatch()
     Query().next();
     if (!Query().eof()) {
         Query().first();
-        module::silentAbort();
+        app::silentAbort();
     }
     Query().first();
     B_OKClick();

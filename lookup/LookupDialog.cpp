@@ -1,9 +1,9 @@
 #include "lookup/LookupDialog.h"
 
+#include "app/Guard.h"
 #include "db/Query.h"
 #include "forms/QueryTableModel.h"
 #include "lookup/KeyMenus.h"
-#include "module/Guard.h"
 
 #include <QAction>
 #include <QEventLoop>
@@ -123,7 +123,7 @@ void LookupDialog::DBGrid1TitleClick(int) {}
 
 void LookupDialog::handle(const std::function<void()> &handler)
 {
-    module::guard(this, handler);
+    app::guard(this, handler);
 }
 
 QVariant LookupDialog::currentValue(int index) const

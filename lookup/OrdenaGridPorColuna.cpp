@@ -1,11 +1,12 @@
 #include "lookup/OrdenaGridPorColuna.h"
 
+#include "app/Abort.h"
 #include "db/Query.h"
+#include "db/SqlText.h"
 #include "forms/MessageBox.h"
 #include "forms/QueryTableModel.h"
 #include "lookup/SearchSql.h"
 #include "lookup/WaitCursor.h"
-#include "module/Abort.h"
 
 #include <QTableView>
 #include <QVariantMap>
@@ -48,7 +49,7 @@ QString ordenaSqlPorColuna(const QString &sqlText, const QString &fieldName)
     QString result = head;
     if (!filter.isEmpty())
         result += QStringLiteral(" where ") + filter.trimmed();
-    const QString quoted = SearchSql::quoteName(fieldName);
+    const QString quoted = db::quoteName(fieldName);
     const QString ascending = QStringLiteral(" ASC /* ORDER ASC */");
     const QString direction = sqlText.contains(QStringLiteral(" order by ") + quoted + ascending)
                                   ? QStringLiteral(" DESC /* ORDER DESC */")
@@ -91,7 +92,7 @@ void OrdenaGridPorColuna(QTableView *grid, int column)
         restoreValues();
         query->close();
         query->open();
-        module::silentAbort();
+        app::silentAbort();
     }
 }
 

@@ -20,7 +20,7 @@ QString ordenaSqlPorColuna(const QString &sqlText, const QString &fieldName);
 // descending on successive clicks of one title, keeping the query's
 // parameter values; wait cursor meanwhile. When the query cannot be reopened:
 // the message "Erro no filtro!" (error icon), the previous text put back and
-// reopened, then the silent abort (module::Abort is thrown).
+// reopened, then the silent abort (app::Abort is thrown).
 void OrdenaGridPorColuna(QTableView *grid, int column);
 
 } // namespace korva::lookup

@@ -1,9 +1,9 @@
 #include "lookup/SearchSql.h"
 
+#include "db/SqlText.h"
+
 namespace korva::lookup {
 
-const QString SearchSql::WhereMarker = QStringLiteral("/* Clausula WHERE */");
-const QString SearchSql::OrderByMarker = QStringLiteral("/* Clausula ORDER BY */");
 const QString SearchSql::ValueParam = QStringLiteral("VALOR_PESQUISA");
 
 QString SearchSql::convertCase(const QString &text, CaseMode mode)
@@ -19,16 +19,9 @@ QString SearchSql::convertCase(const QString &text, CaseMode mode)
     return result;
 }
 
-QString SearchSql::quoteName(const QString &name)
-{
-    QString inner = name;
-    inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + inner + QLatin1Char('"');
-}
-
 QString SearchSql::columnExpression(const QString &fieldName, CaseMode mode)
 {
-    const QString quoted = quoteName(fieldName);
+    const QString quoted = db::quoteName(fieldName);
     switch (mode) {
     case CaseMode::Upper:
         return QStringLiteral("UPPER(%1)").arg(quoted);
@@ -83,34 +76,11 @@ QString SearchSql::boundValue(const QString &operador, const QString &valor)
 
 QStringList SearchSql::wrap(const QString &sql, const QString &orderField)
 {
-    QStringList lines{QStringLiteral("SELECT * FROM ("), sql, QStringLiteral(")"), WhereMarker,
-                      OrderByMarker};
+    QStringList lines{QStringLiteral("SELECT * FROM ("), sql, QStringLiteral(")"),
+                      db::whereMarker(), db::orderByMarker()};
     if (!orderField.trimmed().isEmpty())
-        lines.append(QStringLiteral("ORDER BY ") + quoteName(orderField.trimmed()));
+        lines.append(QStringLiteral("ORDER BY ") + db::quoteName(orderField.trimmed()));
     return lines;
-}
-
-QStringList SearchSql::replaceSearchLine(const QStringList &lines, const QString &searchLine)
-{
-    int where = -1;
-    int orderBy = -1;
-    for (int i = 0; i < lines.size(); ++i) {
-        if (lines.at(i).contains(WhereMarker))
-            where = i;
-        if (lines.at(i).contains(OrderByMarker))
-            orderBy = i;
-    }
-    QStringList result = lines;
-    if (where < 0) {
-        result.append(WhereMarker);
-        result.append(searchLine);
-        return result;
-    }
-    if (orderBy > where)
-        result.remove(where, orderBy - where);
-    result.insert(where, WhereMarker);
-    result.insert(where + 1, searchLine);
-    return result;
 }
 
 } // namespace korva::lookup

@@ -1,6 +1,7 @@
 #include "lookup/TF_PesquisaGlobal5Report.h"
 
 #include "db/Query.h"
+#include "db/SqlText.h"
 #include "forms/MessageBox.h"
 #include "lookup/ReportGridDelegate.h"
 #include "lookup/WaitCursor.h"
@@ -103,7 +104,7 @@ void TF_PesquisaGlobal5Report::MontaConsultaBase()
 {
     Query().close();
     Query().setSql({QStringLiteral("SELECT T.*  FROM ("), parametrosPesquisa.Sql,
-                    QStringLiteral(") T "), SearchSql::WhereMarker, SearchSql::OrderByMarker});
+                    QStringLiteral(") T "), db::whereMarker(), db::orderByMarker()});
     Query().open();
 }
 

@@ -1,10 +1,12 @@
 #include "module/ControlPack.h"
 
-#include "module/Trace.h"
+#include "app/Trace.h"
 
 #include <cstdio>
 
 namespace korva::module {
+
+using app::trace;
 
 namespace {
 bool s_initialized = false;

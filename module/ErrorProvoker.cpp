@@ -1,9 +1,9 @@
 #include "module/ErrorProvoker.h"
 
+#include "app/Guard.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Query.h"
-#include "module/Guard.h"
 
 #include <QEvent>
 #include <QTimer>

@@ -1,14 +1,14 @@
 #include "module/Lifecycle.h"
 
+#include "app/Application.h"
+#include "app/DbHelpers.h"
+#include "app/Trace.h"
 #include "db/Database.h"
+#include "db/FormatSettings.h"
 #include "forms/LangDispatcher.h"
 #include "forms/MessageBox.h"
-#include "module/Application.h"
 #include "module/ControlPack.h"
-#include "module/DbHelpers.h"
 #include "module/SharedInstances.h"
-#include "module/Trace.h"
-#include "report/FormatSettings.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -20,6 +20,10 @@
 #include <stdexcept>
 
 namespace korva::module {
+
+using app::Application;
+using app::ObtemDataHoraServidor;
+using app::trace;
 
 namespace {
 
@@ -125,7 +129,7 @@ void load()
     ControlPack::initialize();
     s.application = std::make_unique<Application>();
     createSharedInstances(s.application->window(), DeploymentSettings::load());
-    report::FormatSettings::current().shortDateFormat = QStringLiteral("dd/MM/yyyy");
+    db::FormatSettings::current().shortDateFormat = QStringLiteral("dd/MM/yyyy");
     s.loaded = true;
     trace(QStringLiteral("loaded"));
 }

@@ -1,13 +1,15 @@
 #include "module/SharedInstances.h"
 
+#include "app/Trace.h"
 #include "module/ErrorProvoker.h"
-#include "module/Trace.h"
 
 #include <QWidget>
 #include <functional>
 #include <vector>
 
 namespace korva::module {
+
+using app::trace;
 
 TF_PesquisaGlobal *F_PesquisaGlobal = nullptr;
 TF_PesquisaGlobal2 *F_PesquisaGlobal2 = nullptr;

@@ -1,11 +1,11 @@
 #include "module/TDataModule_Library.h"
 
 #include "db/Database.h"
+#include "db/FormatSettings.h"
 #include "db/Query.h"
 #include "forms/LangDispatcher.h"
 #include "forms/MessageBox.h"
 #include "module/Localizer.h"
-#include "report/FormatSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,7 +21,7 @@ constexpr QLatin1String kPrefix("*BDE*");
 double toNumber(const QString &text, double fallback)
 {
     QString normalized = text.trimmed();
-    const QChar separator = report::FormatSettings::current().decimalSeparator;
+    const QChar separator = db::FormatSettings::current().decimalSeparator;
     if (separator != QLatin1Char('.')) {
         if (normalized.contains(QLatin1Char('.')))
             return fallback;

@@ -6,18 +6,18 @@
 
 #include <memory>
 
-class QWidget;
-
 namespace korva::report {
 
 class DataCursor;
 class ReportDocument;
+class ReportOutput;
 class ReportTemplate;
 
 // A template bound to its rows and to an output device, as report forms use
-// it: choose the device, then print(). The Screen device is shown by a
-// ReportViewer (bound to a ReportGenerator) instead. Holds references only:
-// the template and the cursor must outlive it.
+// it: choose the device, then print it with widgets/PrintReport.h, or send
+// it to an output of your own with print(output). The Screen device is shown
+// by a ReportViewer (bound to a ReportGenerator) instead. Holds references
+// only: the template and the cursor must outlive it.
 class Report
 {
 public:
@@ -40,12 +40,10 @@ public:
     // Generates every page now.
     std::unique_ptr<ReportDocument> generate();
 
-    // Generates and sends to the device: PDFFile writes outputFileName();
-    // Printer prints on the default printer or the one chosen in the dialog.
-    // Returns false when the user cancels the dialog. Throws std::runtime_error
-    // when the output fails and std::logic_error for the Screen device or a
-    // PDF without file name.
-    bool print(QWidget *parent = nullptr);
+    // Asks the output to prepare, generates every page and writes them to
+    // it. false when the user cancels (before generation, or at the output's
+    // own dialog). Throws what the generation or the output throws.
+    bool print(ReportOutput &output);
 
 private:
     ReportTemplate &m_report;

@@ -1,6 +1,6 @@
 #include "report/ReportFormat.h"
 
-#include "report/FormatSettings.h"
+#include "db/FormatSettings.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -9,6 +9,8 @@
 #include <vector>
 
 namespace korva::report {
+
+using db::FormatSettings;
 
 namespace {
 

@@ -6,7 +6,7 @@
 namespace korva::report {
 
 // Text of values as reports print them, with the separators and date format
-// of FormatSettings::current().
+// of db::FormatSettings::current().
 class ReportFormat
 {
 public:

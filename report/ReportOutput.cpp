@@ -4,18 +4,15 @@
 #include "report/ReportPainter.h"
 
 #include <QPageLayout>
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QPrintDialog>
-#include <QPrinter>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace korva::report {
 
-namespace {
-
-QPageLayout layoutFor(const ReportDocument &document)
+QPageLayout ReportOutput::pageLayout(const ReportDocument &document)
 {
     const bool landscape = document.pageWidthMm() > document.pageHeightMm();
     const QSizeF portrait = landscape ? QSizeF(document.pageHeightMm(), document.pageWidthMm())
@@ -25,9 +22,7 @@ QPageLayout layoutFor(const ReportDocument &document)
                        QPageLayout::Millimeter);
 }
 
-} // namespace
-
-void ReportOutput::paintRange(const ReportDocument &document, QPagedPaintDevice &device,
+void ReportOutput::paintPages(const ReportDocument &document, QPagedPaintDevice &device,
                               double resolutionDpi, int fromPage, int toPage)
 {
     if (fromPage <= 0 && toPage <= 0) {
@@ -46,41 +41,6 @@ void ReportOutput::paintRange(const ReportDocument &document, QPagedPaintDevice 
         paintPage(painter, *document.page(number), scale);
     }
     painter.end();
-}
-
-void ReportOutput::writePdf(const ReportDocument &document, const QString &fileName)
-{
-    QPdfWriter writer(fileName);
-    writer.setPageLayout(layoutFor(document));
-    writer.setResolution(1200);
-    writer.setCreator(QStringLiteral("korva report"));
-    paintRange(document, writer, writer.resolution(), 0, 0);
-}
-
-void ReportOutput::print(const ReportDocument &document, QPrinter &printer, int fromPage,
-                         int toPage)
-{
-    printer.setFullPage(true);
-    printer.setPageLayout(layoutFor(document));
-    paintRange(document, printer, printer.resolution(), fromPage, toPage);
-}
-
-bool ReportOutput::printWithDialog(const ReportDocument &document, QWidget *parent)
-{
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, parent);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-    dialog.setMinMax(1, std::max(1, document.pageCount()));
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    int from = 0;
-    int to = 0;
-    if (printer.printRange() == QPrinter::PageRange) {
-        from = printer.fromPage();
-        to = printer.toPage();
-    }
-    print(document, printer, from, to);
-    return true;
 }
 
 } // namespace korva::report

@@ -1,37 +1,43 @@
 #pragma once
 
-#include <QString>
-
+class QPageLayout;
 class QPagedPaintDevice;
-class QPrinter;
-class QWidget;
 
 namespace korva::report {
 
 class ReportDocument;
 
-// Sends a generated document to a paged device with paintPage(). Page
-// numbers are 1-based and inclusive; 0 for both means every page.
+// Where a generated report goes: a PDF file (PdfOutput), a printer
+// (widgets/PrinterOutput) or a spreadsheet. Report::print() calls prepare()
+// before any page is generated, then write() with the whole document.
+//
+// A new output implements write(), and prepare() when it must ask the user
+// something first. Paged outputs paint with paintPages().
 class ReportOutput
 {
 public:
-    // Writes the document to a PDF file (overwriting it), one sheet per page
-    // at the document's paper size, no dialog. Throws std::runtime_error when
-    // the file cannot be written.
-    static void writePdf(const ReportDocument &document, const QString &fileName);
+    virtual ~ReportOutput() = default;
 
-    // Prints pages fromPage..toPage on an already set-up printer. Throws
-    // std::runtime_error when the printer cannot start.
-    static void print(const ReportDocument &document, QPrinter &printer, int fromPage = 0,
-                      int toPage = 0);
+    // Runs before the document is generated (a dialog that chooses the
+    // destination belongs here). false: the user cancelled, nothing is
+    // generated or written. The default accepts.
+    virtual bool prepare() { return true; }
 
-    // Shows the print dialog (printer choice and page range) and prints the
-    // chosen pages; false when the user cancels.
-    static bool printWithDialog(const ReportDocument &document, QWidget *parent = nullptr);
+    // Sends the generated document. false when the user cancels at this
+    // point. Throws std::runtime_error when the output fails.
+    virtual bool write(const ReportDocument &document) = 0;
 
-private:
-    static void paintRange(const ReportDocument &document, QPagedPaintDevice &device,
-                           double resolutionDpi, int fromPage, int toPage);
+protected:
+    // The document's paper as a page layout (mm, no margins; landscape when
+    // the page is wider than high).
+    static QPageLayout pageLayout(const ReportDocument &document);
+
+    // Paints pages fromPage..toPage (1-based, inclusive; 0 for both means
+    // every page) on the device, one device page per report page, at the
+    // device's resolution in dots per inch. Throws std::runtime_error when
+    // the device cannot be opened.
+    static void paintPages(const ReportDocument &document, QPagedPaintDevice &device,
+                           double resolutionDpi, int fromPage = 0, int toPage = 0);
 };
 
 } // namespace korva::report

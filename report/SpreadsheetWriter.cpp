@@ -34,11 +34,6 @@ int skipDigits(const QString &text, int &i)
     return i - start;
 }
 
-bool hasTime(const QDateTime &value)
-{
-    return value.time() != QTime(0, 0);
-}
-
 // Calls progress every ProgressStep rows.
 void report(const SpreadsheetWriter::Progress &progress, int rows)
 {
@@ -74,8 +69,8 @@ void SpreadsheetWriter::writeTable(TableCursor &cursor, const QString &path, int
                 continue; // an empty cell, not 0 or the day zero
             if (kind == FieldKind::Date || kind == FieldKind::DateTime) {
                 const QDateTime dateTime = value.toDateTime();
-                book.writeDateTime(sheet, row, k, dateTime,
-                                   kind == FieldKind::DateTime && hasTime(dateTime));
+                book.writeDateTime(sheet, row, k, dateTime.date(), dateTime.time(),
+                                   kind == FieldKind::DateTime);
             } else {
                 book.writeNumber(sheet, row, k, value.toDouble());
             }
@@ -130,7 +125,7 @@ void SpreadsheetWriter::writeTyped(TableCursor &cursor, const QString &path, int
                 const QDateTime dateTime = value.typeId() == QMetaType::QDateTime
                                                ? value.toDateTime()
                                                : QDateTime(*date, QTime(0, 0));
-                book.writeDateTime(sheet, row, k, dateTime, hasTime(dateTime));
+                book.writeDateTime(sheet, row, k, dateTime, true);
             } else {
                 book.writeText(sheet, row, k, text);
             }

@@ -56,7 +56,11 @@ void XlsxWorkbook::writeText(int sheet, int row, int column, const QString &text
 {
     if (text.isEmpty())
         return;
-    m_utf8 = text.toUtf8();
+    const qsizetype space = m_encoder.requiredSpace(text.size()) + 1;
+    if (m_utf8.size() < space)
+        m_utf8.resize(space);
+    char *end = m_encoder.appendToBuffer(m_utf8.data(), text);
+    *end = '\0';
     check(worksheet_write_string(this->sheet(sheet), lxw_row_t(row), lxw_col_t(column),
                                  m_utf8.constData(), nullptr),
           "the text cell could not be written");
@@ -72,12 +76,17 @@ void XlsxWorkbook::writeNumber(int sheet, int row, int column, double value)
 void XlsxWorkbook::writeDateTime(int sheet, int row, int column, const QDateTime &value,
                                  bool withTime)
 {
-    const QDate date = value.date();
-    const QTime time = value.time();
+    writeDateTime(sheet, row, column, value.date(), value.time(), withTime);
+}
+
+void XlsxWorkbook::writeDateTime(int sheet, int row, int column, QDate date, QTime time,
+                                 bool withTime)
+{
     lxw_datetime cell = {date.year(), date.month(),  date.day(),
                          time.hour(), time.minute(), time.second() + time.msec() / 1000.0};
+    const bool timeShown = withTime && time != QTime(0, 0);
     check(worksheet_write_datetime(this->sheet(sheet), lxw_row_t(row), lxw_col_t(column), &cell,
-                                   withTime ? m_dateTimeFormat : m_dateFormat),
+                                   timeShown ? m_dateTimeFormat : m_dateFormat),
           "the date cell could not be written");
 }
 

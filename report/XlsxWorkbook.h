@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
+#include <QStringEncoder>
+#include <QTime>
 
 #include <vector>
 
@@ -35,8 +38,10 @@ public:
     // An empty text writes nothing.
     void writeText(int sheet, int row, int column, const QString &text);
     void writeNumber(int sheet, int row, int column, double value);
-    // A date cell shown as dd/mm/yyyy, or dd/mm/yyyy hh:mm:ss when withTime.
+    // A date cell shown as dd/mm/yyyy, or dd/mm/yyyy hh:mm:ss when the time
+    // is not midnight and withTime is set.
     void writeDateTime(int sheet, int row, int column, const QDateTime &value, bool withTime);
+    void writeDateTime(int sheet, int row, int column, QDate date, QTime time, bool withTime);
     // Column width in the spreadsheet's character units.
     void setColumnWidth(int sheet, int column, double width);
 
@@ -52,7 +57,8 @@ private:
     lxw_format *m_dateFormat = nullptr;
     lxw_format *m_dateTimeFormat = nullptr;
     std::vector<lxw_worksheet *> m_sheets;
-    QByteArray m_utf8; // scratch buffer for cell texts
+    QStringEncoder m_encoder{QStringEncoder::Utf8};
+    QByteArray m_utf8; // scratch buffer for cell texts, reused
     bool m_closed = false;
 };
 

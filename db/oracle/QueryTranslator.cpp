@@ -1,5 +1,6 @@
 #include "db/oracle/QueryTranslator.h"
 
+#include "db/SqlText.h"
 #include "db/oracle/OracleValue.h"
 #include "db/oracle/OuterJoinPlanner.h"
 #include "db/oracle/SyntaxError.h"
@@ -10,11 +11,6 @@
 namespace korva::db::oracle {
 
 namespace {
-
-QString quoteName(const QString &name)
-{
-    return QLatin1Char('"') + QString(name).replace(u'"', QLatin1String("\"\"")) + QLatin1Char('"');
-}
 
 QString quoteString(const QString &text)
 {

@@ -1,2 +1,2 @@
-// libkorva_expedicao_core.so: the module's code (korva_module, linked whole),
+// libkorva_expedicao_core.so: the module's code (the objects of korva_module),
 // loaded as a dependency of libkorva_expedicao.so.

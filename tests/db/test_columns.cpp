@@ -3,7 +3,6 @@
 
 #include "db/Database.h"
 #include "db/Query.h"
-#include "db/QueryCursor.h"
 #include "tests/db/DbTestSupport.h"
 
 namespace korva::db::test {
@@ -112,27 +111,6 @@ TEST_F(ColumnTypeTest, StarOverADerivedTableKeepsTheInnerNamesAndTypes)
     EXPECT_EQ(query.field(2).name(), QStringLiteral("OBS"));
     EXPECT_EQ(query.field(1).dataType(), FieldType::DateTime);
     EXPECT_EQ(query.field(1).asDateTime(), QDateTime(QDate(2024, 3, 1), QTime(0, 0)));
-}
-
-TEST_F(ColumnTypeTest, ReportCursorReadsTheQuery)
-{
-    Query query;
-    query.setSql(
-        {QStringLiteral("SELECT ID, EMISSAO AS \"Data\" FROM KORVA_VEN.PEDIDO ORDER BY ID")});
-    query.open();
-    QueryCursor cursor(query);
-    const int id = cursor.fieldIndex(QStringLiteral("id"));
-    const int date = cursor.fieldIndex(QStringLiteral("DATA"));
-    EXPECT_EQ(cursor.fieldIndex(QStringLiteral("NADA")), -1);
-    EXPECT_FALSE(cursor.isDateTimeField(id));
-    EXPECT_TRUE(cursor.isDateTimeField(date));
-    QList<QVariant> dates;
-    for (cursor.first(); !cursor.eof(); cursor.next())
-        dates.append(cursor.value(date));
-    ASSERT_EQ(dates.size(), 2);
-    EXPECT_FALSE(dates.at(0).isValid());
-    EXPECT_EQ(dates.at(1).toDateTime(), QDateTime(QDate(2024, 3, 1), QTime(8, 30)));
-    EXPECT_FALSE(cursor.value(99).isValid());
 }
 
 } // namespace

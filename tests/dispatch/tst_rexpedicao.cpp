@@ -102,6 +102,7 @@ private slots:
     void stateRightAfterOpening();
     void uncheckingResetsTheRow();
     void productionOrderLocksTheAnalyticReport();
+    void companyOutsideTheListLeavesTheComboEmpty();
     void modePerCompany_data();
     void modePerCompany();
     void anotherCompanySwitchesTheModeAndKeepsTheCode();
@@ -300,6 +301,32 @@ void TestRExpedicao::productionOrderLocksTheAnalyticReport()
     QVERIFY(f.rgTipoImpressaoNovo()->isEnabled());
     QCOMPARE(f.rgTipoImpressaoNovo()->itemIndex(), 0);
     QCOMPARE(f.filtros().tipo, ExpedicaoFiltros::Tipo::Analitico);
+}
+
+void TestRExpedicao::companyOutsideTheListLeavesTheComboEmpty()
+{
+    // The other company of the scenario is not among the user's companies.
+    useSession(kUserAll, m_regiao->outra.company());
+    auto form = openForm();
+    TF_RExpedicao &f = *form;
+    QCOMPARE(
+        f.Q_Empresa().sql().join(' '),
+        QStringLiteral("select * from( select codigo_empresa, "
+                       "'('||to_char(codigo_empresa,'09')||') '||razao_social razao_social, "
+                       "uf, cidade ||' - ' ||uf cidade, razao_social nome_empresa from "
+                       "korva_fis.empresa where korva.permissao_empresa(empresa.codigo_empresa)"
+                       " = 1 )order by razao_social"));
+    QCOMPARE(f.Q_Permissao().sql().join(' '),
+             QStringLiteral("SELECT VISUALIZAR_REGIOES FROM KORVA_RH.FUNCIONARIO WHERE USERNAME = "
+                            "USER"));
+    QVERIFY(f.DBLookupComboBox1()->count() >= 2);
+    QCOMPARE(f.DBLookupComboBox1()->currentIndex(), -1);
+    QCOMPARE(f.filtros().empresa, 0.0);
+    // The searches use the list's first row.
+    QCOMPARE(f.filtrosPesquisa().empresa, f.DBLookupComboBox1()->itemData(0).toDouble());
+    QVERIFY(f.DBLookupComboBox1()->itemText(0).endsWith(
+        QStringLiteral(") Frigorífico %1").arg(f.filtrosPesquisa().empresa)));
+    QCOMPARE(m_seen->errors, QStringList());
 }
 
 void TestRExpedicao::modePerCompany_data()
@@ -663,10 +690,12 @@ void TestRExpedicao::pickerWritesTheMarkedCodes()
     f.sEdit1()->setText(QStringLiteral("99"));
     QPointer<TF_RExpedicaoLinhas> picker;
     QStringList titulos;
+    QString linhasSql;
     ModalWatcher watcher([&](QWidget *modal) {
         picker = qobject_cast<TF_RExpedicaoLinhas *>(modal);
         if (!picker)
             return;
+        linhasSql = picker->Q_Linhas().sql().join(' ');
         QAbstractItemModel *model = picker->DBGrid1()->model();
         while (model->canFetchMore({}))
             model->fetchMore({});
@@ -689,6 +718,9 @@ void TestRExpedicao::pickerWritesTheMarkedCodes()
     f.B_Linhas()->click();
     QCOMPARE(watcher.seen(), QStringList{"F_RExpedicaoLinhas"});
     QCOMPARE(titulos, QStringList({"Código", "Descrição", "Sigla"}));
+    QCOMPARE(linhasSql,
+             QStringLiteral("SELECT L.CODIGO_LINHA , L.DESCRICAO , L.SIGLA FROM KORVA_VEN.LINHA L "
+                            "ORDER BY L.DESCRICAO"));
     QCOMPARE(f.sEdit1()->text(), texto);
     QCOMPARE(m_seen->errors, QStringList());
     QTRY_VERIFY(picker.isNull()); // released after the modal call

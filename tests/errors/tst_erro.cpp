@@ -2,15 +2,15 @@
 #include "ErrorsTestDatabase.h"
 #include "ModalWatcher.h"
 
+#include "app/Abort.h"
+#include "app/Application.h"
+#include "app/Guard.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Query.h"
 #include "db/Session.h"
 #include "errors/TF_Erro.h"
 #include "errors/TF_ProcessarContabilizacaoInconsistencia.h"
-#include "module/Abort.h"
-#include "module/Application.h"
-#include "module/Guard.h"
 
 #include <QAction>
 #include <QApplication>
@@ -69,7 +69,10 @@ void TestErro::ordinaryErrorShowsTranslatedTextAndKeepsRaw()
     bool memoFocused = false;
     ModalWatcher watcher([&](QWidget *modal) {
         memo = erro.Memo1()->toPlainText();
-        memoFocused = modal == &erro && erro.Memo1()->hasFocus();
+        // The focus arrives with the window's activation, which may lag
+        // behind its showing on a loaded machine.
+        memoFocused =
+            modal == &erro && QTest::qWaitFor([&] { return erro.Memo1()->hasFocus(); }, 2000);
     });
     erro.Translate(nullptr, std::runtime_error(raw.toStdString()));
 
@@ -206,14 +209,14 @@ void TestErro::guardedHandlerErrorsReachTheWindow()
     // the window, translated; the silent abort never gets there.
     ErrorsTestDatabase db;
     db.connect();
-    module::Application application;
+    app::Application application;
     auto *erro = new TF_Erro(application.window());
     application.setExceptionHandler(
         [erro](QObject *sender, const std::exception &error) { erro->Translate(sender, error); });
     QString memo;
     ModalWatcher watcher([&](QWidget *) { memo = erro->Memo1()->toPlainText(); });
 
-    module::guard(nullptr, [] {
+    app::guard(nullptr, [] {
         db::Query query;
         query.setSql({QStringLiteral("select * from korva_ven.tabela_inexistente")});
         query.open();
@@ -223,7 +226,7 @@ void TestErro::guardedHandlerErrorsReachTheWindow()
     QVERIFY(erro->sMensagemTecnica().contains(QLatin1String("tabela_inexistente"),
                                               Qt::CaseInsensitive));
 
-    module::guard(nullptr, [] { module::silentAbort(); });
+    app::guard(nullptr, [] { app::silentAbort(); });
     QCOMPARE(watcher.seen().size(), 1);
 }
 

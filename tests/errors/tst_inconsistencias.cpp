@@ -8,6 +8,7 @@
 #include "report/Report.h"
 #include "report/ReportDocument.h"
 #include "report/ReportPainter.h"
+#include "report/widgets/PrintReport.h"
 
 #include <QDate>
 #include <QHeaderView>
@@ -189,7 +190,7 @@ void TestInconsistencias::longErrorIsCutInGridAndWholeInReport()
     const QString pdf = dir.filePath(QStringLiteral("inconsistencias.pdf"));
     listing.Relatorio().setDeviceType(report::ReportDevice::PDFFile);
     listing.Relatorio().setOutputFileName(pdf);
-    QVERIFY(listing.Relatorio().print());
+    QVERIFY(report::printReport(listing.Relatorio()));
     QProcess process;
     process.start(QStringLiteral(PDFTOTEXT), {pdf, QStringLiteral("-")});
     QVERIFY(process.waitForFinished(20000));

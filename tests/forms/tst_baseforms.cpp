@@ -1,7 +1,7 @@
 // The base forms as a user meets them: the Enter rule, Esc, the search
 // button's exit validation and the ordering lines of a column-title click.
+#include "db/SqlText.h"
 #include "forms/EnterKeyRule.h"
-#include "forms/OrderByColumn.h"
 #include "forms/TF_Consult_Form5.h"
 #include "forms/TNumEdit.h"
 #include "forms/ToolBarStrip.h"
@@ -261,7 +261,7 @@ void TstBaseForms::orderingLines()
     QFETCH(QStringList, lines);
     QFETCH(QString, field);
     QFETCH(QStringList, expected);
-    QCOMPARE(orderByColumn(lines, field), expected);
+    QCOMPARE(korva::db::withOrderByField(lines, field), expected);
 }
 
 QTEST_MAIN(TstBaseForms)

@@ -2,12 +2,12 @@
 // the page box and its keys, the zoom choices, the buttons and shortcuts.
 #include "ListReport.h"
 
+#include "app/Application.h"
 #include "forms/TF_Preview.h"
 #include "forms/TNumEdit.h"
-#include "module/Application.h"
 #include "report/ReportDocument.h"
 #include "report/ReportGenerator.h"
-#include "report/ReportViewer.h"
+#include "report/widgets/ReportViewer.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -64,7 +64,7 @@ class TstPreview : public QObject
 private slots:
     void initTestCase()
     {
-        m_app = std::make_unique<module::Application>();
+        m_app = std::make_unique<app::Application>();
         m_app->setExceptionHandler(
             [this](QObject *, const std::exception &error) { m_errors << error.what(); });
     }
@@ -85,7 +85,7 @@ private slots:
     void shortcuts();
 
 private:
-    std::unique_ptr<module::Application> m_app;
+    std::unique_ptr<app::Application> m_app;
     QStringList m_errors;
 };
 

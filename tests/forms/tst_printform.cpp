@@ -3,17 +3,17 @@
 // preview window service and the PDF export.
 #include "ListReport.h"
 
+#include "app/Abort.h"
+#include "app/Application.h"
 #include "forms/LangDispatcher.h"
 #include "forms/MessageBox.h"
 #include "forms/PrintToolbarTexts.h"
 #include "forms/TF_Preview.h"
 #include "forms/TF_Print_Form5.h"
 #include "forms/TNumEdit.h"
-#include "module/Abort.h"
-#include "module/Application.h"
 #include "report/ReportDocument.h"
 #include "report/ReportGenerator.h"
-#include "report/ReportViewer.h"
+#include "report/widgets/ReportViewer.h"
 
 #include <QFile>
 #include <QMessageBox>
@@ -107,7 +107,7 @@ class TstPrintForm : public QObject
 private slots:
     void initTestCase()
     {
-        m_app = std::make_unique<module::Application>();
+        m_app = std::make_unique<app::Application>();
         m_app->setExceptionHandler(
             [this](QObject *, const std::exception &error) { m_errors << error.what(); });
     }
@@ -133,7 +133,7 @@ private slots:
     void pdfExportFailureShowsNoSuccess();
 
 private:
-    std::unique_ptr<module::Application> m_app;
+    std::unique_ptr<app::Application> m_app;
     QStringList m_errors;
 };
 
@@ -249,7 +249,7 @@ void TstPrintForm::theNextClickRunsAfterAHandlerEnds()
         if (failure == QLatin1String("error"))
             throw std::runtime_error("sem conexão");
         if (failure == QLatin1String("abort"))
-            module::silentAbort();
+            app::silentAbort();
     };
     form.B_Imprime()->click();
     QVERIFY(!form.BotaoClicado());

@@ -1,16 +1,16 @@
 #include "SeenMessages.h"
 
+#include "app/Application.h"
 #include "forms/MessageBox.h"
-#include "module/Application.h"
 
 #include <QMessageBox>
 
 using korva::forms::MessageBox;
 
-SeenMessages::SeenMessages() : m_application(std::make_unique<korva::module::Application>())
+SeenMessages::SeenMessages() : m_application(std::make_unique<korva::app::Application>())
 {
     m_application->setExceptionHandler([this](QObject *, const std::exception &error) {
-        errors.append(korva::module::Application::messageOf(error));
+        errors.append(korva::app::Application::messageOf(error));
     });
     MessageBox::setShowHook([this](QMessageBox &box) -> std::optional<MessageBox::Button> {
         messages.append(box.text());

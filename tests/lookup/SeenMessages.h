@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <memory>
 
-namespace korva::module {
+namespace korva::app {
 class Application;
 }
 
@@ -27,5 +27,5 @@ public:
     }
 
 private:
-    std::unique_ptr<korva::module::Application> m_application;
+    std::unique_ptr<korva::app::Application> m_application;
 };

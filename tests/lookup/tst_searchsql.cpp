@@ -1,4 +1,5 @@
 // The SQL text work of the lookup windows, without a database.
+#include "db/SqlText.h"
 #include "lookup/OrdenaGridPorColuna.h"
 #include "lookup/SearchSql.h"
 
@@ -87,8 +88,8 @@ void TestSearchSql::searchLineReplacesOnlyTheSearchPart()
     QStringList lines = SearchSql::wrap(QStringLiteral("SELECT X FROM T"), QStringLiteral(" X "));
     QCOMPARE(lines, QStringList({"SELECT * FROM (", "SELECT X FROM T", ")", "/* Clausula WHERE */",
                                  "/* Clausula ORDER BY */", "ORDER BY \"X\""}));
-    lines = SearchSql::replaceSearchLine(lines, QStringLiteral("WHERE A"));
-    lines = SearchSql::replaceSearchLine(lines, QStringLiteral("WHERE B"));
+    lines = korva::db::withSearchCondition(lines, QStringLiteral("WHERE A"));
+    lines = korva::db::withSearchCondition(lines, QStringLiteral("WHERE B"));
     QCOMPARE(lines, QStringList({"SELECT * FROM (", "SELECT X FROM T", ")", "/* Clausula WHERE */",
                                  "WHERE B", "/* Clausula ORDER BY */", "ORDER BY \"X\""}));
 }

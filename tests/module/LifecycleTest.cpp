@@ -3,14 +3,14 @@
 #include "ModalCloser.h"
 #include "ModuleTestDatabase.h"
 
+#include "app/Abort.h"
+#include "app/Application.h"
+#include "app/Guard.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Session.h"
 #include "forms/LangDispatcher.h"
-#include "module/Abort.h"
-#include "module/Application.h"
 #include "module/DeploymentSettings.h"
-#include "module/Guard.h"
 #include "module/Lifecycle.h"
 #include "module/Localizer.h"
 #include "module/TDataModule_Library.h"
@@ -26,6 +26,7 @@
 
 using namespace korva;
 using namespace korva::module;
+using namespace korva::app;
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "report/ReportFormat.h"
-#include "report/FormatSettings.h"
+#include "db/FormatSettings.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>
 
-using korva::report::FormatSettings;
+using korva::db::FormatSettings;
 using korva::report::ReportFormat;
 
 namespace {

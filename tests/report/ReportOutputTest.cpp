@@ -1,8 +1,10 @@
 #include "FixtureReport.h"
 
+#include "report/PdfOutput.h"
 #include "report/Report.h"
 #include "report/ReportDocument.h"
-#include "report/ReportOutput.h"
+#include "report/widgets/PrintReport.h"
+#include "report/widgets/PrinterOutput.h"
 
 #include <QFile>
 #include <QPrinter>
@@ -45,7 +47,7 @@ TEST(ReportOutputTest, PdfDeviceWritesTheReportTextToTheFile)
     report.setDeviceType(ReportDevice::PDFFile);
     report.setOutputFileName(fileName);
     report.setShowPrintDialog(false);
-    ASSERT_TRUE(report.print());
+    ASSERT_TRUE(printReport(report));
 
     const QStringList lines = pdfLines(fileName);
     ASSERT_FALSE(lines.isEmpty()) << "pdftotext could not read the file";
@@ -73,7 +75,7 @@ TEST(ReportOutputTest, PrinterPrintsOnlyTheChosenPageRange)
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(fileName);
 
-    ReportOutput::print(*document, printer, 2, 2);
+    PrinterOutput::print(*document, printer, 2, 2);
 
     const QString text = pdfLines(fileName).join('\n');
     const QString pages = QString::number(document->pageCount());
@@ -88,14 +90,14 @@ TEST(ReportOutputTest, UnwritablePdfPathAndScreenDeviceFail)
     FixtureReport fixture;
     fixture.addBox(1, QStringLiteral("Aves"), QStringLiteral("Coxa"), 1.0);
     const auto document = fixture.generate();
-    EXPECT_THROW(ReportOutput::writePdf(*document, QStringLiteral("/nonexistent/dir/x.pdf")),
+    EXPECT_THROW(PdfOutput::writePdf(*document, QStringLiteral("/nonexistent/dir/x.pdf")),
                  std::runtime_error);
 
     Report report(fixture.report, fixture.boxes);
     report.setDeviceType(ReportDevice::Screen);
-    EXPECT_THROW(report.print(), std::logic_error);
+    EXPECT_THROW(printReport(report), std::logic_error);
     report.setDeviceType(ReportDevice::PDFFile);
-    EXPECT_THROW(report.print(), std::logic_error);
+    EXPECT_THROW(printReport(report), std::logic_error);
 }
 
 } // namespace

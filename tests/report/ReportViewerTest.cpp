@@ -2,7 +2,7 @@
 
 #include "report/ReportDocument.h"
 #include "report/ReportGenerator.h"
-#include "report/ReportViewer.h"
+#include "report/widgets/ReportViewer.h"
 
 #include <QScrollBar>
 #include <QSignalSpy>

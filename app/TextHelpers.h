@@ -7,7 +7,7 @@ class Query;
 }
 
 // Marker replacement in SQL texts composed line by line.
-namespace korva::module {
+namespace korva::app {
 
 // The text with every occurrence of marker (case-sensitive) replaced, left
 // to right; text produced by a replacement is not searched again. An empty
@@ -18,4 +18,4 @@ QString SubstituiTexto(const QString &texto, const QString &marcador, const QStr
 // spans two lines is not found). Changing the text closes the query.
 void SubstituiTextoSQL(db::Query &query, const QString &marcador, const QString &substituto);
 
-} // namespace korva::module
+} // namespace korva::app

@@ -1,9 +1,9 @@
-#include "report/ReportViewer.h"
+#include "report/widgets/ReportViewer.h"
 
 #include "report/ReportDocument.h"
 #include "report/ReportGenerator.h"
-#include "report/ReportOutput.h"
 #include "report/ReportPainter.h"
+#include "report/widgets/PrinterOutput.h"
 
 #include <QPainter>
 #include <QScrollBar>
@@ -196,7 +196,8 @@ bool ReportViewer::print()
         m_generator->generateAll();
     if (!m_document || pageCount() == 0)
         return false;
-    return ReportOutput::printWithDialog(*m_document, this);
+    PrinterOutput output(this);
+    return output.write(*m_document);
 }
 
 void ReportViewer::paintEvent(QPaintEvent *)

@@ -1,8 +1,8 @@
-#include "module/DbHelpers.h"
+#include "app/DbHelpers.h"
 
 #include "db/Query.h"
 
-namespace korva::module {
+namespace korva::app {
 
 namespace {
 
@@ -94,4 +94,4 @@ QDateTime ObtemDataHoraServidor()
     return query.fieldByName(QStringLiteral("Data")).asDateTime();
 }
 
-} // namespace korva::module
+} // namespace korva::app

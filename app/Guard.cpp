@@ -1,9 +1,9 @@
-#include "module/Guard.h"
+#include "app/Guard.h"
 
-#include "module/Abort.h"
-#include "module/Application.h"
+#include "app/Abort.h"
+#include "app/Application.h"
 
-namespace korva::module {
+namespace korva::app {
 
 void guard(QObject *sender, const std::function<void()> &handler)
 {
@@ -26,4 +26,4 @@ void guard(QObject *sender, const std::function<void()> &handler)
     }
 }
 
-} // namespace korva::module
+} // namespace korva::app

@@ -1,12 +1,12 @@
 // The module's shared query helpers on a small host database.
-#include "ModuleTestDatabase.h"
+#include "tests/module/ModuleTestDatabase.h"
 
+#include "app/DbHelpers.h"
+#include "app/TextHelpers.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Query.h"
 #include "db/Session.h"
-#include "module/DbHelpers.h"
-#include "module/TextHelpers.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace korva;
-using namespace korva::module;
+using namespace korva::app;
 
 namespace {
 

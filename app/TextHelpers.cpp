@@ -1,8 +1,8 @@
-#include "module/TextHelpers.h"
+#include "app/TextHelpers.h"
 
 #include "db/Query.h"
 
-namespace korva::module {
+namespace korva::app {
 
 QString SubstituiTexto(const QString &texto, const QString &marcador, const QString &substituto)
 {
@@ -29,4 +29,4 @@ void SubstituiTextoSQL(db::Query &query, const QString &marcador, const QString 
         query.replaceLine(i, SubstituiTexto(lines.at(i), marcador, substituto));
 }
 
-} // namespace korva::module
+} // namespace korva::app

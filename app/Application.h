@@ -9,7 +9,7 @@
 
 class QWidget;
 
-namespace korva::module {
+namespace korva::app {
 
 // The module's application object: owner of every module window (through
 // its hidden window) and dispatcher of exceptions that no handler caught.
@@ -55,4 +55,4 @@ private:
     ExceptionHandler m_handler;
 };
 
-} // namespace korva::module
+} // namespace korva::app

@@ -8,7 +8,7 @@
 // Small questions the module's forms ask the database. Each call runs its own
 // temporary query on "Data_Base" (the host's session after DBSync) and
 // caches nothing.
-namespace korva::module {
+namespace korva::app {
 
 // Name of the company in upper case (letters a to z only; accented letters
 // stay as they are); "<Todas>" for a code of 0 or less, without asking the
@@ -37,4 +37,4 @@ QVariant ObtemEmpresaAtual();
 // The database server's current date and time (local time). Throws db::DbError.
 QDateTime ObtemDataHoraServidor();
 
-} // namespace korva::module
+} // namespace korva::app

@@ -3,11 +3,13 @@
 #include <QChar>
 #include <QString>
 
-namespace korva::report {
+namespace korva::db {
 
-// The module-wide number and date format settings (Brazilian Portuguese by
+// The process-wide number and date format settings (Brazilian Portuguese by
 // default: decimal comma, thousands full stop, short date "dd/mm/yyyy").
-// Read and written on the user-interface thread only.
+// Field texts, grids, numeric edits and reports all read them. One instance
+// per process, defined in libkorva_db; read and written on the
+// user-interface thread only.
 struct FormatSettings
 {
     QChar decimalSeparator = QLatin1Char(',');
@@ -16,11 +18,7 @@ struct FormatSettings
     QString longTimeFormat = QStringLiteral("hh:mm:ss");
 
     // The settings in force; a reference that stays valid for the process.
-    static FormatSettings &current()
-    {
-        static FormatSettings settings;
-        return settings;
-    }
+    static FormatSettings &current();
 };
 
-} // namespace korva::report
+} // namespace korva::db

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "report/ReportDocument.h"
+#include "report/ReportGenerator.h"
+
 #include <QAbstractScrollArea>
 #include <QPointer>
 

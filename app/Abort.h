@@ -2,7 +2,7 @@
 
 #include <exception>
 
-namespace korva::module {
+namespace korva::app {
 
 // The silent abort: thrown to end the current event handler without any
 // message. guard() drops it before the exception handler is reached.
@@ -18,4 +18,4 @@ public:
     throw Abort();
 }
 
-} // namespace korva::module
+} // namespace korva::app

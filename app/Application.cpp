@@ -1,13 +1,13 @@
-#include "module/Application.h"
+#include "app/Application.h"
 
+#include "app/Abort.h"
 #include "db/DbError.h"
-#include "module/Abort.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QWidget>
 
-namespace korva::module {
+namespace korva::app {
 
 namespace {
 Application *s_instance = nullptr;
@@ -101,4 +101,4 @@ QString Application::messageOf(const std::exception &error)
     return QString::fromUtf8(error.what());
 }
 
-} // namespace korva::module
+} // namespace korva::app

@@ -1,8 +1,12 @@
-#include "db/QueryCursor.h"
+#include "app/QueryCursor.h"
 
 #include "db/Query.h"
 
-namespace korva::db {
+namespace korva::app {
+
+using db::Field;
+using db::FieldType;
+using db::Query;
 
 QueryCursor::QueryCursor(Query &query) : m_query(query) {}
 
@@ -41,4 +45,4 @@ bool QueryCursor::isDateTimeField(int field) const
     return m_query.field(field).dataType() == FieldType::DateTime;
 }
 
-} // namespace korva::db
+} // namespace korva::app

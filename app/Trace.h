@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace korva::module {
+namespace korva::app {
 
 // Appends one line to the file named by $KORVA_MODULE_TRACE (when set): the
 // module's lifecycle steps (creation and release of the shared instances,
@@ -10,4 +10,4 @@ namespace korva::module {
 // carries a parameter value.
 void trace(const QString &line);
 
-} // namespace korva::module
+} // namespace korva::app

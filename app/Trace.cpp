@@ -1,8 +1,8 @@
-#include "module/Trace.h"
+#include "app/Trace.h"
 
 #include <QFile>
 
-namespace korva::module {
+namespace korva::app {
 
 void trace(const QString &line)
 {
@@ -14,4 +14,4 @@ void trace(const QString &line)
         file.write(line.toUtf8() + '\n');
 }
 
-} // namespace korva::module
+} // namespace korva::app

@@ -3,8 +3,10 @@
 #include "report/DataCursor.h"
 
 namespace korva::db {
-
 class Query;
+}
+
+namespace korva::app {
 
 // The report engine's view of an open query: navigation and values of the
 // query's current row (dates as QDateTime, floats as double). The query is
@@ -12,7 +14,7 @@ class Query;
 class QueryCursor : public report::DataCursor
 {
 public:
-    explicit QueryCursor(Query &query);
+    explicit QueryCursor(db::Query &query);
 
     void first() override;
     void next() override;
@@ -21,10 +23,10 @@ public:
     QVariant value(int field) const override;
     bool isDateTimeField(int field) const override;
 
-    Query &query() const { return m_query; }
+    db::Query &query() const { return m_query; }
 
 private:
-    Query &m_query;
+    db::Query &m_query;
 };
 
-} // namespace korva::db
+} // namespace korva::app

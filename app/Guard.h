@@ -3,7 +3,7 @@
 #include <QObject>
 #include <functional>
 
-namespace korva::module {
+namespace korva::app {
 
 // Runs an event handler under the module's exception handling: the silent
 // abort ends it quietly, every other exception goes to the application's
@@ -19,7 +19,7 @@ template <typename Handler> auto guarded(QObject *sender, Handler handler)
     };
 }
 
-} // namespace korva::module
+} // namespace korva::app
 
 // Body of a slot run under the module's exception handling.
-#define KORVA_GUARD(sender, ...) ::korva::module::guard((sender), [&] { __VA_ARGS__; })
+#define KORVA_GUARD(sender, ...) ::korva::app::guard((sender), [&] { __VA_ARGS__; })

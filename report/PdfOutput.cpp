@@ -1,0 +1,24 @@
+#include "report/PdfOutput.h"
+
+#include <QPdfWriter>
+
+namespace korva::report {
+
+PdfOutput::PdfOutput(const QString &fileName) : m_fileName(fileName) {}
+
+bool PdfOutput::write(const ReportDocument &document)
+{
+    writePdf(document, m_fileName);
+    return true;
+}
+
+void PdfOutput::writePdf(const ReportDocument &document, const QString &fileName)
+{
+    QPdfWriter writer(fileName);
+    writer.setPageLayout(pageLayout(document));
+    writer.setResolution(1200);
+    writer.setCreator(QStringLiteral("korva report"));
+    paintPages(document, writer, writer.resolution());
+}
+
+} // namespace korva::report

@@ -143,6 +143,15 @@ bool DateInference::isDate(const QString &expression, int depth) const
         return anyDate(results, depth);
     }
 
+    // An analytic function "F(...) OVER (...)" yields what F(...) yields.
+    if (n >= 6 && tokens.at(0).kind == SqlToken::Kind::Word && tokens.at(1).isSymbol(text, '(')) {
+        const int close = matchingParen(text, tokens, 1);
+        if (close > 1 && close + 2 < n && tokens.at(close + 1).isWord(text, "OVER") &&
+            tokens.at(close + 2).isSymbol(text, '(') &&
+            matchingParen(text, tokens, close + 2) == n - 1)
+            return isDate(between(text, tokens.at(0), tokens.at(close)), depth + 1);
+    }
+
     if (n >= 3 && tokens.at(0).kind == SqlToken::Kind::Word && tokens.at(1).isSymbol(text, '(') &&
         matchingParen(text, tokens, 1) == n - 1) {
         const QString name = tokens.at(0).text(text).toString().toLower();

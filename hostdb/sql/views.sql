@@ -1,5 +1,11 @@
 -- Slaughter lots behind the dispatched boxes: one row per box that has a
 -- production lot entry, with the columns the slaughter summary filters on.
+-- It shows only what the dispatch report would show the session user:
+-- orders of companies the user may see (KORVA.PERMISSAO_EMPRESA), and of
+-- those, by the company's order-entry filter mode, the orders of the user's
+-- sales regions (mode 'R', or no parameter row: VISUALIZAR_REGIOES = 1, or 0
+-- with the order's region in REGIAO_USUARIO) or of the user's sales teams
+-- (any other mode, null included).
 CREATE VIEW KORVA_VEN.V_LOTE_ABATE_ROMANEIO AS
 SELECT IPL.ID_ITEM_PEDIDO_LOTE,
        IPL.NUMERO_CAIXA,
@@ -35,8 +41,29 @@ SELECT IPL.ID_ITEM_PEDIDO_LOTE,
    AND PED.SEQUENCIAL_PEDIDO = ITP.SEQUENCIAL_PEDIDO
    AND PRD.SEQUENCIAL_PRODUTO = IPL.SEQUENCIAL_PRODUTO
    AND LIN.SEQUENCIAL_LINHA = PRD.SEQUENCIAL_LINHA
-   AND LE.ID_LOTE_ENTRADA = IPL.ID_ITEM_PEDIDO_LOTE
+   AND LE.ID_ITEM_PEDIDO_LOTE = IPL.ID_ITEM_PEDIDO_LOTE
    AND LE.ID_ITEM_TABELA_PCP = ITPCP.ID_ITEM_TABELA_PCP(+)
    AND LE.ID_LOTE_ENTRADA = Q.ID_LOTE_ENTRADA(+)
    AND Q.ID_REGISTRO_ABATE = RA.ID_REGISTRO_ABATE(+)
-   AND RA.ID_LOTE_ABATE = LA.ID_LOTE_ABATE(+);
+   AND RA.ID_LOTE_ABATE = LA.ID_LOTE_ABATE(+)
+   AND KORVA.PERMISSAO_EMPRESA(PED.CODIGO_EMPRESA) = 1
+   AND (   (NVL((SELECT DECODE(P.FILTRO_DIGITACAO_PEDIDO, 'R', 'R', 'E')
+                   FROM KORVA_VEN.PARAMETROS P
+                  WHERE P.CODIGO_EMPRESA = PED.CODIGO_EMPRESA), 'R') = 'R'
+            AND EXISTS (SELECT 1
+                          FROM KORVA_RH.FUNCIONARIO FU
+                         WHERE FU.USERNAME = USER
+                           AND (   FU.VISUALIZAR_REGIOES = 1
+                                OR (    FU.VISUALIZAR_REGIOES = 0
+                                    AND EXISTS (SELECT 1
+                                                  FROM KORVA_FIN.REGIAO_USUARIO RU
+                                                 WHERE RU.SEQUENCIAL_REGIAO_VENDA =
+                                                       PED.SEQUENCIAL_REGIAO_VENDA
+                                                   AND RU.USUARIO = USER)))))
+        OR (NVL((SELECT DECODE(P.FILTRO_DIGITACAO_PEDIDO, 'R', 'R', 'E')
+                   FROM KORVA_VEN.PARAMETROS P
+                  WHERE P.CODIGO_EMPRESA = PED.CODIGO_EMPRESA), 'R') <> 'R'
+            AND EXISTS (SELECT 1
+                          FROM KORVA_VEN.EQUIPE_VENDA_USUARIO EVU
+                         WHERE EVU.ID_EQUIPE_VENDA = PED.ID_EQUIPE_VENDA
+                           AND EVU.USERNAME = USER)));

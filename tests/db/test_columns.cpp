@@ -72,6 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
         ColumnCase{"DECODE(PED.ID, 1, SYSDATE, SUB.DT)", FieldType::DateTime},
         ColumnCase{"CASE WHEN PED.ID = 1 THEN NULL ELSE PED.EMISSAO END", FieldType::DateTime},
         ColumnCase{"(SELECT MAX(P2.EMISSAO) FROM KORVA_VEN.PEDIDO P2)", FieldType::DateTime},
+        ColumnCase{"MIN(PED.EMISSAO) OVER ()", FieldType::DateTime},
+        ColumnCase{"MAX(SUB.DT) OVER (PARTITION BY PED.ID)", FieldType::DateTime},
         ColumnCase{"SYSDATE + 1", FieldType::DateTime},
         ColumnCase{"SYSDATE - SYSDATE", FieldType::Float},
         ColumnCase{"TO_CHAR(SYSDATE, 'DD/MM/YYYY')", FieldType::String},

@@ -60,7 +60,10 @@ FixtureDatabase::FixtureDatabase() : d(std::make_unique<Private>())
         "INSERT INTO KORVA_VEN.EQUIPE_VENDA VALUES (21, 'Equipe Atacado')",
         "INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL) VALUES (1, 'Açougue Bom "
         "Corte')",
+        "INSERT INTO KORVA_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL) VALUES (2, 'Mercado "
+        "Central')",
         "INSERT INTO KORVA_FIN.REPRESENTANTE VALUES (1, 'Agente Sul')",
+        "INSERT INTO KORVA_FIN.REPRESENTANTE VALUES (2, 'Agente Norte')",
         "INSERT INTO KORVA_RH.FUNCIONARIO VALUES (900, 'José Motorista', NULL, NULL)",
         "INSERT INTO KORVA_RH.FUNCIONARIO VALUES (901, 'Ana', 'ALL_REGIONS', 1)",
         "INSERT INTO KORVA_RH.FUNCIONARIO VALUES (902, 'Bia', 'SOME_REGIONS', 0)",
@@ -123,12 +126,44 @@ Scenario::Scenario(const QVariant &exhibitDispatched, int sif)
                   {{"C", m_company}, {"EXIBE", exhibitDispatched}});
 }
 
+void Scenario::allowEveryUser()
+{
+    for (const QString &user : kUsers)
+        FixtureDatabase::instance().exec("INSERT INTO KORVA.USUARIO_EMPRESA VALUES (:U, :C)",
+                                         {{"U", user}, {"C", m_company}});
+}
+
+void Scenario::setFilterMode(const QVariant &mode)
+{
+    FixtureDatabase::instance().exec(
+        "UPDATE KORVA_VEN.PARAMETROS SET FILTRO_DIGITACAO_PEDIDO = :M WHERE CODIGO_EMPRESA = :C",
+        {{"M", mode}, {"C", m_company}});
+}
+
+void Scenario::revokeCompany(const QString &user)
+{
+    FixtureDatabase::instance().exec(
+        "DELETE FROM KORVA.USUARIO_EMPRESA WHERE USERNAME = :U AND CODIGO_EMPRESA = :C",
+        {{"U", user}, {"C", m_company}});
+}
+
+int Scenario::loadListOf(int order) const
+{
+    return FixtureDatabase::instance()
+        .value("SELECT NVL(SEQUENCIAL_ROMANEIO, 0) FROM KORVA_VEN.PEDIDO WHERE "
+               "SEQUENCIAL_PEDIDO = :P",
+               {{"P", order}})
+        .toInt();
+}
+
 int Scenario::addOrder(const OrderSpec &spec)
 {
     auto &database = FixtureDatabase::instance();
     const int order = nextId();
     QVariant loadList;
-    if (spec.loadList) {
+    if (spec.sharedLoadList != 0) {
+        loadList = spec.sharedLoadList;
+    } else if (spec.loadList) {
         loadList = nextId();
         database.exec("INSERT INTO KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO, CODIGO_EMPRESA, DATA, "
                       "SEQUENCIAL_REGIAO_VENDA, CODIGO_MOTORISTA, PLACA_VEICULO, "
@@ -143,15 +178,17 @@ int Scenario::addOrder(const OrderSpec &spec)
     database.exec("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, "
                   "SEQUENCIAL_ROMANEIO, DATA_EMISSAO, DATA_FATURAMENTO, CODIGO_CLIENTE, "
                   "CODIGO_REPRESENTANTE, SEQUENCIAL_REGIAO_VENDA, ID_EQUIPE_VENDA, OBSERVACAO) "
-                  "VALUES (:P, :C, :R, :EM, :FAT, 1, 1, :REG, :EQ, :OBS)",
+                  "VALUES (:P, :C, :R, :EM, :FAT, :CLI, :REP, :REG, :EQ, :OBS)",
                   {{"P", order},
                    {"C", m_company},
                    {"R", loadList},
                    {"EM", QDateTime(QDate(2026, 3, 2), QTime(0, 0))},
-                   {"FAT", QDateTime(QDate(2026, 3, 10), QTime(0, 0))},
+                   {"FAT", spec.billing},
                    {"REG", spec.region},
                    {"EQ", spec.team},
-                   {"OBS", nullable(spec.remarks)}});
+                   {"OBS", nullable(spec.remarks)},
+                   {"CLI", spec.client},
+                   {"REP", spec.agent}});
     return order;
 }
 
@@ -185,7 +222,7 @@ int Scenario::addLotEntry(int box, const LotSpec &spec)
         pcpItem = nextId();
         database.exec("INSERT INTO KORVA_PCP.ITEM_TABELA_PCP VALUES (:ID, :TAB, :PROD, :COD)",
                       {{"ID", pcpItem},
-                       {"TAB", m_company * 100 + 7},
+                       {"TAB", productionOrder()},
                        {"PROD", spec.product},
                        {"COD", nullable(spec.pcpCode)}});
     }
@@ -193,14 +230,14 @@ int Scenario::addLotEntry(int box, const LotSpec &spec)
     database.exec(
         "INSERT INTO KORVA_PCP.LOTE_ENTRADA (ID_LOTE_ENTRADA, ID_ITEM_PEDIDO_LOTE, "
         "SEQUENCIAL_PRODUTO, DATA_IMPRESSA, DATA_ETIQUETA, DATA_VALIDADE, DATA_ABATE, TARA_TOTAL, "
-        "PESO_PADRAO_REAL, PESO, QUANTIDADE, ID_ITEM_TABELA_PCP, ORIGEM) VALUES (:ID, :BOX, "
-        ":PROD, :IMP, :ETQ, :VAL, :ABATE, :TARA, :PADRAO, :PESO, :QT, :PCP, :ORIGEM)",
+        "PESO_PADRAO_REAL, PESO, QUANTIDADE, ID_ITEM_TABELA_PCP, ORIGEM, NUMERO_LOTE) VALUES (:ID, "
+        ":BOX, :PROD, :IMP, :ETQ, :VAL, :ABATE, :TARA, :PADRAO, :PESO, :QT, :PCP, :ORIGEM, :LOTE)",
         {{"ID", entry},
          {"BOX", box},
          {"PROD", spec.product},
-         {"IMP", QDateTime(QDate(2026, 3, 9), QTime(0, 0))},
+         {"IMP", spec.printDate},
          {"ETQ", spec.labelTime},
-         {"VAL", QDateTime(QDate(2026, 6, 9), QTime(0, 0))},
+         {"VAL", QDateTime(spec.expiry, QTime(0, 0))},
          {"ABATE", spec.slaughterDate.isValid()
                        ? QVariant(QDateTime(spec.slaughterDate.toDate(), QTime(0, 0)))
                        : QVariant()},
@@ -209,24 +246,36 @@ int Scenario::addLotEntry(int box, const LotSpec &spec)
          {"PESO", spec.weight},
          {"QT", spec.pieces},
          {"PCP", pcpItem},
-         {"ORIGEM", spec.origin}});
+         {"ORIGEM", spec.origin},
+         {"LOTE", spec.lotNumber}});
     return entry;
 }
 
 void Scenario::addQuartering(int lotEntry, bool tracked, const QDate &slaughterDate)
+{
+    addSlaughterLot(lotEntry, slaughterDate, 1, QString(), tracked);
+}
+
+int Scenario::addSlaughterLot(int lotEntry, const QDate &slaughterDate, int lotNumber,
+                              const QString &origin, bool tracked)
 {
     auto &database = FixtureDatabase::instance();
     const QDateTime day(slaughterDate, QTime(0, 0));
     const int lot = nextId();
     const int record = nextId();
     database.exec("INSERT INTO KORVA_PEC.LOTE_ABATE (ID_LOTE_ABATE, NUMERO_LOTE, DATA_ABATE, "
-                  "RASTREADO) VALUES (:ID, 1, :D, :R)",
-                  {{"ID", lot}, {"D", day}, {"R", tracked ? 1 : 0}});
+                  "RASTREADO, ORIGEM) VALUES (:ID, :NUM, :D, :R, :ORIG)",
+                  {{"ID", lot},
+                   {"NUM", lotNumber},
+                   {"D", day},
+                   {"R", tracked ? 1 : 0},
+                   {"ORIG", nullable(origin)}});
     database.exec("INSERT INTO KORVA_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, ID_LOTE_ABATE, "
                   "DATA_ABATE) VALUES (:ID, :LOTE, :D)",
                   {{"ID", record}, {"LOTE", lot}, {"D", day}});
     database.exec("INSERT INTO KORVA_PCP.QUARTEIO VALUES (:ID, :LE, :REG, :PROD)",
                   {{"ID", nextId()}, {"LE", lotEntry}, {"REG", record}, {"PROD", kTraseiro}});
+    return lotNumber;
 }
 
 QList<Row> Scenario::run(ExpedicaoQueries::Component component, const QString &user, int quebra,
@@ -273,6 +322,36 @@ QVariant Scenario::reformatted(const QVariant &code) const
     return FixtureDatabase::instance().value(
         "SELECT KORVA_PCP.PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE(:E, :C) FROM DUAL",
         {{"E", m_company}, {"C", code}});
+}
+
+void withDataBase(const QString &user, const std::function<void()> &work)
+{
+    db::Session &session = FixtureDatabase::instance().sessionFor(user);
+    db::Database database(QStringLiteral("Data_Base"));
+    database.adoptHandle(session.handle());
+    struct Release
+    {
+        db::Database &database;
+        ~Release() { database.adoptHandle(nullptr); }
+    } release{database};
+    work();
+}
+
+QList<Row> openRows(const QString &user, const std::function<void(db::Query &)> &prepare)
+{
+    QList<Row> rows;
+    withDataBase(user, [&] {
+        db::Query query;
+        prepare(query);
+        query.open();
+        for (query.first(); !query.eof(); query.next()) {
+            Row row;
+            for (int i = 0; i < query.fieldCount(); ++i)
+                row.insert(query.field(i).name().toUpper(), query.field(i).value());
+            rows << row;
+        }
+    });
+    return rows;
 }
 
 } // namespace korva::dispatch::test

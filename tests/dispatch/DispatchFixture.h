@@ -7,11 +7,13 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 namespace korva::db {
+class Query;
 class Session;
-}
+} // namespace korva::db
 
 namespace korva::dispatch::test {
 
@@ -26,6 +28,10 @@ inline const QString kUserSome = QStringLiteral("SOME_REGIONS");
 inline const QString kUserNone = QStringLiteral("NO_REGIONS");
 inline const QString kUserNullFlag = QStringLiteral("NULL_FLAG");
 inline const QString kUserNoEmployee = QStringLiteral("NO_EMPLOYEE");
+inline const QStringList kUsers = {kUserAll, kUserSome, kUserNone, kUserNullFlag, kUserNoEmployee};
+
+// Clients 1 and 2, agents 1 and 2 exist; the regions 10 (Sul) and 11
+// (Norte), the teams 20 and 21.
 
 // Products of the fixture (SEQUENCIAL_PRODUTO = id):
 //   1 code 1001 "Picanha", line code 5, piece type 1
@@ -71,6 +77,11 @@ struct OrderSpec
     bool driver = true;
     QString container = QStringLiteral("MSCU1234567");
     QString remarks = QStringLiteral("  entregar cedo");
+    int client = 1;
+    int agent = 1;
+    QDateTime billing = QDateTime(QDate(2026, 3, 10), QTime(0, 0));
+    // Load list to join instead of a new one (0 = a new one when loadList).
+    int sharedLoadList = 0;
 };
 
 struct BoxSpec
@@ -95,6 +106,9 @@ struct LotSpec
     bool pcpItem = false;        // a production table item exists
     QString pcpCode = {};        // its traceability code ("" = null)
     QDateTime labelTime = QDateTime(QDate(2026, 3, 9), QTime(14, 5, 7));
+    QDateTime printDate = QDateTime(QDate(2026, 3, 9), QTime(0, 0)); // DATA_IMPRESSA
+    QDate expiry = QDate(2026, 6, 9);                                // DATA_VALIDADE
+    QVariant lotNumber = {};                                         // LE.NUMERO_LOTE
 };
 
 // Rows of one test under a company of its own. Ids are unique per scenario.
@@ -106,11 +120,23 @@ public:
 
     int company() const { return m_company; }
 
-    int addOrder(const OrderSpec &spec = {});           // returns the order number
+    int addOrder(const OrderSpec &spec = {}); // returns the order number
+    // The load list of an order (0 without one).
+    int loadListOf(int order) const;
     int addBox(int order, const BoxSpec &spec = {});    // returns ID_ITEM_PEDIDO_LOTE
     int addLotEntry(int box, const LotSpec &spec = {}); // returns ID_LOTE_ENTRADA
     // A quartering record of lot entry from a slaughter lot (tracked or not).
     void addQuartering(int lotEntry, bool tracked, const QDate &slaughterDate);
+    // Same, with the slaughter lot's number and origin; returns the lot number.
+    int addSlaughterLot(int lotEntry, const QDate &slaughterDate, int lotNumber,
+                        const QString &origin, bool tracked = true);
+
+    // The company's order-entry filter mode (invalid = null; "R" at start).
+    void setFilterMode(const QVariant &mode);
+    // Lets every fixture user see the company (KORVA.USUARIO_EMPRESA, read by
+    // KORVA.PERMISSAO_EMPRESA); no user may at start.
+    void allowEveryUser();
+    void revokeCompany(const QString &user);
 
     // Opens the component with the filter lines, its closing and EMPRESA
     // (and QUEBRA) bound, as user; returns every row.
@@ -121,10 +147,20 @@ public:
     // The printed form of a raw traceability code for this company.
     QVariant reformatted(const QVariant &code) const;
 
+    // The production order (ID_TABELA_PCP) of the production table items.
+    int productionOrder() const { return m_company * 100 + 7; }
+
 private:
     int nextId() { return m_company * 1000 + ++m_lastId; }
     int m_company;
     int m_lastId = 0;
 };
+
+// Runs work with the component Data_Base adopting the session of user.
+void withDataBase(const QString &user, const std::function<void()> &work);
+
+// Opens the query prepared by prepare (SQL and parameters) as user; returns
+// every row.
+QList<Row> openRows(const QString &user, const std::function<void(db::Query &)> &prepare);
 
 } // namespace korva::dispatch::test

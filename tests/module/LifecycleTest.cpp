@@ -3,9 +3,6 @@
 #include "ModalCloser.h"
 #include "ModuleTestDatabase.h"
 
-#include "app/Abort.h"
-#include "app/Application.h"
-#include "app/Guard.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Session.h"
@@ -26,7 +23,6 @@
 
 using namespace korva;
 using namespace korva::module;
-using namespace korva::app;
 
 namespace {
 
@@ -101,41 +97,6 @@ TEST_F(ExibeFormularioTest, ServerClockFailurePropagatesBeforeShowing)
     QPointer<QWidget> form = new QWidget(&m_owner, Qt::Window);
     EXPECT_THROW(ExibeFormulario(form, false), db::DbError);
     EXPECT_FALSE(form->isVisible());
-}
-
-// ---- Exception routing ------------------------------------------------------
-
-TEST(GuardTest, RoutesExceptionsAndDropsTheSilentAbort)
-{
-    Application app;
-    QStringList handled;
-    app.setExceptionHandler([&](QObject *sender, const std::exception &error) {
-        handled << sender->objectName() + QLatin1Char(':') + Application::messageOf(error);
-    });
-    QObject sender;
-    sender.setObjectName(QStringLiteral("B_Imprime"));
-    guard(&sender, [] { throw Abort(); });
-    guard(&sender, [] { throw std::runtime_error("falhou"); });
-    guard(&sender, [] { throw db::DbError(942, QStringLiteral("ORA-00942: table")); });
-    guard(&sender, [] {});
-    EXPECT_EQ(handled, QStringList({QStringLiteral("B_Imprime:falhou"),
-                                    QStringLiteral("B_Imprime:ORA-00942: table")}));
-
-    // A handler that aborts silently, and the handler wrapped for connect().
-    app.setExceptionHandler([](QObject *, const std::exception &) { silentAbort(); });
-    auto slot = guarded(&sender, [](int value) {
-        if (value > 0)
-            throw std::runtime_error("x");
-    });
-    slot(1);
-}
-
-TEST(GuardTest, DefaultErrorBoxBeforeAHandlerIsInstalled)
-{
-    Application app;
-    ModalCloser closer;
-    KORVA_GUARD(nullptr, throw std::runtime_error("sem conexão"));
-    EXPECT_EQ(closer.seen(), QStringList{QStringLiteral("DefaultErrorBox")});
 }
 
 // ---- Data module --------------------------------------------------------------

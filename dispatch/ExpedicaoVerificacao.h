@@ -1,0 +1,34 @@
+#pragma once
+
+#include "dispatch/ExpedicaoFiltros.h"
+
+#include <QString>
+#include <optional>
+
+namespace korva::dispatch {
+
+// The checks a run makes on the filter panel before it composes anything:
+// a filter chosen, each checked date range in order, and a production order
+// given when it is the only filter. Pure: reads the state only.
+class ExpedicaoVerificacao
+{
+public:
+    // Why a run stops: the information message and the control (by name)
+    // that takes the focus.
+    struct Parada
+    {
+        QString mensagem;
+        QString foco;
+        bool operator==(const Parada &) const = default;
+    };
+
+    // The first failing check, or nothing when the run may go on. cbRegiao
+    // alone is no filter; each range is checked only when its box is.
+    static std::optional<Parada> verifica(const ExpedicaoFiltros &filtros);
+
+    // Whether the load list or order must be checked for dispatched items
+    // (nEdit1 or nEdit2 not 0).
+    static bool verificaItensExpedidos(const ExpedicaoFiltros &filtros);
+};
+
+} // namespace korva::dispatch

@@ -55,11 +55,16 @@ bool Query::Private::fetchOne()
     }
     const int count = int(columns->names.size());
     QVector<QVariant> row(count);
-    for (int i = 0; i < count; ++i) {
-        const QVariant raw = statement->value(i);
-        if (kinds[i] == ResultColumns::Kind::Unknown)
-            kinds[i] = ResultColumns::kindOfValue(raw);
-        row[i] = ResultColumns::stored(kinds[i], raw);
+    try {
+        for (int i = 0; i < count; ++i) {
+            const QVariant raw = statement->value(i);
+            if (kinds[i] == ResultColumns::Kind::Unknown)
+                kinds[i] = ResultColumns::kindOfValue(raw);
+            row[i] = ResultColumns::stored(kinds[i], raw); // throws for a date out of range
+        }
+    } catch (...) {
+        finishStatement();
+        throw;
     }
     rows.push_back(std::move(row));
     return true;

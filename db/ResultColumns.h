@@ -42,6 +42,7 @@ struct ResultColumns
 
     // A raw engine value as the column's kind gives it: dates as QDateTime,
     // floats as double, integers as qint64, texts, bytes; null as invalid.
+    // Throws DbError (ORA-01841) for a date outside the years 1 to 9999.
     static QVariant convert(Kind kind, const QVariant &raw);
     QVariant convert(int column, const QVariant &raw) const;
 

@@ -152,6 +152,24 @@ int digitsArg(sqlite3_value **argv, int argc, int index)
     return n ? int(clamped(*n, 400)) : 0;
 }
 
+QString dateText(double day, const QString &format)
+{
+    const QString text = value::formatDate(day, format);
+    if (text.isNull())
+        throw FunctionError{
+            QStringLiteral("ORA-01841: (full) year must be between -4713 and +9999, and not be 0")};
+    return text;
+}
+
+// A date computed from a valid one; NaN when it left the years Oracle knows.
+double inDateRange(double day)
+{
+    if (std::isnan(day))
+        throw FunctionError{
+            QStringLiteral("ORA-01841: (full) year must be between -4713 and +9999, and not be 0")};
+    return day;
+}
+
 // ---------------------------------------------------------------- bodies
 
 using Body = void (*)(sqlite3_context *, int, sqlite3_value **);
@@ -224,7 +242,7 @@ void sysdate(sqlite3_context *ctx, int, sqlite3_value **)
 void trunc(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     const Number n = number(argv[0]);
-    if (!n) {
+    if (!n || (argc > 1 && isNull(argv[1]))) {
         sqlite3_result_null(ctx);
         return;
     }
@@ -244,6 +262,10 @@ void trunc(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 void round(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     const Number n = number(argv[0]);
+    if (argc > 1 && isNull(argv[1])) {
+        sqlite3_result_null(ctx);
+        return;
+    }
     resultNumber(ctx, n ? Number(value::roundHalfAway(*n, digitsArg(argv, argc, 1))) : n);
 }
 
@@ -326,7 +348,8 @@ void resultDate(sqlite3_context *ctx, double day, const DateFormat &format)
 
 void toChar(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+    // NULL, '' and an empty blob are no value; so is a NULL format.
+    if (isNull(argv[0]) || (argc > 1 && isNull(argv[1]))) {
         sqlite3_result_null(ctx);
         return;
     }
@@ -355,6 +378,8 @@ void toChar(sqlite3_context *ctx, int argc, sqlite3_value **argv)
             sqlite3_result_text(ctx, known->constData(), int(known->size()), SQLITE_TRANSIENT);
         return;
     }
+    if (!format->date.isValid())
+        throw FunctionError{QStringLiteral("ORA-01821: date format not recognized")};
     double day = 0;
     if (isNumeric(argv[0])) {
         day = sqlite3_value_double(argv[0]);
@@ -375,6 +400,8 @@ void toDate(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         sqlite3_result_null(ctx);
         return;
     }
+    if (cached.format() && !cached.format()->date.isValid())
+        throw FunctionError{QStringLiteral("ORA-01821: date format not recognized")};
     const DateFormat &format = cached.format() ? cached.format()->date : defaultDateFormat();
     if (isNumeric(argv[0])) {
         // Already a date: Oracle reads it back through the format, which
@@ -409,14 +436,17 @@ void addMonths(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     const Number day = number(argv[0]);
     const Number months = number(argv[1]);
-    resultNumber(ctx, day && months ? Number(value::addMonths(*day, int(clamped(*months, 120000))))
-                                    : Number());
+    if (!day || !months) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    resultNumber(ctx, inDateRange(value::addMonths(*day, int(clamped(*months, 120000)))));
 }
 
 void lastDay(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     const Number day = number(argv[0]);
-    resultNumber(ctx, day ? Number(value::lastDay(*day)) : day);
+    resultNumber(ctx, day ? Number(inDateRange(value::lastDay(*day))) : day);
 }
 
 void toNumber(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -565,6 +595,18 @@ void replace(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     resultText(ctx, QString(*s).replace(*search, by.value_or(QString())));
 }
 
+// The right operand of every division: refused when zero.
+void divisor(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const Number n = number(argv[0]);
+    if (n && *n == 0)
+        throw FunctionError{QStringLiteral("ORA-01476: divisor is equal to zero")};
+    if (n)
+        sqlite3_result_value(ctx, argv[0]);
+    else
+        sqlite3_result_null(ctx);
+}
+
 void mod(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     const Number m = number(argv[0]);
@@ -679,6 +721,7 @@ void registerOracleFunctions(sqlite3 *db)
         {"greatest", 1, -1, guarded<extreme<1>>},
         {"least", 1, -1, guarded<extreme<-1>>},
         {"mod", 2, 2, guarded<mod>},
+        {"korva_divisor", 1, 1, guarded<divisor>},
         {"abs", 1, 1, guarded<abs>},
         {"like", 2, 3, guarded<like>},
     };

@@ -191,6 +191,11 @@ QString formatNumber(double number, const QString &format)
     return out.rightJustified(natural, QLatin1Char(' '));
 }
 
+bool isDateFormat(const QString &format)
+{
+    return DateFormat(format).isValid();
+}
+
 QString formatDate(double day, const QString &format)
 {
     return DateFormat(format).toString(day);

@@ -5,6 +5,7 @@
 #include "db/oracle/OuterJoinPlanner.h"
 #include "db/oracle/SyntaxError.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <utility>
 
@@ -63,8 +64,10 @@ QueryTranslator::QueryTranslator(const TokenList &tokens, const Catalog &catalog
     : m_t(tokens), m_catalog(catalog)
 {
     for (int i = 0; i < m_t.size(); ++i) {
-        if (m_t.isType(i, TokenType::Parameter) && !m_params.contains(m_t.at(i).value))
+        if (m_t.isType(i, TokenType::Parameter) && !m_paramIndex.contains(m_t.at(i).value)) {
             m_params << m_t.at(i).value;
+            m_paramIndex.insert(m_t.at(i).value, int(m_params.size()));
+        }
     }
 }
 
@@ -186,12 +189,29 @@ QString QueryTranslator::simpleSelect(int b, int e)
     } else if (m_t.isWord(listB, "ALL")) {
         ++listB;
     }
+    // An empty select list or clause is an error, never a clause left out.
+    const std::pair<int, int> clauses[] = {{b, listB},         {where, where + 1},
+                                           {group, group + 2}, {having, having + 1},
+                                           {order, order + 2}, {from, from + 1}};
+    for (const auto &[clause, contentB] : clauses) {
+        if (clause >= 0 && contentB >= endOf(clause))
+            throwSyntaxError(clause == from ? QStringLiteral("ORA-00903: invalid table name")
+                                            : QStringLiteral("ORA-00936: missing expression"));
+    }
     appendSql(out, expression(listB, endOf(b)));
     if (from >= 0) {
+        bool star = false; // "*" alone needs a FROM even over DUAL
+        for (int i = listB; i < endOf(b) && !star; ++i) {
+            if (m_t.isSymbol(i, "("))
+                i = m_t.closing(i);
+            else
+                star = m_t.isSymbol(i, "*") &&
+                       (i == listB || m_t.isSymbol(i - 1, ",") || m_t.isSymbol(i - 1, "."));
+        }
         m_keepNextDerivedTable =
             group >= 0 && where < 0 && groupsOverComputedDerivedTable(from + 1, endOf(from));
         appendSql(out, fromAndWhere(from + 1, endOf(from), where >= 0 ? where + 1 : -1,
-                                    where >= 0 ? endOf(where) : -1));
+                                    where >= 0 ? endOf(where) : -1, star));
     } else if (where >= 0) {
         appendSql(out, prefixed("WHERE", expression(where + 1, endOf(where))));
     }
@@ -204,12 +224,14 @@ QString QueryTranslator::simpleSelect(int b, int e)
     return out;
 }
 
-QString QueryTranslator::fromAndWhere(int fromB, int fromE, int whereB, int whereE)
+QString QueryTranslator::fromAndWhere(int fromB, int fromE, int whereB, int whereE, bool keepDual)
 {
     const auto items = m_t.split(fromB, fromE, ",");
     bool ansi = false;
     for (const auto &[ib, ie] : items)
         ansi = ansi || m_t.findTopLevelWord(ib, ie, "JOIN") >= 0;
+    // (+) belongs to the conditions of an old-style join, nowhere else.
+    const MarksAllowed marks(m_marksAllowed, !ansi);
     const QString plainWhere = whereB >= 0 ? expression(whereB, whereE) : QString();
 
     if (ansi) {
@@ -234,6 +256,7 @@ QString QueryTranslator::fromAndWhere(int fromB, int fromE, int whereB, int wher
     bool outer = false;
     if (whereB >= 0) {
         for (const auto &[cb, ce] : m_t.conjuncts(whereB, whereE)) {
+            checkOuterMarks(cb, ce);
             OuterJoinPlanner::Condition c;
             c.sql = expression(cb, ce);
             bool unqualifiedMark = false;
@@ -277,7 +300,7 @@ QString QueryTranslator::fromAndWhere(int fromB, int fromE, int whereB, int wher
         }
     }
 
-    if (onlyDual && !outer)
+    if (onlyDual && !outer && !keepDual)
         return prefixed("WHERE", plainWhere);
     if (!outer) {
         QStringList from;
@@ -394,6 +417,24 @@ QString QueryTranslator::inlinedCall(const QString &dotted, int argsB, int argsE
         ++i;
     }
     return out + QLatin1Char(')');
+}
+
+// A condition holding (+) may not combine it with OR or IN.
+void QueryTranslator::checkOuterMarks(int b, int e) const
+{
+    bool marked = false;
+    bool orIn = false;
+    for (int i = b; i < e; ++i) {
+        if (m_t.isSymbol(i, "(") && m_t.startsQuery(i + 1))
+            i = m_t.closing(i);
+        else if (m_t.isType(i, TokenType::OuterMark))
+            marked = true;
+        else if (m_t.isWord(i, "OR") || m_t.isWord(i, "IN"))
+            orIn = true;
+    }
+    if (marked && orIn)
+        throwSyntaxError(QStringLiteral(
+            "ORA-01719: outer join operator (+) not allowed in operand of OR or IN"));
 }
 
 // One item of a FROM list written with ANSI joins.
@@ -538,15 +579,32 @@ QString QueryTranslator::plain(int b, int e)
         case TokenType::Symbol:
             if (t.value == u"(") {
                 const int close = m_t.closing(i);
-                const QString inner =
-                    m_t.startsQuery(i + 1) ? query(i + 1, close) : expression(i + 1, close);
+                if (close == i + 1 && m_t.isWord(i - 1, "IN"))
+                    throwSyntaxError(QStringLiteral("ORA-00936: missing expression"));
+                QString inner;
+                if (m_t.startsQuery(i + 1)) {
+                    const MarksAllowed marks(m_marksAllowed, false);
+                    inner = query(i + 1, close);
+                } else {
+                    inner = expression(i + 1, close);
+                }
                 appendSql(out, QLatin1Char('(') + inner + QLatin1Char(')'));
                 i = close + 1;
                 continue;
             }
-            if (t.value == u"/")
-                appendSql(out, QStringLiteral("* 1.0 /")); // Oracle never divides as integers
-            else if (t.value == u"^=" || t.value == u"!=")
+            if (t.value == u"/") {
+                // Oracle never divides as integers, and refuses a zero divisor.
+                const int operand =
+                    m_t.isSymbol(i + 1, "+") || m_t.isSymbol(i + 1, "-") ? i + 2 : i + 1;
+                const int end = m_t.operandEnd(operand, e);
+                if (end > operand) {
+                    appendSql(out, QStringLiteral("* 1.0 / KORVA_DIVISOR(") +
+                                       expression(i + 1, end) + QLatin1Char(')'));
+                    i = end;
+                    continue;
+                }
+                appendSql(out, QStringLiteral("* 1.0 /"));
+            } else if (t.value == u"^=" || t.value == u"!=")
                 appendSql(out, QStringLiteral("<>"));
             else
                 appendSql(out, t.value);
@@ -558,9 +616,14 @@ QString QueryTranslator::plain(int b, int e)
             appendSql(out, t.value);
             break;
         case TokenType::Parameter:
-            appendSql(out, QLatin1Char('?') + QString::number(m_params.indexOf(t.value) + 1));
+            appendSql(out, QLatin1Char('?') + QString::number(m_paramIndex.value(t.value)));
             break;
         case TokenType::OuterMark:
+            if (m_t.isType(i - 1, TokenType::OuterMark))
+                throwSyntaxError(QStringLiteral("ORA-00933: SQL command not properly ended"));
+            if (!m_marksAllowed)
+                throwSyntaxError(
+                    QStringLiteral("ORA-30563: outer join operator (+) is not allowed here"));
             break;
         case TokenType::Word:
         case TokenType::QuotedName:
@@ -591,6 +654,11 @@ QString QueryTranslator::plain(int b, int e)
 // DATE 'YYYY-MM-DD' and TIMESTAMP 'YYYY-MM-DD HH24:MI:SS' as day numbers.
 QString QueryTranslator::dateLiteral(int i) const
 {
+    // The literal holds at least a whole date; nothing is filled in.
+    static const QRegularExpression shape(QStringLiteral(
+        "^\\s*-?\\d{1,4}-\\d{1,2}-\\d{1,2}(\\s+\\d{1,2}:\\d{1,2}(:\\d{1,2})?)?\\s*$"));
+    if (!shape.match(m_t.at(i).value).hasMatch())
+        throwSyntaxError(QStringLiteral("ORA-01861: literal does not match format string"));
     QString error;
     const std::optional<double> day =
         value::parseDate(m_t.at(i).value, QStringLiteral("YYYY-MM-DD HH24:MI:SS"), &error);

@@ -34,6 +34,8 @@ enum class StatementKind
     Ddl,   // CREATE/DROP TABLE, VIEW, INDEX, SEQUENCE ...
     Commit,
     Rollback,
+    Savepoint,  // objectName = savepoint name
+    RollbackTo, // ROLLBACK TO [SAVEPOINT] name: objectName = savepoint name
     SetRole,    // objectName = role, secret = password
     CreateUser, // objectName = user, secret = password
     CreateRole, // objectName = role, secret = password

@@ -350,6 +350,24 @@ QVariant ResultColumns::convert(Kind kind, const QVariant &raw)
     return raw;
 }
 
+QVariant ResultColumns::stored(Kind kind, const QVariant &raw)
+{
+    if (kind == Kind::DateTime &&
+        (raw.typeId() == QMetaType::LongLong || raw.typeId() == QMetaType::Double)) {
+        const double day = raw.toDouble();
+        if (day >= kFirstDay && day < kEndDay)
+            return day;
+    }
+    return convert(kind, raw); // throws for a date out of range
+}
+
+QVariant ResultColumns::readable(Kind kind, const QVariant &stored)
+{
+    if (kind == Kind::DateTime && stored.typeId() == QMetaType::Double)
+        return dateTimeFromDayNumber(stored.toDouble());
+    return stored;
+}
+
 QVariant ResultColumns::convert(int column, const QVariant &raw) const
 {
     return convert(kinds.value(column, Kind::Unknown), raw);

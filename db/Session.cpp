@@ -264,6 +264,11 @@ void SessionPrivate::open(const QString &fileName, bool create)
     if (fresh)
         execRaw("PRAGMA journal_mode = WAL");
     execRaw("PRAGMA foreign_keys = OFF");
+    // Report statements sort and group many rows: their temporary b-trees
+    // stay in memory, and the page cache (which also bounds how much a sort
+    // keeps in memory before it spills) is 64 MiB instead of 2 MiB.
+    execRaw("PRAGMA temp_store = MEMORY");
+    execRaw("PRAGMA cache_size = -65536");
 #ifdef KORVA_DB_HAVE_ORACLE
     oracle::registerOracleFunctions(db);
 #endif
@@ -312,6 +317,11 @@ oracle::Catalog SessionPrivate::rewriterCatalog() const
 {
     oracle::Catalog result;
     result.isRoutine = [this](const QString &name) { return routines && routines->contains(name); };
+    result.inlineBody = [this](const QString &name) -> std::optional<oracle::Catalog::InlineBody> {
+        if (!routines)
+            return std::nullopt;
+        return routines->inlineBody(name);
+    };
     return result;
 }
 

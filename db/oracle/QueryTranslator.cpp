@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <utility>
 
 namespace korva::db::oracle {
 
@@ -207,6 +208,8 @@ QString QueryTranslator::simpleSelect(int b, int e)
                 star = m_t.isSymbol(i, "*") &&
                        (i == listB || m_t.isSymbol(i - 1, ",") || m_t.isSymbol(i - 1, "."));
         }
+        m_keepNextDerivedTable =
+            group >= 0 && where < 0 && groupsOverComputedDerivedTable(from + 1, endOf(from));
         appendSql(out, fromAndWhere(from + 1, endOf(from), where >= 0 ? where + 1 : -1,
                                     where >= 0 ? endOf(where) : -1, star));
     } else if (where >= 0) {
@@ -310,6 +313,112 @@ QString QueryTranslator::fromAndWhere(int fromB, int fromE, int whereB, int wher
     return QStringLiteral("FROM ") + planned.from + prefixed(" WHERE", planned.where);
 }
 
+// A grouping select whose only source is a derived table that computes
+// expressions: SQLite would flatten the derived table into the grouping and
+// then evaluate each expression once for the grouping key and again for the
+// output. A derived table with a LIMIT is never flattened into an aggregate
+// query (and, with no WHERE outside, nothing is lost by keeping it whole), so
+// such a derived table is written with "LIMIT -1" (no limit).
+bool QueryTranslator::groupsOverComputedDerivedTable(int fromB, int fromE) const
+{
+    const auto items = m_t.split(fromB, fromE, ",");
+    if (items.size() != 1)
+        return false;
+    const int open = items.front().first;
+    if (!m_t.isSymbol(open, "(") || !m_t.isWord(open + 1, "SELECT"))
+        return false;
+    const int close = m_t.closing(open);
+    for (int i = open + 2; i < close; ++i) {
+        if (m_t.isWord(i, "FROM"))
+            return false;
+        if (m_t.isSymbol(i, "(") || m_t.isWord(i, "CASE"))
+            return true;
+        if (m_t.isType(i, TokenType::Symbol) && !m_t.isSymbol(i, ",") && !m_t.isSymbol(i, ".") &&
+            !m_t.isSymbol(i, "*"))
+            return true;
+    }
+    return false;
+}
+
+// A column, a parameter or a literal: cheap to evaluate more than once.
+bool QueryTranslator::isPlainOperand(int b, int e) const
+{
+    if (b >= e)
+        return false;
+    for (int i = b; i < e; ++i) {
+        const Token &t = m_t.at(i);
+        const bool plain = t.type == TokenType::Parameter || t.type == TokenType::Number ||
+                           t.type == TokenType::String || t.type == TokenType::Word ||
+                           t.type == TokenType::QuotedName || m_t.isSymbol(i, ".");
+        if (!plain)
+            return false;
+    }
+    if (m_t.at(b).type == TokenType::Word || m_t.at(b).type == TokenType::QuotedName) {
+        const TokenList::NameChain chain = m_t.nameChain(b, e);
+        return chain.end == e && !chain.star && !isRoutine(chain.dotted());
+    }
+    return e == b + 1;
+}
+
+// A call of a function whose body is one expression, written in place of the
+// call (so SQLite evaluates it without running a statement per call) when
+// every argument is a plain operand, which the body may read several times.
+// Empty when the call stays a call.
+QString QueryTranslator::inlinedCall(const QString &dotted, int argsB, int argsE)
+{
+    if (!m_catalog.inlineBody || !isRoutine(dotted))
+        return QString();
+    const std::optional<Catalog::InlineBody> body = m_catalog.inlineBody(dotted);
+    if (!body)
+        return QString();
+    const auto args =
+        argsB < argsE ? m_t.split(argsB, argsE, ",") : std::vector<std::pair<int, int>>();
+    if (int(args.size()) != body->routineParams.size())
+        return QString();
+    for (const auto &[ab, ae] : args) {
+        if (!isPlainOperand(ab, ae))
+            return QString();
+    }
+    QStringList argSql;
+    for (const auto &[ab, ae] : args)
+        argSql << QLatin1Char('(') + expression(ab, ae) + QLatin1Char(')');
+
+    // Each ?N of the body (outside its literals) becomes its argument.
+    const QString &sql = body->sql;
+    QString out = QStringLiteral("(");
+    qsizetype i = 0;
+    while (i < sql.size()) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"') {
+            qsizetype end = i + 1; // the closing quote; a doubled quote stays inside
+            while (end < sql.size() &&
+                   (sql[end] != c || (end + 1 < sql.size() && sql[end + 1] == c)))
+                end += sql[end] == c ? 2 : 1;
+            out += sql.mid(i, end + 1 - i);
+            i = end + 1;
+            continue;
+        }
+        if (c == u'?') {
+            qsizetype end = i + 1;
+            while (end < sql.size() && sql[end].isDigit())
+                ++end;
+            const int number = sql.mid(i + 1, end - i - 1).toInt();
+            const int param =
+                number >= 1 && number <= body->bodyParams.size()
+                    ? int(body->routineParams.indexOf(body->bodyParams.at(number - 1)))
+                    : -1;
+            if (param < 0)
+                return QString();
+            out += argSql.at(param);
+            i = end;
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    return out + QLatin1Char(')');
+}
+
 // A condition holding (+) may not combine it with OR or IN.
 void QueryTranslator::checkOuterMarks(int b, int e) const
 {
@@ -365,11 +474,12 @@ QString QueryTranslator::tableSource(int b, int e, QString *name, bool *dual)
     int i = b;
     *dual = false;
     name->clear();
+    const bool keepWhole = std::exchange(m_keepNextDerivedTable, false);
     if (m_t.isSymbol(i, "(")) {
         const int close = m_t.closing(i);
-        out = QLatin1Char('(') +
-              (m_t.startsQuery(i + 1) ? query(i + 1, close) : expression(i + 1, close)) +
-              QLatin1Char(')');
+        const bool subquery = m_t.startsQuery(i + 1);
+        out = QLatin1Char('(') + (subquery ? query(i + 1, close) : expression(i + 1, close)) +
+              (subquery && keepWhole ? QStringLiteral(" LIMIT -1") : QString()) + QLatin1Char(')');
         i = close + 1;
     } else if (i < e && m_t.at(i).isName()) {
         const TokenList::NameChain chain = m_t.nameChain(i, e);
@@ -586,6 +696,11 @@ QString QueryTranslator::name(int i, int e, int *next)
     if (chain.end < e && m_t.isSymbol(chain.end, "(") && !chain.star) {
         const int close = m_t.closing(chain.end);
         *next = close + 1;
+        if (chain.parts.size() >= 2) {
+            const QString inlined = inlinedCall(dotted, chain.end + 1, close);
+            if (!inlined.isEmpty())
+                return inlined;
+        }
         const QString function = chain.parts.size() >= 2 ? sqliteName(dotted) : chain.parts.front();
         return function + QLatin1Char('(') + expression(chain.end + 1, close) + QLatin1Char(')');
     }

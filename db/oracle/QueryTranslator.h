@@ -52,10 +52,14 @@ private:
     QString caseExpression(int b, int end);
     QString alias(int i) const;
     QString dateLiteral(int i) const;
+    bool groupsOverComputedDerivedTable(int fromB, int fromE) const;
+    bool isPlainOperand(int b, int e) const;
+    QString inlinedCall(const QString &dotted, int argsB, int argsE);
 
     const TokenList &m_t;
     const Catalog &m_catalog;
     QStringList m_params;
+    bool m_keepNextDerivedTable = false; // see groupsOverComputedDerivedTable
     QHash<QString, int> m_paramIndex; // name -> number of its ?N
     bool m_marksAllowed = false;      // translating the WHERE of an old-style join
 };

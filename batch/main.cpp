@@ -8,6 +8,7 @@
 #include "db/Query.h"
 #include "db/Session.h"
 #include "host/HostLogin.h"
+#include "hostdb/PasswordSource.h"
 #include "host/SessionHandOver.h"
 
 #include <QFile>
@@ -46,13 +47,9 @@ QString traduz(const QString &message)
 
 QString lerSenha(const batch::ExpedicaoOpcoes &o)
 {
-    if (o.passwordFile == QLatin1String("-")) {
-        QTextStream in(stdin);
-        return in.readLine();
-    }
     if (!o.passwordFile.isEmpty())
-        return host::HostLogin::readPasswordFile(o.passwordFile);
-    return host::HostLogin::promptPassword(o.user);
+        return hostdb::PasswordSource::fromFile(o.passwordFile);
+    return hostdb::PasswordSource::prompt(o.user);
 }
 
 batch::ExpedicaoLote::Progresso progresso()
@@ -69,7 +66,9 @@ int executa(const batch::ExpedicaoOpcoes &o)
 {
     std::unique_ptr<db::Session> session;
     try {
-        session = db::Session::connect(o.databaseFile, o.user, lerSenha(o));
+        QString senha = lerSenha(o);
+        auto wipe = qScopeGuard([&senha] { hostdb::PasswordSource::wipe(senha); });
+        session = db::Session::connect(o.databaseFile, o.user, senha);
     } catch (const std::exception &error) {
         erro(
             QStringLiteral("cannot log in as %1: %2").arg(o.user, QString::fromUtf8(error.what())));
@@ -114,6 +113,7 @@ int executa(const batch::ExpedicaoOpcoes &o)
 
 int main(int argc, char *argv[])
 {
+    hostdb::PasswordSource::protectProcess();
     // No window, no display: the report core needs Qt Gui for fonts and
     // painting only, on the offscreen platform.
     qputenv("QT_QPA_PLATFORM", "offscreen");

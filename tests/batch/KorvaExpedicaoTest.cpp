@@ -38,16 +38,20 @@ protected:
     {
         s_dir = new QTemporaryDir;
         ASSERT_TRUE(s_dir->isValid());
+        {
+            // The password travels in a private file, never on a command line.
+            QFile file(passwordFile());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+            file.write(kPassword.toUtf8() + "\n");
+        }
         QProcess demo;
         demo.start(QStringLiteral(KORVA_DEMODB),
                    {database(), QStringLiteral("--boxes"), QStringLiteral("400"),
-                    QStringLiteral("--seed"), QStringLiteral("1"), QStringLiteral("--password"),
-                    kPassword});
+                    QStringLiteral("--seed"), QStringLiteral("1"),
+                    QStringLiteral("--password-file"), passwordFile()});
         ASSERT_TRUE(demo.waitForFinished(120000));
         ASSERT_EQ(demo.exitCode(), 0) << demo.readAllStandardError().toStdString();
-        QFile file(passwordFile());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(kPassword.toUtf8() + "\n");
     }
     static void TearDownTestSuite()
     {

@@ -19,6 +19,7 @@
 #include "report/widgets/PrintReport.h"
 #include "report/widgets/ReportViewer.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -407,6 +408,7 @@ void TstPrintForm::theConfiguredPrinterIsUsed_data()
     QTest::newRow("print without a dialog") << "no dialog";
     QTest::newRow("print with the dialog") << "dialog";
     QTest::newRow("print from a viewer on the form") << "viewer";
+    QTest::newRow("print from the preview window") << "preview";
 }
 
 void TstPrintForm::theConfiguredPrinterIsUsed()
@@ -424,7 +426,7 @@ void TstPrintForm::theConfiguredPrinterIsUsed()
     ReportForm form;
     bool configured = false;
     QString offered; // the file the print dialog offers when printing
-    ModalWatcher watcher([&](QWidget *modal) {
+    const ModalWatcher::Action user = [&](QWidget *modal) {
         auto *dialog = qobject_cast<QPrintDialog *>(modal);
         if (!dialog)
             return;
@@ -434,18 +436,38 @@ void TstPrintForm::theConfiguredPrinterIsUsed()
             offered = dialog->printer()->outputFileName();
             dialog->accept();
         }
-    });
-    form.B_ConfiguraClick();
+    };
+    {
+        ModalWatcher watcher(user);
+        form.B_ConfiguraClick();
+    }
     QVERIFY(configured);
     QVERIFY(!QFile::exists(chosen)); // setting up prints nothing
 
     bool printed = false;
-    if (how == QLatin1String("viewer")) {
+    if (how == QLatin1String("preview")) {
+        // Printed with the preview window's own button, as the user does.
+        QTimer::singleShot(0, &form, [&] {
+            TF_Preview *shown = TF_Preview::current();
+            if (shown && QTest::qWaitFor([&] { return shown->ppViewer1()->pageCount() > 0; })) {
+                ModalWatcher watcher(user);
+                shown->B_Imprime()->click();
+                printed = QFile::exists(chosen);
+            }
+            if (shown)
+                shown->B_Sair()->click();
+            else if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        form.Preview(form.B_Visualiza(), list.report);
+    } else if (how == QLatin1String("viewer")) {
+        ModalWatcher watcher(user);
         report::ReportGenerator generator(list.layout, list.cursor);
         report::ReportViewer viewer(form.clientArea());
         viewer.setGenerator(&generator);
         printed = viewer.print();
     } else {
+        ModalWatcher watcher(user);
         form.during = [&](QObject *) {
             list.report.setDeviceType(report::ReportDevice::Printer);
             list.report.setShowPrintDialog(how == QLatin1String("dialog"));

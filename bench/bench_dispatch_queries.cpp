@@ -1,11 +1,23 @@
-// Benchmark of the dispatch report's base statements on a demo database:
-// builds a demo database with DemoGenerator, then opens the region analytic
-// and synthetic statements (base text, closing, EMPRESA/QUEBRA bound) through
-// the data-access layer and through the korva-sql command, and prints rows
-// and times.
+// Benchmark of the dispatch report's base statements on a demo database.
+// Each statement (base text, closing, EMPRESA/QUEBRA bound) runs through the
+// data-access layer beside a hand-written SQLite statement that uses only
+// SQLite's built-in functions (run unrewritten by a native query on the same
+// connection); both are read to the last row, their rows are checked to be
+// identical and in the same order, and the ratio of the times is printed with
+// the peak memory of the layer's run. The hand-written statement is also
+// stepped on a bare SQLite connection of its own (same settings as the
+// layer's, every column read, nothing kept), for the engine's own time.
+// Optionally the statement also runs through the korva-sql command.
 //
-// Usage: bench_dispatch_queries [--boxes N] [--keep DIR]
+// Usage: bench_dispatch_queries [--boxes N] [--keep DIR] [--db FILE] [--runs R]
+//                               [--only analytic|synthetic] [--shell]
+//                               [--print-hand-written]
+//   --db FILE uses an existing demo database (made by korva-demodb, with its
+//   FILE.credentials) instead of building one with N boxes;
+//   --print-hand-written prints the hand-written statements and quits;
+//   --layer-only runs only the statements through the layer (for profiling).
 
+#include "bench/HandWrittenDispatch.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Query.h"
@@ -16,14 +28,18 @@
 #include "hostdb/DemoGenerator.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <sqlite3.h>
+#include <vector>
 
 using namespace korva;
 using dispatch::ExpedicaoClosing;
@@ -36,6 +52,7 @@ struct Statement
     QString label;
     QStringList sql;
     QVariantMap params;
+    bool native = false;
 };
 
 Statement composed(ExpedicaoQueries::Component component, int company)
@@ -53,20 +70,208 @@ Statement composed(ExpedicaoQueries::Component component, int company)
     return s;
 }
 
-// Opens the statement and fetches every row; returns the row count.
-int openAll(const Statement &s, double *ms)
+Statement handWritten(ExpedicaoQueries::Component component, int company, const QString &user)
+{
+    Statement s;
+    s.native = true;
+    if (ExpedicaoQueries::isAnalytic(component)) {
+        s.label = QStringLiteral("hand-written analytic");
+        s.sql = QStringList{bench::handWrittenAnalytic()};
+    } else {
+        s.label = QStringLiteral("hand-written synthetic");
+        s.sql = QStringList{bench::handWrittenSynthetic()};
+        s.params.insert(QStringLiteral("QUEBRA"), 0);
+    }
+    s.params.insert(QStringLiteral("EMPRESA"), company);
+    s.params.insert(QStringLiteral("USUARIO"), user);
+    return s;
+}
+
+// One cell as bytes that tell its type and value apart.
+QByteArray cellBytes(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return QByteArrayLiteral("N");
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+        return 'I' + QByteArray::number(v.toLongLong());
+    case QMetaType::Double:
+        return 'R' + QByteArray::number(v.toDouble(), 'g', 17);
+    case QMetaType::QDateTime:
+        return 'D' + v.toDateTime().toString(Qt::ISODateWithMs).toUtf8();
+    case QMetaType::QByteArray:
+        return 'B' + v.toByteArray().toHex();
+    default:
+        return 'T' + v.toString().toUtf8();
+    }
+}
+
+struct Run
+{
+    int rows = 0;
+    double bestMs = 0;
+    double bestCpuMs = 0; // processor time of this process (the work is single-threaded)
+    double peakMb = 0;
+    std::vector<QByteArray> rowDigests; // of the last run, in order
+};
+
+// Peak resident memory of this process since the last reset, in MB.
+double peakMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// Processor time used by this process so far, in ms: on a busy machine it
+// tells the work apart from the waiting.
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+void resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5"); // resets the peak resident size
+}
+
+// Opens the statement 'runs' times, each time reading every row; keeps the
+// best time, the peak memory of the runs and the rows' digests.
+Run measure(const Statement &s, int runs, bool digests)
+{
+    Run result;
+    result.bestMs = 1e300;
+    result.bestCpuMs = 1e300;
+    for (int r = 0; r < runs; ++r) {
+        resetPeak();
+        db::Query query;
+        query.setNative(s.native);
+        query.setSql(s.sql);
+        for (auto it = s.params.cbegin(); it != s.params.cend(); ++it) {
+            if (it.value().typeId() == QMetaType::QString)
+                query.param(it.key()).setString(it.value().toString());
+            else
+                query.param(it.key()).setFloat(it.value().toDouble());
+        }
+        QElapsedTimer timer;
+        timer.start();
+        const double cpuStart = cpuMs();
+        query.open();
+        result.rows = query.recordCount();
+        result.bestMs = std::min(result.bestMs, timer.nsecsElapsed() / 1e6);
+        result.bestCpuMs = std::min(result.bestCpuMs, cpuMs() - cpuStart);
+        result.peakMb = std::max(result.peakMb, peakMb());
+        if (r + 1 < runs || !digests)
+            continue;
+        result.rowDigests.clear();
+        result.rowDigests.reserve(size_t(result.rows));
+        const int columns = query.fieldCount();
+        for (int row = 0; row < result.rows; ++row) {
+            QCryptographicHash hash(QCryptographicHash::Sha1);
+            for (int column = 0; column < columns; ++column) {
+                hash.addData(cellBytes(query.value(row, column)));
+                hash.addData(QByteArrayView("\x1f", 1));
+            }
+            result.rowDigests.push_back(hash.result());
+        }
+    }
+    return result;
+}
+
+// Steps the (native) statement on a bare SQLite connection to the file,
+// reading every column of every row; best wall and processor time of 'runs'.
+Run measureBare(const QString &file, const Statement &s, int runs)
+{
+    Run result;
+    result.bestMs = result.bestCpuMs = 1e300;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(db);
+        throw std::runtime_error("cannot open the database file");
+    }
+    sqlite3_exec(db, "PRAGMA temp_store = MEMORY; PRAGMA cache_size = -65536", nullptr, nullptr,
+                 nullptr);
+    const QByteArray sql = s.sql.join(QLatin1Char('\n')).toUtf8();
+    for (int r = 0; r < runs; ++r) {
+        QElapsedTimer timer;
+        timer.start();
+        const double cpuStart = cpuMs();
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+            const std::string message = sqlite3_errmsg(db);
+            sqlite3_close(db);
+            throw std::runtime_error(message);
+        }
+        for (auto it = s.params.cbegin(); it != s.params.cend(); ++it) {
+            const int index =
+                sqlite3_bind_parameter_index(stmt, (':' + it.key().toUtf8()).constData());
+            if (index <= 0)
+                continue;
+            if (it.value().typeId() == QMetaType::QString) {
+                const QByteArray text = it.value().toString().toUtf8();
+                sqlite3_bind_text(stmt, index, text.constData(), int(text.size()),
+                                  SQLITE_TRANSIENT);
+            } else {
+                sqlite3_bind_double(stmt, index, it.value().toDouble());
+            }
+        }
+        int rows = 0;
+        const int columns = sqlite3_column_count(stmt);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            ++rows;
+            for (int c = 0; c < columns; ++c) {
+                switch (sqlite3_column_type(stmt, c)) {
+                case SQLITE_TEXT:
+                    sqlite3_column_text(stmt, c);
+                    sqlite3_column_bytes(stmt, c);
+                    break;
+                case SQLITE_INTEGER:
+                    sqlite3_column_int64(stmt, c);
+                    break;
+                case SQLITE_FLOAT:
+                    sqlite3_column_double(stmt, c);
+                    break;
+                default:
+                    break;
+                }
+            }
+        }
+        sqlite3_finalize(stmt);
+        result.rows = rows;
+        result.bestMs = std::min(result.bestMs, timer.nsecsElapsed() / 1e6);
+        result.bestCpuMs = std::min(result.bestCpuMs, cpuMs() - cpuStart);
+    }
+    sqlite3_close(db);
+    return result;
+}
+
+// Prints the cells of one row of both statements (when their rows differ).
+void printRow(const Statement &s, int row)
 {
     db::Query query;
+    query.setNative(s.native);
     query.setSql(s.sql);
-    for (auto it = s.params.cbegin(); it != s.params.cend(); ++it)
-        query.param(it.key()).setFloat(it.value().toDouble());
-    QElapsedTimer timer;
-    timer.start();
+    for (auto it = s.params.cbegin(); it != s.params.cend(); ++it) {
+        if (it.value().typeId() == QMetaType::QString)
+            query.param(it.key()).setString(it.value().toString());
+        else
+            query.param(it.key()).setFloat(it.value().toDouble());
+    }
     query.open();
-    const int rows = query.recordCount();
-    *ms = timer.nsecsElapsed() / 1e6;
-    query.close();
-    return rows;
+    std::printf("    %s, row %d:\n", qPrintable(s.label), row);
+    for (int column = 0; column < query.fieldCount(); ++column)
+        std::printf("      %-20s %s\n", qPrintable(query.field(column).name()),
+                    cellBytes(query.value(row, column)).constData());
 }
 
 // Runs the statement with korva-sql --csv into a file; returns its data lines.
@@ -105,86 +310,144 @@ int runShell(const QString &shell, const QString &database, const QString &user,
     return lines > 0 ? lines - 1 : 0; // the header line
 }
 
+QString option(const QStringList &args, const QString &name)
+{
+    const qsizetype at = args.indexOf(name);
+    return at >= 0 && at + 1 < args.size() ? args.at(at + 1) : QString();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    int boxes = 100000;
-    QString keep;
     const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args.at(i) == QLatin1String("--boxes"))
-            boxes = args.at(++i).toInt();
-        else if (args.at(i) == QLatin1String("--keep"))
-            keep = args.at(++i);
+    const int boxes = option(args, QStringLiteral("--boxes")).isEmpty()
+                          ? 100000
+                          : option(args, QStringLiteral("--boxes")).toInt();
+    const int runs = std::max(1, option(args, QStringLiteral("--runs")).toInt() > 0
+                                     ? option(args, QStringLiteral("--runs")).toInt()
+                                     : 3);
+    const QString keep = option(args, QStringLiteral("--keep"));
+    const QString only = option(args, QStringLiteral("--only"));
+    QString file = option(args, QStringLiteral("--db"));
+    const bool withShell = args.contains(QStringLiteral("--shell"));
+    const bool layerOnly = args.contains(QStringLiteral("--layer-only"));
+    if (args.contains(QStringLiteral("--print-hand-written"))) {
+        std::printf("%s;\n\n%s;\n", qPrintable(bench::handWrittenAnalytic()),
+                    qPrintable(bench::handWrittenSynthetic()));
+        return 0;
     }
 
     QTemporaryDir temp;
     const QString dir = keep.isEmpty() ? temp.path() : keep;
     QDir().mkpath(dir);
-    const QString file = QDir(dir).filePath(QStringLiteral("bench_dispatch.db"));
-    QFile::remove(file);
+    bool allIdentical = true;
 
     try {
         hostdb::DemoCredentials credentials;
-        credentials.setPassword(hostdb::DemoCredentials::randomPassword());
-        credentials.setRolePassword(hostdb::DemoCredentials::randomPassword());
-        credentials.setUsers(hostdb::DemoGenerator::userNames());
-
-        QElapsedTimer timer;
-        timer.start();
-        int company = 0;
-        {
+        if (file.isEmpty()) {
+            file = QDir(dir).filePath(QStringLiteral("bench_dispatch.db"));
+            QFile::remove(file);
+            credentials.setPassword(hostdb::DemoCredentials::randomPassword());
+            credentials.setRolePassword(hostdb::DemoCredentials::randomPassword());
+            credentials.setUsers(hostdb::DemoGenerator::userNames());
+            QElapsedTimer timer;
+            timer.start();
             auto owner = db::Session::createAsOwner(file);
             hostdb::DemoGenerator generator(*owner);
             generator.setBoxCount(boxes);
             generator.setSeed(1);
             generator.setCredentials(credentials);
             generator.generate();
-            company = owner
-                          ->queryValue(
-                              QStringLiteral("SELECT MIN(CODIGO_EMPRESA) FROM KORVA_VEN.PARAMETROS "
-                                             "WHERE FILTRO_DIGITACAO_PEDIDO = 'R'"))
-                          .toInt();
+            std::printf("demo database: %d boxes, built in %.1f s\n", boxes,
+                        timer.nsecsElapsed() / 1e9);
+        } else {
+            credentials = hostdb::DemoCredentials::read(hostdb::DemoCredentials::fileFor(file));
+            std::printf("demo database: %s\n", qPrintable(file));
         }
-        std::printf("demo database: %d boxes, built in %.1f s; region-mode company %d\n", boxes,
-                    timer.nsecsElapsed() / 1e9, company);
 
         // A user who sees every company and region.
         const QString user = hostdb::DemoGenerator::userNames().value(0);
-        const QString passwordFile = QDir(dir).filePath(QStringLiteral("bench.password"));
-        {
+        auto session = db::Session::connect(file, user, credentials.password());
+        db::Database database(QStringLiteral("Data_Base"));
+        database.adoptHandle(session->handle());
+        const int company =
+            session
+                ->queryValue(QStringLiteral("SELECT MIN(CODIGO_EMPRESA) FROM KORVA_VEN.PARAMETROS "
+                                            "WHERE FILTRO_DIGITACAO_PEDIDO = 'R'"))
+                .toInt();
+        std::printf("region-mode company %d, user %s, best of %d runs\n", company, qPrintable(user),
+                    runs);
+
+        std::printf("%-22s %8s %10s %10s %6s %10s %10s %6s %9s %8s\n", "statement", "rows",
+                    "layer ms", "hand ms", "ratio", "layer cpu", "hand cpu", "ratio", "identical",
+                    "peak MB");
+        std::vector<ExpedicaoQueries::Component> components;
+        if (only.isEmpty() || only == QLatin1String("analytic"))
+            components.push_back(ExpedicaoQueries::Component::Analitico);
+        if (only.isEmpty() || only == QLatin1String("synthetic"))
+            components.push_back(ExpedicaoQueries::Component::Sintetico);
+        std::vector<std::pair<Statement, Statement>> shellRuns;
+        for (auto component : components) {
+            const Statement layer = composed(component, company);
+            const Statement hand = handWritten(component, company, user);
+            Run layerRun = measure(layer, runs, !layerOnly);
+            if (layerOnly) {
+                std::printf("%-22s %8d %10.1f %10s %6s %10.1f\n", qPrintable(layer.label),
+                            layerRun.rows, layerRun.bestMs, "", "", layerRun.bestCpuMs);
+                continue;
+            }
+            Run handRun = measure(hand, runs, true);
+            const bool identical = layerRun.rowDigests == handRun.rowDigests;
+            allIdentical = allIdentical && identical;
+            std::printf("%-22s %8d %10.1f %10.1f %6.2f %10.1f %10.1f %6.2f %9s %8.1f\n",
+                        qPrintable(layer.label), layerRun.rows, layerRun.bestMs, handRun.bestMs,
+                        handRun.bestMs > 0 ? layerRun.bestMs / handRun.bestMs : 0.0,
+                        layerRun.bestCpuMs, handRun.bestCpuMs,
+                        handRun.bestCpuMs > 0 ? layerRun.bestCpuMs / handRun.bestCpuMs : 0.0,
+                        identical ? "yes" : "NO", layerRun.peakMb);
+            std::printf("%-22s %8d %10s %10.1f %6s %10s %10.1f %6s %9s %8.1f\n",
+                        qPrintable(hand.label), handRun.rows, "", handRun.bestMs, "", "",
+                        handRun.bestCpuMs, "", "", handRun.peakMb);
+            const Run bare = measureBare(file, hand, runs);
+            std::printf("%-22s %8d %10.1f %10.1f %6.2f %10.1f %10.1f %6.2f\n",
+                        "  same, bare SQLite", bare.rows, layerRun.bestMs, bare.bestMs,
+                        bare.bestMs > 0 ? layerRun.bestMs / bare.bestMs : 0.0, layerRun.bestCpuMs,
+                        bare.bestCpuMs,
+                        bare.bestCpuMs > 0 ? layerRun.bestCpuMs / bare.bestCpuMs : 0.0);
+            if (!identical) {
+                size_t first = 0;
+                while (first < layerRun.rowDigests.size() && first < handRun.rowDigests.size() &&
+                       layerRun.rowDigests[first] == handRun.rowDigests[first])
+                    ++first;
+                std::printf("  rows differ from row %zu on\n", first);
+                printRow(layer, int(first));
+                printRow(hand, int(first));
+            }
+            shellRuns.emplace_back(layer, hand);
+        }
+        database.adoptHandle(nullptr);
+
+        const QString shell =
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("korva-sql"));
+        if (withShell && QFile::exists(shell)) {
+            const QString passwordFile = QDir(dir).filePath(QStringLiteral("bench.password"));
             QFile out(passwordFile);
             if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
                 throw std::runtime_error("cannot write the password file");
             out.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
             out.write(credentials.password().toUtf8() + '\n');
+            out.close();
+            const QString csv = QDir(dir).filePath(QStringLiteral("bench_dispatch.csv"));
+            for (const auto &[layer, hand] : shellRuns) {
+                double ms = 0;
+                const int rows = runShell(shell, file, user, passwordFile, layer, csv, &ms);
+                std::printf("korva-sql %-16s %9d %11.1f\n", qPrintable(layer.label), rows, ms);
+            }
+            QFile::remove(passwordFile);
+            QFile::remove(csv);
         }
-
-        auto session = db::Session::connect(file, user, credentials.password());
-        db::Database database(QStringLiteral("Data_Base"));
-        database.adoptHandle(session->handle());
-
-        const QString shell =
-            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("korva-sql"));
-        const QString csv = QDir(dir).filePath(QStringLiteral("bench_dispatch.csv"));
-        std::printf("%-24s %10s %12s %12s %12s\n", "statement", "rows", "layer ms", "shell rows",
-                    "shell ms");
-        for (auto component :
-             {ExpedicaoQueries::Component::Analitico, ExpedicaoQueries::Component::Sintetico}) {
-            const Statement s = composed(component, company);
-            double layerMs = 0;
-            const int rows = openAll(s, &layerMs);
-            double shellMs = 0;
-            const int shellRows = QFile::exists(shell)
-                                      ? runShell(shell, file, user, passwordFile, s, csv, &shellMs)
-                                      : -1;
-            std::printf("%-24s %10d %12.1f %12d %12.1f\n", qPrintable(s.label), rows, layerMs,
-                        shellRows, shellMs);
-        }
-        database.adoptHandle(nullptr);
-        QFile::remove(passwordFile);
     } catch (const db::DbError &e) {
         std::fprintf(stderr, "database error: %s\n", qPrintable(e.message()));
         return 1;
@@ -192,5 +455,5 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "error: %s\n", e.what());
         return 1;
     }
-    return 0;
+    return allIdentical ? 0 : 2;
 }

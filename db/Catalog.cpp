@@ -27,10 +27,12 @@ const char *const kCreateTables[] = {
     "INSERT INTO dual (dummy) SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM dual)",
 };
 
-// Runs SQLite text with :NAME parameters; rows are handed to onRow.
+// Runs SQLite text of the layer's own with :NAME parameters; rows are
+// handed to onRow.
 template <typename RowFn>
 void query(SessionPrivate &session, const QString &sql, const Params &params, RowFn onRow)
 {
+    const InternalStatements internal(session);
     Statement statement(session, sql);
     statement.bind({}, params);
     while (statement.step())
@@ -41,6 +43,10 @@ void exec(SessionPrivate &session, const QString &sql, const Params &params)
 {
     query(session, sql, params, [](Statement &) {});
 }
+
+// The hash of a random password that was thrown away, at the default cost.
+const char *const kDecoyHash = "$argon2id$v=19$m=65536,t=2,p=1$yaOGnWrKJhcUYlN/cj+Cmw$"
+                               "WBHuUlNHOlHWpgHPrdL6rI4RPyWtJhjsFlh7BfegwVY";
 
 [[noreturn]] void logonDenied()
 {
@@ -57,6 +63,7 @@ Catalog::Catalog(SessionPrivate &session) : m_session(session)
 
 void Catalog::ensureTables()
 {
+    const InternalStatements internal(m_session);
     for (const char *sql : kCreateTables)
         m_session.execRaw(sql);
 }
@@ -73,13 +80,15 @@ bool Catalog::hasTables() const
 
 QString Catalog::hash(const QString &password) const
 {
-    const QByteArray bytes = password.toUtf8();
+    QByteArray bytes = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
     const unsigned long long ops =
         m_fastHashing ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
     const size_t mem =
         m_fastHashing ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
-    if (crypto_pwhash_str(out, bytes.constData(), size_t(bytes.size()), ops, mem) != 0)
+    const int rc = crypto_pwhash_str(out, bytes.constData(), size_t(bytes.size()), ops, mem);
+    sodium_memzero(bytes.data(), size_t(bytes.size()));
+    if (rc != 0)
         throw DbError(ErrorUsage, QStringLiteral("password hashing ran out of memory"));
     return QString::fromLatin1(out);
 }
@@ -87,22 +96,36 @@ QString Catalog::hash(const QString &password) const
 bool Catalog::verify(const QString &hash, const QString &password) const
 {
     const QByteArray stored = hash.toLatin1();
-    const QByteArray bytes = password.toUtf8();
-    return crypto_pwhash_str_verify(stored.constData(), bytes.constData(), size_t(bytes.size())) ==
-           0;
+    QByteArray bytes = password.toUtf8();
+    const bool ok =
+        crypto_pwhash_str_verify(stored.constData(), bytes.constData(), size_t(bytes.size())) == 0;
+    sodium_memzero(bytes.data(), size_t(bytes.size()));
+    return ok;
 }
 
 void Catalog::checkLogon(const QString &user, const QString &password)
 {
-    if (!hasTables())
-        logonDenied();
     QString stored;
-    query(m_session,
-          QStringLiteral("SELECT password_hash FROM korva_catalog_user WHERE name = :NAME"),
-          {{QStringLiteral("NAME"), user.toUpper()}},
-          [&](Statement &s) { stored = s.value(0).toString(); });
-    if (stored.isEmpty() || !verify(stored, password))
-        logonDenied();
+    if (hasTables()) {
+        query(m_session,
+              QStringLiteral("SELECT password_hash FROM korva_catalog_user WHERE name = :NAME"),
+              {{QStringLiteral("NAME"), user.toUpper()}},
+              [&](Statement &s) { stored = s.value(0).toString(); });
+    }
+    if (!stored.isEmpty() && verify(stored, password))
+        return;
+    if (stored.isEmpty()) {
+        // An unknown user costs the same hash work as a known one, so the
+        // time of a refusal does not tell which names exist: the password is
+        // checked against another account's hash (same cost), or a hash
+        // nobody knows the password of, and refused whatever the outcome.
+        QString decoy = QString::fromLatin1(kDecoyHash);
+        if (hasTables())
+            query(m_session, QStringLiteral("SELECT password_hash FROM korva_catalog_user LIMIT 1"),
+                  {}, [&](Statement &s) { decoy = s.value(0).toString(); });
+        verify(decoy, password);
+    }
+    logonDenied();
 }
 
 void Catalog::requireOwner() const
@@ -224,11 +247,22 @@ QList<RoutineRecord> Catalog::routines() const
 
 void Catalog::addTempTable(const QString &name, const QString &createSql)
 {
+    // The table is created first, as any statement of the user: a text the
+    // user may not run is never recorded for every later session to run.
+    bool exists = false;
+    query(m_session,
+          QStringLiteral("SELECT 1 FROM temp.sqlite_master WHERE type = 'table'"
+                         " AND lower(name) = :NAME"),
+          {{QStringLiteral("NAME"), name.toLower()}}, [&](Statement &) { exists = true; });
+    if (!exists) {
+        Statement statement(m_session, createSql);
+        while (statement.step()) {
+        }
+    }
     exec(m_session,
          QStringLiteral("INSERT OR REPLACE INTO korva_catalog_temp_table (name, create_sql)"
                         " VALUES (:NAME, :SQL)"),
          {{QStringLiteral("NAME"), name.toLower()}, {QStringLiteral("SQL"), createSql}});
-    createMissingTempTables();
 }
 
 void Catalog::removeTempTable(const QString &name)
@@ -252,8 +286,12 @@ bool Catalog::createMissingTempTables()
                              " (SELECT 1 FROM temp.sqlite_master m WHERE m.type = 'table'"
                              " AND lower(m.name) = t.name)"),
               {}, [&](Statement &s) { missing.append(s.value(0).toString()); });
-        for (const QString &sql : missing)
-            exec(m_session, sql, {});
+        // Their text came from a user's DDL: it runs as any user statement.
+        for (const QString &sql : missing) {
+            Statement statement(m_session, sql);
+            while (statement.step()) {
+            }
+        }
     } catch (...) {
         busy = false;
         throw;

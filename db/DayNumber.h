@@ -9,4 +9,27 @@ namespace korva::db {
 double dayNumberFromDateTime(const QDateTime &dateTime);
 QDateTime dateTimeFromDayNumber(double dayNumber);
 
+// A day number taken apart on the proleptic Gregorian calendar, by plain
+// arithmetic: no time-zone lookup, no allocation.
+struct CivilDateTime
+{
+    int year = 1;
+    int month = 1; // 1..12
+    int day = 1;   // 1..31
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int dayOfWeek = 1; // 1 Monday .. 7 Sunday
+    int dayOfYear = 1; // 1..366
+};
+
+// False (and out untouched) for a value that is not finite or lies outside
+// the years 1..9999; the time is rounded to the second.
+bool civilFromDayNumber(double dayNumber, CivilDateTime *out);
+// The day number of a calendar date and wall-clock time (no range check).
+double dayNumberFromCivil(int year, int month, int day, int hour = 0, int minute = 0,
+                          int second = 0);
+bool isLeapYear(int year);
+int daysInMonth(int year, int month);
+
 } // namespace korva::db

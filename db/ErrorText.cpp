@@ -27,6 +27,10 @@ constexpr std::array kMappings{
     Mapping{"table",
             "ORA-00955: name is already used by an existing object"}, // "... already exists"
     Mapping{"incomplete input", "ORA-00933: SQL command not properly ended"},
+    Mapping{"not authorized", "ORA-01031: insufficient privileges"},
+    Mapping{"access to", "ORA-01031: insufficient privileges"}, // "... is prohibited"
+    Mapping{"attempt to write a readonly database",
+            "ORA-16000: database open for read-only access"},
 };
 
 } // namespace
@@ -46,7 +50,11 @@ QString oracleErrorText(const QString &engineMessage)
         return QString::fromLatin1(m.oracleText) + QLatin1String(" (") + engineMessage +
                QLatin1Char(')');
     }
-    if (engineMessage.contains(QLatin1String("syntax error")))
+    if (engineMessage.endsWith(QLatin1String("may not be modified"))) // the engine's schema
+        return QLatin1String("ORA-01031: insufficient privileges (") + engineMessage +
+               QLatin1Char(')');
+    if (engineMessage.contains(QLatin1String("syntax error")) ||
+        engineMessage.startsWith(QLatin1String("parser stack overflow")))
         return QLatin1String("ORA-00900: invalid SQL statement (") + engineMessage +
                QLatin1Char(')');
     return engineMessage;

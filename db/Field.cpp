@@ -101,6 +101,10 @@ QString Field::asString() const
 
 double Field::asFloat() const
 {
+    const Query::Private &d = *m_query->d;
+    const QVariant &stored = d.storedCell(d.current, m_index);
+    if (stored.typeId() == QMetaType::Double)
+        return stored.toDouble(); // a number, or a date's day number
     const QVariant v = value();
     if (v.typeId() == QMetaType::QDateTime)
         return dayNumberFromDateTime(v.toDateTime());

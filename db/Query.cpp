@@ -55,11 +55,16 @@ bool Query::Private::fetchOne()
     }
     const int count = int(columns->names.size());
     QVector<QVariant> row(count);
-    for (int i = 0; i < count; ++i) {
-        const QVariant raw = statement->value(i);
-        if (kinds[i] == ResultColumns::Kind::Unknown)
-            kinds[i] = ResultColumns::kindOfValue(raw);
-        row[i] = ResultColumns::convert(kinds[i], raw);
+    try {
+        for (int i = 0; i < count; ++i) {
+            const QVariant raw = statement->value(i);
+            if (kinds[i] == ResultColumns::Kind::Unknown)
+                kinds[i] = ResultColumns::kindOfValue(raw);
+            row[i] = ResultColumns::stored(kinds[i], raw); // throws for a date out of range
+        }
+    } catch (...) {
+        finishStatement();
+        throw;
     }
     rows.push_back(std::move(row));
     return true;
@@ -80,7 +85,13 @@ void Query::Private::fetchAll()
     }
 }
 
-const QVariant &Query::Private::cell(int row, int column) const
+QVariant Query::Private::cell(int row, int column) const
+{
+    const QVariant &value = storedCell(row, column);
+    return value.isValid() ? ResultColumns::readable(kinds.at(column), value) : value;
+}
+
+const QVariant &Query::Private::storedCell(int row, int column) const
 {
     static const QVariant null;
     if (row < 0 || row >= int(rows.size()) || column < 0 || column >= int(columns->names.size()))

@@ -47,7 +47,9 @@ struct Query::Private : public PendingRows
     bool fetchOne();         // false when the statement has no more rows
     bool fetchUpTo(int row); // true when that row is in the cache
     void fetchAll();
-    const QVariant &cell(int row, int column) const;
+    // The cell as readers see it (dates as QDateTime), and as the cache keeps it.
+    QVariant cell(int row, int column) const;
+    const QVariant &storedCell(int row, int column) const;
 };
 
 } // namespace korva::db

@@ -2,6 +2,7 @@
 
 #include "db/DayNumber.h"
 #include "db/DbError.h"
+#include "db/ErrorText.h"
 #include "db/SqlText.h"
 #include "db/Statement.h"
 
@@ -209,6 +210,7 @@ QString DateInference::viewSql(const QString &name) const
 {
     QString sql;
     try {
+        const InternalStatements internal(m_session);
         Statement statement(m_session,
                             QStringLiteral("SELECT sql FROM sqlite_temp_master WHERE type = 'view'"
                                            " AND lower(name) = lower(:NAME) UNION ALL"
@@ -293,6 +295,11 @@ Kind ResultColumns::kindOfValue(const QVariant &raw)
     }
 }
 
+namespace {
+constexpr double kFirstDay = -693593; // 0001-01-01 as a day number
+constexpr double kEndDay = 2958466;   // 10000-01-01
+} // namespace
+
 QVariant ResultColumns::convert(Kind kind, const QVariant &raw)
 {
     if (!raw.isValid() || raw.isNull())
@@ -300,8 +307,14 @@ QVariant ResultColumns::convert(Kind kind, const QVariant &raw)
     const bool numeric = raw.typeId() == QMetaType::LongLong || raw.typeId() == QMetaType::Double;
     switch (kind) {
     case Kind::DateTime:
-        if (numeric)
-            return dateTimeFromDayNumber(raw.toDouble());
+        if (numeric) {
+            // Oracle's dates run from the year 1 to the year 9999.
+            const double day = raw.toDouble();
+            if (!(day >= kFirstDay && day < kEndDay))
+                throw DbError(ErrorUsage, QStringLiteral("ORA-01841: (full) year must be between"
+                                                         " -4713 and +9999, and not be 0"));
+            return dateTimeFromDayNumber(day);
+        }
         if (raw.typeId() == QMetaType::QString) {
             const QDateTime parsed = QDateTime::fromString(raw.toString(), Qt::ISODate);
             if (parsed.isValid())
@@ -335,6 +348,24 @@ QVariant ResultColumns::convert(Kind kind, const QVariant &raw)
         return raw.typeId() == QMetaType::QString ? QVariant(raw.toString().toUtf8()) : raw;
     }
     return raw;
+}
+
+QVariant ResultColumns::stored(Kind kind, const QVariant &raw)
+{
+    if (kind == Kind::DateTime &&
+        (raw.typeId() == QMetaType::LongLong || raw.typeId() == QMetaType::Double)) {
+        const double day = raw.toDouble();
+        if (day >= kFirstDay && day < kEndDay)
+            return day;
+    }
+    return convert(kind, raw); // throws for a date out of range
+}
+
+QVariant ResultColumns::readable(Kind kind, const QVariant &stored)
+{
+    if (kind == Kind::DateTime && stored.typeId() == QMetaType::Double)
+        return dateTimeFromDayNumber(stored.toDouble());
+    return stored;
 }
 
 QVariant ResultColumns::convert(int column, const QVariant &raw) const

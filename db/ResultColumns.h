@@ -42,8 +42,17 @@ struct ResultColumns
 
     // A raw engine value as the column's kind gives it: dates as QDateTime,
     // floats as double, integers as qint64, texts, bytes; null as invalid.
+    // Throws DbError (ORA-01841) for a date outside the years 1 to 9999.
     static QVariant convert(Kind kind, const QVariant &raw);
     QVariant convert(int column, const QVariant &raw) const;
+
+    // What a query's row cache keeps of a raw value: convert()'s result,
+    // except that a date read as a number stays its day number (a double)
+    // until someone reads it through readable(), so fetching does no
+    // calendar or time-zone work.
+    static QVariant stored(Kind kind, const QVariant &raw);
+    // A cached value as convert() would have given it.
+    static QVariant readable(Kind kind, const QVariant &stored);
 };
 
 } // namespace korva::db

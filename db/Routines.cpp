@@ -17,6 +17,10 @@ struct Routines::Routine
     std::vector<oracle::RewrittenStatement> functionSql;
     std::unique_ptr<Statement> prepared;
     bool busy = false;
+    // Function whose body is one expression: that expression for SQLite.
+    bool inlineChecked = false;
+    bool inlining = false; // being rewritten (a body that calls itself is not inlined)
+    std::optional<oracle::Catalog::InlineBody> inlineBody;
     // Procedure: every statement rewritten, in order.
     bool procedureRewritten = false;
     std::vector<oracle::RewrittenStatement> procedureSql;
@@ -146,6 +150,71 @@ void Routines::define(const RoutineRecord &record)
     m_routines.insert(oracle::sqliteName(record.name), routine);
     if (previous)
         m_retired.push_back(previous);
+    // Statements rewritten before may hold the old body written in place.
+    m_session.rewriteCache.clear();
+}
+
+namespace {
+
+// True when SQLite text names a schema object or routine ("schema__name")
+// outside its literals: such a body reads tables or calls another routine.
+bool namesSchemaObject(const QString &sql)
+{
+    QChar quote;
+    for (qsizetype i = 0; i + 1 < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == u'\'')
+            quote = c;
+        else if (c == u'_' && sql[i + 1] == u'_')
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::optional<oracle::Catalog::InlineBody> Routines::inlineBody(const QString &qualifiedName)
+{
+    const std::shared_ptr<Routine> routine =
+        m_routines.value(oracle::sqliteName(qualifiedName.trimmed()));
+    if (!routine || !routine->record.isFunction || routine->inlining)
+        return std::nullopt;
+    if (routine->inlineChecked)
+        return routine->inlineBody;
+    routine->inlining = true;
+    struct Done
+    {
+        Routine &routine;
+        ~Done()
+        {
+            routine.inlining = false;
+            routine.inlineChecked = true;
+        }
+    } done{*routine};
+    const QString body = routine->record.body.value(0);
+    const QString prefix = QStringLiteral("SELECT ");
+    std::vector<oracle::RewrittenStatement> rewritten;
+    try {
+        rewritten = m_session.rewrite(prefix + body + QStringLiteral(" FROM DUAL"));
+    } catch (const DbError &) {
+        return std::nullopt; // the call reports it
+    }
+    if (rewritten.size() != 1 || !rewritten.front().sql.startsWith(prefix))
+        return std::nullopt;
+    const QString sql = rewritten.front().sql.mid(prefix.size());
+    // One expression: no query of its own, no table, no other routine.
+    if (sql.contains(QLatin1String("SELECT"), Qt::CaseInsensitive) || namesSchemaObject(sql))
+        return std::nullopt;
+    QStringList params;
+    for (const QString &p : routine->record.params)
+        params << p.toUpper();
+    routine->inlineBody = oracle::Catalog::InlineBody{sql, rewritten.front().paramNames, params};
+    return routine->inlineBody;
 }
 
 bool Routines::contains(const QString &qualifiedName) const

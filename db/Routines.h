@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace korva::db {
@@ -28,6 +29,9 @@ public:
     void define(const RoutineRecord &routine);
     // The name may be dotted ("KORVA.PKG.F") or already SQLite's ("korva__pkg__f").
     bool contains(const QString &qualifiedName) const;
+    // The body of a function that is one expression over its parameters,
+    // rewritten for SQLite, so that the rewriter may write calls in place.
+    std::optional<oracle::Catalog::InlineBody> inlineBody(const QString &qualifiedName);
 
     // Runs a procedure call statement (arguments evaluated with the caller's
     // parameters). Throws DbError for an unknown name or a function name.

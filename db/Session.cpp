@@ -11,6 +11,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QUrl>
 #include <algorithm>
 #include <sqlite3.h>
 
@@ -91,7 +92,85 @@ QString tableNameOf(const QString &sql)
     return name.toLower();
 }
 
+// The catalog tables, out of reach of the statements users write.
+bool isCatalogTable(const char *name)
+{
+    return name && sqlite3_strnicmp(name, "korva_catalog_", 14) == 0;
+}
+
+bool isSchemaTable(const char *name)
+{
+    if (!name)
+        return false;
+    for (const char *table :
+         {"sqlite_master", "sqlite_schema", "sqlite_temp_master", "sqlite_temp_schema"}) {
+        if (sqlite3_stricmp(name, table) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Authorizer of every statement prepared on a session: the layer's own
+// statements may do anything; a user's statement may neither touch a
+// catalog table nor read the engine's schema, change settings or attach
+// files. (The engine refuses writes to its schema table by itself.)
+int authorize(void *data, int action, const char *arg1, const char *arg2, const char *,
+              const char *view)
+{
+    const SessionPrivate *session = static_cast<SessionPrivate *>(data);
+    if (session->internalDepth > 0)
+        return SQLITE_OK;
+    switch (action) {
+    case SQLITE_PRAGMA:
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH:
+        return SQLITE_DENY;
+    case SQLITE_READ:
+        // The engine itself reads its schema table while it prepares DDL;
+        // a statement or view that names it is the user's own reading.
+        if (isSchemaTable(arg1) && (session->textNamesSchema || view))
+            return SQLITE_DENY;
+        break;
+    default:
+        break;
+    }
+    return isCatalogTable(arg1) || isCatalogTable(arg2) ? SQLITE_DENY : SQLITE_OK;
+}
+
+// Refuses a commit into a file that was deleted or replaced since it was
+// opened: the data would go to a file nobody can open again.
+int commitHook(void *data)
+{
+    int moved = 0;
+    sqlite3 *db = static_cast<SessionPrivate *>(data)->db;
+    return sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved
+               ? 1
+               : 0;
+}
+
+QString quotedName(const QString &name)
+{
+    return QLatin1Char('"') + QString(name).replace(u'"', QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+[[noreturn]] void notADatabase(const QString &file)
+{
+    throw DbError(SQLITE_NOTADB, QStringLiteral("ORA-01122: database file failed verification check"
+                                                " (%1 is not a database file)")
+                                     .arg(file));
+}
+
 } // namespace
+
+InternalStatements::InternalStatements(SessionPrivate &session) : m_session(session)
+{
+    ++m_session.internalDepth;
+}
+
+InternalStatements::~InternalStatements()
+{
+    --m_session.internalDepth;
+}
 
 Params paramsFromMap(const QVariantMap &map)
 {
@@ -129,6 +208,11 @@ void SessionPrivate::fail(int resultCode) const
     const QString engine =
         db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(resultCode));
     const int code = db ? sqlite3_extended_errcode(db) : resultCode;
+    if (code == SQLITE_CONSTRAINT_COMMITHOOK || resultCode == SQLITE_CONSTRAINT_COMMITHOOK)
+        throw DbError(SQLITE_CONSTRAINT_COMMITHOOK,
+                      QStringLiteral("ORA-01116: error in opening database file %1 (it was deleted"
+                                     " or replaced while open); the transaction was rolled back")
+                          .arg(file));
     throw DbError(code == SQLITE_OK ? resultCode : code, oracleErrorText(engine));
 }
 
@@ -142,26 +226,70 @@ void SessionPrivate::execRaw(const char *sql)
 void SessionPrivate::open(const QString &fileName, bool create)
 {
     file = fileName;
-    if (!create && !QFileInfo::exists(fileName))
+    const QFileInfo info(fileName);
+    const bool exists = info.exists();
+    if (!create && !exists)
         throw DbError(SQLITE_CANTOPEN,
                       QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier"
                                      " specified (no database file %1)")
                           .arg(fileName));
-    int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    // An empty file would pass for an empty database and be written to.
+    if (exists && (!info.isFile() || (!create && info.size() == 0)))
+        notADatabase(fileName);
+    const bool fresh = !exists || info.size() == 0;
+    readOnly = !fresh && !(info.isWritable() && QFileInfo(info.absolutePath()).isWritable());
     const QByteArray path = fileName.toUtf8();
-    const int rc = sqlite3_open_v2(path.constData(), &db, flags, nullptr);
+    openConnection(path, readOnly ? SQLITE_OPEN_READONLY
+                                  : SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0));
+    // Reading the schema tells a database from any other file without
+    // writing to it.
+    const char *probe = "SELECT count(*) FROM main.sqlite_master";
+    int rc = sqlite3_exec(db, probe, nullptr, nullptr, nullptr);
+    if (readOnly && (rc & 0xff) == SQLITE_CANTOPEN) {
+        // A WAL database whose shared-memory file cannot be created in a
+        // read-only folder: read the file as it stands.
+        sqlite3_close_v2(db);
+        db = nullptr;
+        QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
+        url.setQuery(QStringLiteral("immutable=1"));
+        openConnection(url.toEncoded(), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+        rc = sqlite3_exec(db, probe, nullptr, nullptr, nullptr);
+    }
+    if ((rc & 0xff) == SQLITE_NOTADB)
+        notADatabase(fileName);
     if (rc != SQLITE_OK)
         fail(rc);
-    sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    execRaw("PRAGMA journal_mode = WAL");
+    // The journal mode of an existing file is its owner's choice.
+    if (fresh)
+        execRaw("PRAGMA journal_mode = WAL");
     execRaw("PRAGMA foreign_keys = OFF");
+    // Report statements sort and group many rows: their temporary b-trees
+    // stay in memory, and the page cache (which also bounds how much a sort
+    // keeps in memory before it spills) is 64 MiB instead of 2 MiB.
+    execRaw("PRAGMA temp_store = MEMORY");
+    execRaw("PRAGMA cache_size = -65536");
 #ifdef KORVA_DB_HAVE_ORACLE
     oracle::registerOracleFunctions(db);
 #endif
     registerSessionFunctions();
+    installGuards();
     catalog = std::make_unique<Catalog>(*this);
     routines = std::make_unique<Routines>(*this);
+}
+
+void SessionPrivate::openConnection(const QByteArray &path, int flags)
+{
+    const int rc = sqlite3_open_v2(path.constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK)
+        fail(rc);
+    sqlite3_extended_result_codes(db, 1);
+}
+
+void SessionPrivate::installGuards()
+{
+    sqlite3_set_authorizer(db, authorize, this);
+    sqlite3_commit_hook(db, commitHook, this);
 }
 
 void SessionPrivate::registerSessionFunctions()
@@ -189,6 +317,11 @@ oracle::Catalog SessionPrivate::rewriterCatalog() const
 {
     oracle::Catalog result;
     result.isRoutine = [this](const QString &name) { return routines && routines->contains(name); };
+    result.inlineBody = [this](const QString &name) -> std::optional<oracle::Catalog::InlineBody> {
+        if (!routines)
+            return std::nullopt;
+        return routines->inlineBody(name);
+    };
     return result;
 }
 
@@ -198,6 +331,11 @@ std::vector<oracle::RewrittenStatement> SessionPrivate::rewrite(const QString &o
     if (cached != rewriteCache.constEnd())
         return *cached;
     std::vector<oracle::RewrittenStatement> result = oracle::rewrite(oracleSql, rewriterCatalog());
+    // A text holding a password (SET ROLE, CREATE USER) is not kept.
+    for (const oracle::RewrittenStatement &statement : result) {
+        if (!statement.secret.isEmpty())
+            return result;
+    }
     if (rewriteCache.size() > 512)
         rewriteCache.clear();
     rewriteCache.insert(oracleSql, result);
@@ -273,7 +411,8 @@ int SessionPrivate::runBlock(const std::vector<oracle::RewrittenStatement> &stat
     bool endsTransaction = false;
     for (const oracle::RewrittenStatement &statement : statements) {
         endsTransaction = endsTransaction || statement.kind == Kind::Commit ||
-                          statement.kind == Kind::Rollback || statement.kind == Kind::Ddl;
+                          statement.kind == Kind::Rollback || statement.kind == Kind::Ddl ||
+                          statement.kind == Kind::Savepoint || statement.kind == Kind::RollbackTo;
     }
     if (single || endsTransaction) {
         int changes = 0;
@@ -341,6 +480,21 @@ int SessionPrivate::run(const oracle::RewrittenStatement &statement, const Param
     case Kind::Rollback:
         rollback();
         return 0;
+    case Kind::Savepoint:
+        // Oracle is always in a transaction: the savepoint marks a point in it.
+        beginImplicit(!readOnly);
+        execRaw(("SAVEPOINT " + quotedName(statement.objectName)).toUtf8().constData());
+        return 0;
+    case Kind::RollbackTo:
+        if (inTransaction()) {
+            fetchPending();
+            const QByteArray sql = ("ROLLBACK TO " + quotedName(statement.objectName)).toUtf8();
+            if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
+                return 0;
+        }
+        throw DbError(SQLITE_ERROR, QStringLiteral("ORA-01086: savepoint '%1' never established"
+                                                   " in this session or is invalid")
+                                        .arg(statement.objectName));
     case Kind::SetRole:
         catalog->checkRole(statement.objectName, statement.secret);
         role = statement.objectName.toUpper();

@@ -43,6 +43,21 @@ public:
 using Params = QHash<QString, QVariant>;
 Params paramsFromMap(const QVariantMap &map);
 
+// While alive, statements prepared on the session are the layer's own: the
+// catalog tables and the engine's schema are within their reach, and beyond
+// that of every statement a user writes.
+class InternalStatements
+{
+public:
+    explicit InternalStatements(SessionPrivate &session);
+    ~InternalStatements();
+    InternalStatements(const InternalStatements &) = delete;
+    InternalStatements &operator=(const InternalStatements &) = delete;
+
+private:
+    SessionPrivate &m_session;
+};
+
 struct SessionPrivate
 {
     explicit SessionPrivate(Session *session);
@@ -54,6 +69,9 @@ struct SessionPrivate
     QString user;
     QString role;
     bool owner = false;
+    bool readOnly = false;        // the file or its folder is not writable
+    int internalDepth = 0;        // > 0 while the layer runs statements of its own
+    bool textNamesSchema = false; // the statement being prepared names an sqlite_ table
     korva_db_session handle;
     Params values; // SESSION_VALUE / SET_SESSION_VALUE
     std::unique_ptr<Catalog> catalog;
@@ -64,7 +82,11 @@ struct SessionPrivate
 
     // Opens the file (creating it when create is set) and prepares the
     // connection: pragmas, per-connection functions, catalog, temp tables.
+    // A file or folder that is not writable opens read-only; a file that is
+    // not a database is refused unchanged.
     void open(const QString &fileName, bool create);
+    void openConnection(const QByteArray &path, int flags);
+    void installGuards();
     void registerSessionFunctions();
 
     oracle::Catalog rewriterCatalog() const;

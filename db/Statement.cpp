@@ -10,14 +10,51 @@
 
 namespace korva::db {
 
+namespace {
+
+// True when only blanks and semicolons follow the first statement.
+bool onlySeparators(const char *tail, const char *end)
+{
+    for (const char *c = tail; c && c < end; ++c) {
+        if (*c != ';' && *c != ' ' && *c != '\t' && *c != '\n' && *c != '\r')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 Statement::Statement(SessionPrivate &session, const QString &sqliteSql) : m_session(session)
 {
+    // The engine ends a statement at a NUL: what follows it would be dropped
+    // silently (a WHERE clause among it).
+    if (sqliteSql.contains(QChar(0)))
+        throw DbError(SQLITE_ERROR, QStringLiteral("ORA-00911: invalid character"));
     const QByteArray text = sqliteSql.toUtf8();
+    // The engine reads its schema table for the DDL it runs; only a text that
+    // names that table reads it on its own account.
+    struct NamesSchema
+    {
+        SessionPrivate &session;
+        NamesSchema(SessionPrivate &s, const QString &sql) : session(s)
+        {
+            session.textNamesSchema = sql.contains(QLatin1String("sqlite_"), Qt::CaseInsensitive);
+        }
+        ~NamesSchema() { session.textNamesSchema = false; }
+    } namesSchema(session, sqliteSql);
     for (int attempt = 0; attempt < 2; ++attempt) {
+        const char *tail = nullptr;
         const int rc =
-            sqlite3_prepare_v2(session.db, text.constData(), int(text.size()), &m_stmt, nullptr);
-        if (rc == SQLITE_OK)
+            sqlite3_prepare_v2(session.db, text.constData(), int(text.size()), &m_stmt, &tail);
+        if (rc == SQLITE_OK) {
+            if (!onlySeparators(tail, text.constData() + text.size())) {
+                sqlite3_finalize(m_stmt);
+                m_stmt = nullptr;
+                throw DbError(SQLITE_ERROR,
+                              QStringLiteral("ORA-00933: SQL command not properly ended"));
+            }
             break;
+        }
         const QString engine = QString::fromUtf8(sqlite3_errmsg(session.db));
         const int code = sqlite3_extended_errcode(session.db);
         // Creating the temp tables runs statements of its own, which reset the

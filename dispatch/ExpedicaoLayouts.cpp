@@ -1,134 +1,131 @@
 #include "dispatch/ExpedicaoLayouts.h"
 
-#include "app/QueryCursor.h"
-#include "db/Query.h"
-#include "report/Report.h"
+#include "app/DbHelpers.h"
+#include "dispatch/LayoutKit.h"
+#include "dispatch/PpAnalitico.h"
+#include "dispatch/PpSintetico.h"
+#include "report/ReportBand.h"
 #include "report/ReportDBText.h"
 #include "report/ReportLabel.h"
+#include "report/ReportMemo.h"
+#include "report/ReportRegion.h"
 #include "report/ReportSubReport.h"
 #include "report/ReportTemplate.h"
 
 namespace korva::dispatch {
 
-// A plain listing of the run's rows: title, one line per row with the main
-// columns, and the slaughter lots below the last row.
-struct ExpedicaoLayouts::Private
-{
-    std::unique_ptr<report::ReportTemplate> layout;
-    std::unique_ptr<app::QueryCursor> rows;
-    std::unique_ptr<app::QueryCursor> lots;
-    std::unique_ptr<report::Report> report;
-};
+struct ExpedicaoLayoutEstado : layout::Estado
+{};
 
 namespace {
 
-struct Column
+template <typename T> T *find(report::ReportTemplate &layout, const char *name)
 {
-    QString field;
-    QString caption;
-    double widthMm;
-    bool number;
-};
+    return layout.element<T>(QString::fromUtf8(name));
+}
 
-void addColumns(report::ReportBand &captions, report::ReportBand &detail,
-                const QList<Column> &columns, double topMm)
+void setCaption(report::ReportTemplate &layout, const char *name, const QString &caption)
 {
-    double left = 0;
-    report::ReportFont font;
-    font.sizePt = 7;
-    report::ReportFont bold = font;
-    bold.bold = true;
-    for (const Column &c : columns) {
-        auto *caption = captions.add<report::ReportLabel>();
-        caption->setCaption(c.caption);
-        caption->setAutoSize(false);
-        caption->setFont(bold);
-        caption->setGeometry(left, topMm, c.widthMm - 1, 4);
-        auto *text = detail.add<report::ReportDBText>();
-        text->setField(c.field);
-        text->setFont(font);
-        text->setGeometry(left, 0, c.widthMm - 1, 4);
-        if (c.number) {
-            text->setAlignment(report::TextAlignment::Right);
-            caption->setAlignment(report::TextAlignment::Right);
-        }
-        left += c.widthMm;
-    }
+    if (auto *label = find<report::ReportLabel>(layout, name))
+        label->setCaption(caption);
+}
+
+void setField(report::ReportTemplate &layout, const char *name, const QString &field)
+{
+    if (auto *text = find<report::ReportDBText>(layout, name))
+        text->setField(field);
+}
+
+void setVisible(report::ReportTemplate &layout, const char *name, bool visible)
+{
+    if (auto *element = layout.findElement(QString::fromUtf8(name)))
+        element->setVisible(visible);
 }
 
 } // namespace
 
-ExpedicaoLayouts::ExpedicaoLayouts() : d(std::make_unique<Private>()) {}
+ExpedicaoLayouts::ExpedicaoLayouts(ExpedicaoLayoutContexto contexto)
+    : m_estado(std::make_unique<ExpedicaoLayoutEstado>())
+{
+    m_estado->contexto = std::move(contexto);
+    m_analitico = std::make_unique<PpAnalitico>(*m_estado);
+    m_sintetico = std::make_unique<PpSintetico>(*m_estado);
+}
 
 ExpedicaoLayouts::~ExpedicaoLayouts() = default;
 
-report::Report &ExpedicaoLayouts::relatorio(const ExpedicaoFiltros &filtros,
-                                            const ExpedicaoLayoutAjustes &ajustes,
-                                            db::Query &expedicao, db::Query &resumoAbate)
+report::ReportTemplate &ExpedicaoLayouts::ppAnalitico()
 {
-    d->report.reset();
-    d->rows = std::make_unique<app::QueryCursor>(expedicao);
-    d->lots = std::make_unique<app::QueryCursor>(resumoAbate);
-    d->layout = std::make_unique<report::ReportTemplate>();
-    report::ReportTemplate &layout = *d->layout;
-    layout.setName(filtros.synthetic() ? QStringLiteral("ppSintetico")
-                                       : QStringLiteral("ppAnalitico"));
+    return m_analitico->layout();
+}
 
-    report::ReportBand &header = *layout.pageHeader();
-    header.setHeight(16);
-    auto *title = header.add<report::ReportLabel>(QStringLiteral("ppLabel1"));
-    title->setCaption(filtros.nomeRelatorio);
-    report::ReportFont titleFont;
-    titleFont.sizePt = 14;
-    titleFont.bold = true;
-    title->setFont(titleFont);
-    title->setGeometry(0, 2, 190, 7);
+report::ReportTemplate &ExpedicaoLayouts::ppSintetico()
+{
+    return m_sintetico->layout();
+}
 
-    report::ReportBand &detail = *layout.detail();
-    detail.setHeight(4);
-    QList<Column> columns;
-    if (filtros.synthetic())
-        columns = {{"COD_PRODUTO", "Produto", 14, true},
-                   {"DESC_PRODUTO", "Descrição", 62, false},
-                   {ajustes.validadeField, ajustes.validadeCaption, 30, false},
-                   {"PESO", "Peso", 20, true},
-                   {"PESO_BRUTO", "Peso Bruto", 20, true},
-                   {"QTDE_LOTE", "Qtde.", 10, true},
-                   {"QUANTIDADE", "Nº Peças", 12, true},
-                   {"PRODUCAO", ajustes.producaoCaption, 22, false}};
-    else
-        columns = {{"NUMERO_PEDIDO", "Pedido", 14, true},
-                   {"CAIXA", "Caixa", 34, false},
-                   {"COD_PRODUTO", "Produto", 12, true},
-                   {"DESC_PRODUTO", "Descrição", 50, false},
-                   {ajustes.validadeField, ajustes.validadeCaption, 30, false},
-                   {"PESO", "Peso", 18, true},
-                   {"PRODUCAO", ajustes.producaoCaption, 22, false}};
-    addColumns(header, detail, columns, 11);
-    for (const auto &element : detail.elements().elements()) {
-        if (auto *text = dynamic_cast<report::ReportDBText *>(element.get());
-            text && text->field().startsWith(QLatin1String("PESO")))
-            text->setDisplayFormat(QStringLiteral("#,0.000;-#,0.000"));
+report::ReportTemplate &ExpedicaoLayouts::layout(ExpedicaoFiltros::Tipo tipo)
+{
+    return tipo == ExpedicaoFiltros::Tipo::Sintetico ? ppSintetico() : ppAnalitico();
+}
+
+report::ReportTemplate &ExpedicaoLayouts::prepara(const ExpedicaoFiltros &filtros,
+                                                  const ExpedicaoCabecalho &cabecalho,
+                                                  const ExpedicaoLayoutAjustes &ajustes,
+                                                  report::DataCursor &expedicao,
+                                                  report::DataCursor *resumoAbate)
+{
+    m_estado->filtros = filtros;
+    m_estado->cabecalho = cabecalho;
+    m_estado->expedicao = &expedicao;
+    m_analitico->resumoAbate()->setCursor(resumoAbate);
+    m_sintetico->resumoAbate()->setCursor(resumoAbate);
+    report::ReportTemplate &chosen = layout(filtros.tipo);
+    aplicaAjustes(chosen, ajustes);
+    return chosen;
+}
+
+ExpedicaoLayoutContexto ExpedicaoLayouts::contextoDaSessao()
+{
+    ExpedicaoLayoutContexto contexto;
+    contexto.usuarioBanco = [] { return app::ObtemUsuarioBanco(); };
+    contexto.logotipo = [] { return app::ObtemLogotipoEmpresa(); };
+    return contexto;
+}
+
+void ExpedicaoLayouts::aplicaAjustes(report::ReportTemplate &layout,
+                                     const ExpedicaoLayoutAjustes &ajustes)
+{
+    // Expiry or traceability column, production-date caption (both layouts).
+    setCaption(layout, "ppLabel95", ajustes.validadeCaption);
+    setCaption(layout, "ppLabel96", ajustes.validadeCaption);
+    setField(layout, "ppDBText19", ajustes.validadeField);
+    setField(layout, "ppDBText20", ajustes.validadeField);
+    setCaption(layout, "ppLabel16", ajustes.producaoCaption);
+    setCaption(layout, "ppLabel117", ajustes.producaoCaption);
+
+    // Order-details region of the synthetic page header.
+    if (auto *region = find<report::ReportRegion>(layout, "ppRegion1")) {
+        region->setTop(ajustes.detalhesPedidoTopMm);
+        region->setVisible(ajustes.detalhesPedidoVisivel);
+        layout.pageHeader()->setHeight(ajustes.cabecalhoAlturaMm);
+        // The fields in the order the run lists them: client code and name,
+        // agent code and name, driver code and name, plate, container.
+        static const char *const names[] = {"ppDBText31", "ppDBText32", "ppDBText34", "ppDBText33",
+                                            "ppDBText35", "ppDBText36", "ppDBText37", "ppDBText38"};
+        for (int i = 0; i < 8; ++i)
+            setField(layout, names[i], ajustes.detalhesPedidoCampos.value(i));
+        setVisible(layout, "ppLabel141", ajustes.observacaoPedidoVisivel);
+        setVisible(layout, "ppDBMemo2", ajustes.observacaoPedidoVisivel);
     }
 
-    report::ReportBand &summary = *layout.summary();
-    summary.setHeight(10);
-    summary.setDynamic(true);
-    auto *lots = summary.add<report::ReportSubReport>(QStringLiteral("ppSubReport1"));
-    lots->setGeometry(0, 4, 190, 4);
-    lots->setCursor(d->lots.get());
-    report::ReportTemplate &child = *lots->report();
-    child.title()->setHeight(5);
-    child.detail()->setHeight(4);
-    addColumns(*child.title(), *child.detail(),
-               {{"DATA_PRODUCAO", "Fecha Prod.", 24, false},
-                {"NUMERO_LOTE", "Lote", 12, true},
-                {"DATA_ABATE", "Fecha Faena", 24, false},
-                {"ORIGEM", "Origem", 70, false}},
-               0);
-
-    d->report = std::make_unique<report::Report>(layout, *d->rows);
-    return *d->report;
+    // Load-list remarks region of the synthetic summary.
+    if (auto *region = find<report::ReportRegion>(layout, "ppRegion2")) {
+        region->setVisible(ajustes.observacoesRomaneioVisivel);
+        if (auto *memo = find<report::ReportMemo>(layout, "ppMemoObservacaoResumo"))
+            memo->setText(ajustes.observacoesRomaneioVisivel ? ajustes.observacoesRomaneio
+                                                             : QString());
+    }
 }
 
 } // namespace korva::dispatch

@@ -3,40 +3,109 @@
 #include "dispatch/ExpedicaoComposicao.h"
 #include "dispatch/ExpedicaoFiltros.h"
 
+#include <QImage>
+#include <QString>
+
+#include <functional>
 #include <memory>
 
-namespace korva::db {
-class Query;
-}
 namespace korva::report {
-class Report;
-}
+class DataCursor;
+class ReportTemplate;
+} // namespace korva::report
 
 namespace korva::dispatch {
 
-// The printed layouts of the dispatch report, one set per report form: the
-// analytic and the synthetic report, each ending with the slaughter summary.
+class PpAnalitico;
+class PpSintetico;
+struct ExpedicaoLayoutEstado;
+
+// Texts of the filter panel that the page header's filter summary prints
+// besides the values of ExpedicaoFiltros: the chosen company as the company
+// box lists it and the name labels beside the code fields, as shown.
+struct ExpedicaoCabecalho
+{
+    QString empresa;      // RAZAO_SOCIAL of the current row of Q_Empresa
+    QString nomeRegiao;   // Label10: region or team name
+    QString nomeRomaneio; // Label1: plate and date of the load list
+    QString nomePedido;   // Label2: the order's sales region
+    QString nomeAgente;   // Label8
+    QString nomeCliente;  // Label6
+    QString nomeProduto;  // Label3
+    QString nomeOp;       // Label12: production order description
+};
+
+// What the layouts ask of their surroundings while they print.
+struct ExpedicaoLayoutContexto
+{
+    // The database user (ObtemUsuarioBanco); asked once per report, when it
+    // starts. An exception it throws ends the generation.
+    std::function<QString()> usuarioBanco;
+    // The company logo (ObtemLogotipoEmpresa); asked at most once per layout
+    // for the lifetime of the ExpedicaoLayouts object. A null image or an
+    // exception leaves the logo box empty, without error, and is not retried.
+    std::function<QImage()> logotipo;
+};
+
+// The two layouts of the dispatch report, ppAnalitico and ppSintetico, as
+// report templates (A4 portrait, 6.35 mm margins), with their before-print
+// handlers and the slaughter summary sub-report. One object belongs to one
+// report form (or one program run) and lives as long as it: the templates,
+// the changes a run makes to them and the logo loaded once live with it.
+// Needs Qt Gui only.
+//
+// A run:
+//   ExpedicaoLayouts &layouts = ...;          // the form's
+//   ReportTemplate &layout =
+//       layouts.prepara(filtros, cabecalho, ajustes, expedicaoCursor, &resumoAbateCursor);
+//   report::Report report(layout, expedicaoCursor);   // or a ReportGenerator
+// The cursors (Q_Expedicao and Q_ResumoAbate) are the caller's; they and this
+// object must outlive the generation, and prepara() must not be called while
+// a generation of the same layout runs.
 class ExpedicaoLayouts
 {
 public:
-    ExpedicaoLayouts();
+    explicit ExpedicaoLayouts(ExpedicaoLayoutContexto contexto);
     ~ExpedicaoLayouts();
     ExpedicaoLayouts(const ExpedicaoLayouts &) = delete;
     ExpedicaoLayouts &operator=(const ExpedicaoLayouts &) = delete;
 
-    // The report of a run, ready for its device: the analytic or the
-    // synthetic layout by filtros.tipo, adapted by ajustes, its header taken
-    // from filtros. Its rows are those of expedicao, its slaughter summary
-    // those of resumoAbate; both queries are open and must stay so (and
-    // alive) while the report is used. The reference is valid until the next
-    // call or the end of this object.
-    report::Report &relatorio(const ExpedicaoFiltros &filtros,
-                              const ExpedicaoLayoutAjustes &ajustes, db::Query &expedicao,
-                              db::Query &resumoAbate);
+    report::ReportTemplate &ppAnalitico();
+    report::ReportTemplate &ppSintetico();
+    // ppAnalitico for Tipo::Analitico, ppSintetico for Tipo::Sintetico.
+    report::ReportTemplate &layout(ExpedicaoFiltros::Tipo tipo);
+
+    // Prepares the layout of filtros.tipo for one run and returns it: applies
+    // the run's adaptations (aplicaAjustes), keeps copies of the filter state
+    // and header texts for the before-print handlers (page header summary,
+    // "Região:"/"Equipe:", title from nomeRelatorio, the synthetic break
+    // caption from quebra, the order remarks rule from observacao) and binds
+    // the slaughter summary to resumoAbate. expedicao is the cursor the
+    // report will be generated over (the order header's remarks rule reads
+    // its current row); neither cursor is owned; a null resumoAbate prints no
+    // slaughter summary. Throws nothing.
+    report::ReportTemplate &prepara(const ExpedicaoFiltros &filtros,
+                                    const ExpedicaoCabecalho &cabecalho,
+                                    const ExpedicaoLayoutAjustes &ajustes,
+                                    report::DataCursor &expedicao, report::DataCursor *resumoAbate);
+
+    // Applies a run's adaptations to either layout (the elements a layout
+    // lacks are skipped): expiry/traceability column caption and field,
+    // production-date caption, and on the synthetic one the order-details
+    // region (position, visibility, data fields, remark), the header height
+    // and the load-list remarks region with its text.
+    static void aplicaAjustes(report::ReportTemplate &layout,
+                              const ExpedicaoLayoutAjustes &ajustes);
+
+    // The context of a run in the module's database session: the user from
+    // ObtemUsuarioBanco and the logo of the session's current company from
+    // ObtemLogotipoEmpresa.
+    static ExpedicaoLayoutContexto contextoDaSessao();
 
 private:
-    struct Private;
-    std::unique_ptr<Private> d;
+    std::unique_ptr<ExpedicaoLayoutEstado> m_estado;
+    std::unique_ptr<PpAnalitico> m_analitico;
+    std::unique_ptr<PpSintetico> m_sintetico;
 };
 
 } // namespace korva::dispatch

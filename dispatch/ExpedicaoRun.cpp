@@ -2,6 +2,7 @@
 
 #include "app/Abort.h"
 #include "app/Guard.h"
+#include "app/QueryCursor.h"
 #include "db/Query.h"
 #include "dispatch/ExpedicaoComposer.h"
 #include "dispatch/ExpedicaoLayouts.h"
@@ -14,13 +15,17 @@
 #include "report/Report.h"
 #include "report/widgets/PrintReport.h"
 
+#include <QLabel>
 #include <QWidget>
 
 namespace korva::dispatch {
 
 ExpedicaoRun::ExpedicaoRun(TF_RExpedicao &form)
     : QObject(&form), m_form(form), m_expedicao(new db::Query(this)),
-      m_resumoAbate(new db::Query(this)), m_layouts(std::make_unique<ExpedicaoLayouts>())
+      m_resumoAbate(new db::Query(this)),
+      m_expedicaoCursor(std::make_unique<app::QueryCursor>(*m_expedicao)),
+      m_resumoCursor(std::make_unique<app::QueryCursor>(*m_resumoAbate)),
+      m_layouts(std::make_unique<ExpedicaoLayouts>(ExpedicaoLayouts::contextoDaSessao()))
 {
     setObjectName(QStringLiteral("ExpedicaoRun"));
     m_expedicao->setObjectName(QStringLiteral("Q_Expedicao"));
@@ -49,9 +54,27 @@ void ExpedicaoRun::para(const QString &mensagem, const QString &foco)
     app::silentAbort();
 }
 
+ExpedicaoCabecalho ExpedicaoRun::cabecalho() const
+{
+    ExpedicaoCabecalho c;
+    db::Query &empresas = m_form.Q_Empresa();
+    if (empresas.isOpen() && !empresas.isEmpty())
+        c.empresa = empresas.fieldByName(QStringLiteral("RAZAO_SOCIAL")).asString();
+    c.nomeRegiao = m_form.Label10()->text();
+    c.nomeRomaneio = m_form.Label1()->text();
+    c.nomePedido = m_form.Label2()->text();
+    c.nomeAgente = m_form.Label8()->text();
+    c.nomeCliente = m_form.Label6()->text();
+    c.nomeProduto = m_form.Label3()->text();
+    c.nomeOp = m_form.Label12()->text();
+    return c;
+}
+
 void ExpedicaoRun::executa(bool imprimir)
 {
-    ExpedicaoFiltros filtros = m_form.filtros();
+    // The run's company is the current row of Q_Empresa, which the company
+    // box keeps in step with its choice.
+    ExpedicaoFiltros filtros = m_form.filtrosPesquisa();
     if (const auto parada = ExpedicaoVerificacao::verifica(filtros))
         para(parada->mensagem, parada->foco);
     if (ExpedicaoVerificacao::verificaItensExpedidos(filtros))
@@ -59,7 +82,7 @@ void ExpedicaoRun::executa(bool imprimir)
 
     // Base text and layout; the synthetic report also clears the box filter.
     m_form.rgTipoImpressaoNovoClick();
-    filtros = m_form.filtros();
+    filtros = m_form.filtrosPesquisa();
 
     ExpedicaoComposicao composicao;
     try {
@@ -72,6 +95,9 @@ void ExpedicaoRun::executa(bool imprimir)
             ObservacoesRomaneio(composicao.layout.romaneioObservacoes);
     m_composicao = composicao;
 
+    // The previous run's report reads the queries about to be replaced.
+    m_relatorio.reset();
+    m_resumoAbate->close();
     ExpedicaoComposer::apply(*m_expedicao, composicao);
     m_expedicao->open();
     if (m_expedicao->isEmpty())
@@ -79,17 +105,20 @@ void ExpedicaoRun::executa(bool imprimir)
 
     MontaResumoAbate(filtros);
 
-    report::Report &relatorio =
-        m_layouts->relatorio(filtros, composicao.layout, *m_expedicao, *m_resumoAbate);
+    report::ReportTemplate &layout = m_layouts->prepara(filtros, cabecalho(), composicao.layout,
+                                                        *m_expedicaoCursor, m_resumoCursor.get());
+    m_relatorio = std::make_unique<report::Report>(layout, *m_expedicaoCursor);
     if (imprimir) {
-        relatorio.setDeviceType(report::ReportDevice::Printer);
-        report::printReport(relatorio, &m_form);
+        m_relatorio->setDeviceType(report::ReportDevice::Printer);
+        report::printReport(*m_relatorio, &m_form);
         return;
     }
-    relatorio.setDeviceType(report::ReportDevice::Screen);
+    m_relatorio->setDeviceType(report::ReportDevice::Screen);
+    // Owned by the form while it shows; released on return, also when the
+    // preview fails.
     auto preview = std::make_unique<forms::TF_Preview>(&m_form);
     forms::TF_Preview::setCurrent(preview.get());
-    preview->Execute(relatorio);
+    preview->Execute(*m_relatorio);
 }
 
 void ExpedicaoRun::MontaResumoAbate(const ExpedicaoFiltros &filtros)
@@ -107,6 +136,7 @@ void ExpedicaoRun::Q_ExpedicaoAfterOpen()
 
 void ExpedicaoRun::libera()
 {
+    m_relatorio.reset();
     m_expedicao->close();
     m_resumoAbate->close();
 }

@@ -6,13 +6,20 @@
 #include <QObject>
 #include <memory>
 
+namespace korva::app {
+class QueryCursor;
+}
 namespace korva::db {
 class Query;
+}
+namespace korva::report {
+class Report;
 }
 
 namespace korva::dispatch {
 
 class ExpedicaoLayouts;
+struct ExpedicaoCabecalho;
 class TF_RExpedicao;
 
 // The run of the dispatch report form (B_ImprimeClick): the checks of the
@@ -50,16 +57,24 @@ public:
     // The statement of the latest run that got as far as composing.
     const ExpedicaoComposicao &composicao() const { return m_composicao; }
 
+    // The report of the latest run that got as far as its output (null
+    // before); bound to Q_Expedicao and the prepared layout.
+    report::Report *relatorio() const { return m_relatorio.get(); }
+
     // The empty-result message: two lines joined by a carriage return.
     static QString mensagemSemDados();
 
 private:
     [[noreturn]] void para(const QString &mensagem, const QString &foco);
+    ExpedicaoCabecalho cabecalho() const;
 
     TF_RExpedicao &m_form;
     db::Query *m_expedicao;
     db::Query *m_resumoAbate;
+    std::unique_ptr<app::QueryCursor> m_expedicaoCursor;
+    std::unique_ptr<app::QueryCursor> m_resumoCursor;
     std::unique_ptr<ExpedicaoLayouts> m_layouts;
+    std::unique_ptr<report::Report> m_relatorio;
     ExpedicaoComposicao m_composicao;
 };
 

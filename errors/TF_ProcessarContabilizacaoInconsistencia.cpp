@@ -6,7 +6,6 @@
 #include "db/Query.h"
 #include "errors/InconsistenciaColumns.h"
 #include "errors/RelatorioInconsistencias.h"
-#include "forms/EnterKeyRule.h"
 #include "forms/QueryTableModel.h"
 #include "forms/ToolBarStrip.h"
 #include "report/Report.h"
@@ -52,7 +51,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     m_grid->setAlternatingRowColors(true);
     m_grid->verticalHeader()->setDefaultSectionSize(20);
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    forms::EnterKeyRule::markDataGrid(m_grid);
+    // Not a data grid for the Enter rule: Enter leaves it like any control.
     m_columns->applyWidths(m_grid);
 
     // Footer of the grid: the row count under the company column.
@@ -88,6 +87,9 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
 
 TF_ProcessarContabilizacaoInconsistencia::~TF_ProcessarContabilizacaoInconsistencia()
 {
+    // The grid and its header outlive this destructor (QWidget frees its
+    // children later): their signals must no longer reach this window.
+    m_grid->horizontalHeader()->disconnect(this);
     // The model lets go of the query before the query goes.
     m_grid->setModel(nullptr);
 }

@@ -1,5 +1,6 @@
 #include "forms/QueryTableModel.h"
 
+#include "app/Guard.h"
 #include "db/FormatSettings.h"
 #include "db/Query.h"
 #include "db/SqlText.h"
@@ -41,7 +42,13 @@ QVariant QueryTableModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || !m_query || index.row() >= m_rows || index.column() >= m_columns)
         return {};
-    const QVariant value = m_query->value(index.row(), index.column());
+    QVariant value;
+    try {
+        value = m_query->value(index.row(), index.column());
+    } catch (...) {
+        const_cast<QueryTableModel *>(this)->fetchFailed(std::current_exception());
+        return {};
+    }
     switch (role) {
     case Qt::DisplayRole:
         return displayText(value);
@@ -78,8 +85,16 @@ void QueryTableModel::fetchMore(const QModelIndex &parent)
     if (parent.isValid() || m_atEnd || !m_query)
         return;
     const int target = m_rows + BatchSize;
-    const int available = probeRows(target);
-    m_atEnd = available < target;
+    int available = 0;
+    try {
+        available = probeRows(target);
+        m_atEnd = available < target;
+    } catch (...) {
+        // The rows read before the failure stay; there are no more.
+        m_atEnd = true;
+        fetchFailed(std::current_exception());
+        available = rowsReadSoFar();
+    }
     if (available > m_rows) {
         beginInsertRows({}, m_rows, available - 1);
         m_rows = available;
@@ -120,8 +135,31 @@ QString QueryTableModel::displayText(const QVariant &value)
     }
 }
 
+void QueryTableModel::fetchFailed(std::exception_ptr error)
+{
+    m_atEnd = true;
+    if (m_failed)
+        return; // reported once until the query is opened again
+    m_failed = true;
+    // Reported from the event loop, not from inside the view's paint or
+    // scroll code that asked for the rows.
+    QMetaObject::invokeMethod(
+        this, [this, error] { app::guard(this, [&error] { std::rethrow_exception(error); }); },
+        Qt::QueuedConnection);
+}
+
+int QueryTableModel::rowsReadSoFar() const
+{
+    try {
+        return m_query ? m_query->recordCount() : 0;
+    } catch (...) {
+        return m_rows;
+    }
+}
+
 void QueryTableModel::reload()
 {
+    m_failed = false;
     beginResetModel();
     const bool open = m_query && m_query->isOpen();
     m_columns = open ? m_query->fieldCount() : 0;

@@ -5,6 +5,8 @@
 #include <QAbstractTableModel>
 #include <QPointer>
 
+#include <exception>
+
 namespace korva::db {
 class Query;
 }
@@ -15,6 +17,9 @@ namespace korva::forms {
 // the field's display name), rows fetched in batches as the view scrolls.
 // It follows the query: opening it resets the model to the new rows, closing
 // it empties the model, an edited row is repainted. The query is not owned.
+// A row fetch that fails (while the view paints or scrolls) never reaches
+// Qt: the rows read so far stay, fetching stops, and the error is reported
+// once through the module's exception handling from the event loop.
 class QueryTableModel : public QAbstractTableModel, public ColumnOrdering
 {
     Q_OBJECT
@@ -44,6 +49,8 @@ public:
 
 private:
     void reload();
+    void fetchFailed(std::exception_ptr error);
+    int rowsReadSoFar() const;
     // Rows that exist up to target (exclusive), fetching as needed; the
     // query's current row does not move.
     int probeRows(int target);
@@ -52,6 +59,7 @@ private:
     int m_rows = 0;
     int m_columns = 0;
     bool m_atEnd = true;
+    bool m_failed = false;
 };
 
 } // namespace korva::forms

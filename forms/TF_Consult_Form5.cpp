@@ -1,5 +1,6 @@
 #include "forms/TF_Consult_Form5.h"
 
+#include "app/Guard.h"
 #include "forms/ColumnOrdering.h"
 #include "forms/FormFocus.h"
 #include "forms/ToolBarStrip.h"
@@ -35,9 +36,10 @@ TF_Consult_Form5::TF_Consult_Form5(QWidget *parent) : TF_Single_Form5(parent)
     B_Sair()->setToolTip(QStringLiteral("Fechar a janela"));
 
     Panel_ToolBar()->addDivider(QStringLiteral("ToolButton1"), 8);
-    m_localiza =
-        addToolButton(QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"), Glyph::Search,
-                      QStringLiteral("Localiza um registro"), [this] { B_LocalizaClick(); });
+    m_localiza = addToolButton(QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"),
+                               Glyph::Search, QStringLiteral("Localiza um registro"), [this] {
+                                   app::guard(m_localiza, [this] { B_LocalizaClick(); });
+                               });
     m_detalhe =
         addToolButton(QStringLiteral("b_detalhe"), QStringLiteral("&Detalhes"), Glyph::Details,
                       QStringLiteral("Exibir detalhes do item selecionado"));
@@ -77,8 +79,9 @@ void TF_Consult_Form5::CliqueTitulo(QTableView *grid, int column)
 
 void TF_Consult_Form5::orderOnTitleClick(QTableView *grid)
 {
-    connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this, grid](int column) { CliqueTitulo(grid, column); });
+    connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this, grid](int column) {
+        app::guard(grid, [this, grid, column] { CliqueTitulo(grid, column); });
+    });
 }
 
 } // namespace korva::forms

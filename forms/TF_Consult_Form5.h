@@ -35,13 +35,16 @@ public:
     // lines when reopening fails, and korva::db::DbError propagates. Other
     // models are left alone unless they implement ColumnOrdering.
     void CliqueTitulo(QTableView *grid, int column);
-    // Connects grid's column titles to CliqueTitulo.
+    // Connects grid's column titles to CliqueTitulo, run under the module's
+    // exception handling (a failure reaches the exception dialog with the
+    // cursor restored).
     void orderOnTitleClick(QTableView *grid);
 
 protected:
     // Clears the active control so its exit handling runs first; returns
     // false when that handling kept the focus (the search must not go on).
-    // Descendants call it first and then search.
+    // Descendants call it first and then search. The button runs it under
+    // the module's exception handling.
     virtual bool B_LocalizaClick();
 
 private:

@@ -296,7 +296,9 @@ void TF_Preview::setCurrent(TF_Preview *preview)
 void TF_Preview::Execute(report::Report &Report)
 {
     m_report = &Report;
-    showMaximized();
+    // Maximised and then shown by exec(): a window already visible when
+    // exec() starts would not become modal.
+    setWindowState(windowState() | Qt::WindowMaximized);
     exec();
 }
 
@@ -322,6 +324,12 @@ void TF_Preview::NumEdit1Enter()
     auto generator =
         std::make_unique<report::ReportGenerator>(m_report->reportTemplate(), m_report->cursor());
     m_viewer->setGenerator(generator.get());
+    // A failure while the pages are made in the background goes to the
+    // module's exception handling; the pages made so far stay on view.
+    connect(generator.get(), &report::ReportGenerator::failed, this,
+            [this](const std::exception_ptr &error) {
+                app::guard(this, [&error] { std::rethrow_exception(error); });
+            });
     m_generator = std::move(generator);
     m_executed = true;
     m_generator->start();

@@ -9,7 +9,7 @@
 #include "forms/MessageBox.h"
 #include "forms/OverwriteQuestion.h"
 #include "forms/PrintToolbarTexts.h"
-#include "forms/QueryTableCursor.h"
+#include "app/QueryTableCursor.h"
 #include "forms/SpreadsheetExport.h"
 #include "forms/TF_Preview.h"
 #include "forms/TF_RelatorioExportar.h"
@@ -22,6 +22,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QToolButton>
+
+#include <utility>
 
 namespace korva::forms {
 
@@ -73,14 +75,10 @@ TF_Print_Form5::TF_Print_Form5(QWidget *parent)
     m_designVisualiza = [this](QObject *sender) { B_VisualizaClick(sender); };
     m_designImprime = [this](QObject *sender) { B_ImprimeClick(sender); };
 
-    connect(m_visualiza, &QToolButton::clicked, this, [this] {
-        ensureCreated();
-        guardedClick(m_eventoVisualizaFilho, m_visualiza);
-    });
-    connect(m_imprime, &QToolButton::clicked, this, [this] {
-        ensureCreated();
-        guardedClick(m_eventoImprimeFilho, m_imprime);
-    });
+    connect(m_visualiza, &QToolButton::clicked, this,
+            [this] { click(m_eventoVisualizaFilho, m_visualiza); });
+    connect(m_imprime, &QToolButton::clicked, this,
+            [this] { click(m_eventoImprimeFilho, m_imprime); });
     connect(m_exportar, &QToolButton::clicked, this,
             [this] { app::guard(m_exportar, [this] { B_ExportarClick(m_exportar); }); });
     connect(m_sair, &QToolButton::clicked, this, [this] { B_SairClick(); });
@@ -110,12 +108,31 @@ void TF_Print_Form5::ensureCreated()
     if (m_created)
         return;
     m_created = true;
-    FormCreate();
+    m_creating = true;
+    app::guard(this, [this] { FormCreate(); });
+    m_creating = false;
+    // Clicks that arrived while the creation let waiting messages through
+    // run now, on the bindings it captured.
+    const std::vector<QToolButton *> held = std::exchange(m_heldClicks, {});
+    for (QToolButton *button : held)
+        click(button == m_visualiza ? m_eventoVisualizaFilho : m_eventoImprimeFilho, button);
+}
+
+void TF_Print_Form5::click(const ClickHandler &captured, QToolButton *button)
+{
+    if (m_creating) {
+        m_heldClicks.push_back(button);
+        return;
+    }
+    ensureCreated();
+    guardedClick(captured, button);
 }
 
 void TF_Print_Form5::FormCreate()
 {
-    QCoreApplication::processEvents();
+    // Waiting messages are processed, but not the user's input: a click or
+    // key already queued is delivered once the form is created.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     m_eventoVisualizaFilho = m_designVisualiza;
     m_eventoImprimeFilho = m_designImprime;
     m_botaoClicado = false;
@@ -203,14 +220,14 @@ void TF_Print_Form5::exportar_pdf(report::Report &ppRelatorio, const QString &ca
 
 void TF_Print_Form5::exportar_excel2(db::Query &Q_Registro, const QString &caminho)
 {
-    QueryTableCursor cursor(Q_Registro);
+    app::QueryTableCursor cursor(Q_Registro);
     m_xls->exportar_excel2(cursor, caminho);
 }
 
 void TF_Print_Form5::exportar_excel(db::Query &Q_Registro, const QString &caminho,
                                     int NumeroTotalColunas)
 {
-    QueryTableCursor cursor(Q_Registro);
+    app::QueryTableCursor cursor(Q_Registro);
     m_xls->exportar_excel(cursor, caminho, NumeroTotalColunas);
 }
 

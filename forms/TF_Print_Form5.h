@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QPrintDialog;
 class QPrinter;
@@ -30,8 +31,9 @@ class SpreadsheetExport;
 //
 // Calling protocol: a derived form overrides B_VisualizaClick() and/or
 // B_ImprimeClick() (or rebinds a button with bindClick() in its constructor).
-// FormCreate() runs once, before the form is first shown or its first click,
-// and captures the bindings present at that moment; from then on each click
+// FormCreate() runs once, under the module's exception handling, before the
+// form is first shown or its first click, and captures the bindings present
+// at that moment (a click that arrives meanwhile waits for it); then each click
 // runs under the re-entrance guard: the focused control is left first (its
 // exit validation runs), a click arriving while a run is in progress is
 // dropped silently, the handler's exceptions go to the module's exception
@@ -119,7 +121,12 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Runs FormCreate() once, under the module's exception handling, then
+    // the clicks held meanwhile.
     void ensureCreated();
+    // A click on B_Visualiza or B_Imprime: held while FormCreate() runs,
+    // otherwise run through the guard.
+    void click(const ClickHandler &captured, QToolButton *button);
     void guardedClick(const ClickHandler &captured, QObject *sender);
 
     QToolButton *m_visualiza;
@@ -138,6 +145,8 @@ private:
     ClickHandler m_eventoVisualizaFilho;
     ClickHandler m_eventoImprimeFilho;
     bool m_created = false;
+    bool m_creating = false;
+    std::vector<QToolButton *> m_heldClicks;
     bool m_botaoClicado = false;
 };
 

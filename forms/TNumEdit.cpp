@@ -242,6 +242,7 @@ void TNumEdit::focusInEvent(QFocusEvent *event)
     if (!activation)
         setText(fixedText(value(), m_decimals));
     QLineEdit::focusInEvent(event);
+    m_entered = true;
     if (activation)
         return;
     emit entered();
@@ -256,6 +257,13 @@ void TNumEdit::focusOutEvent(QFocusEvent *event)
     const Qt::FocusReason reason = event->reason();
     if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || !isVisible())
         return;
+    // Only a box the focus really entered checks its range on the way out:
+    // one that only lost a focus it never got (the focus taken back by
+    // another box's failed check while it was moving here) stays silent, so
+    // two boxes out of range cannot pull the focus from each other forever.
+    if (!m_entered)
+        return;
+    m_entered = false;
     if (inRange()) {
         emit exited();
         return;

@@ -85,6 +85,7 @@ private:
     double m_maxValue = 0;
     bool m_selectOnClick = false;
     bool m_holdSelection = false;
+    bool m_entered = false; // the focus came in and the exit check has not run since
     std::function<void(TNumEdit *)> m_onOutOfRange;
 };
 

@@ -15,20 +15,15 @@ struct HostLogin
 
     // Resolves them from the options: the demo database (created on first
     // use) when no --db is given, its first demo user and the passwords of
-    // its credentials file; otherwise --user and --password-file, or a
-    // prompt on the terminal. Throws std::runtime_error with a message that
-    // never holds a password.
+    // its credentials file; otherwise --user and --password-file (see
+    // hostdb::PasswordSource::fromFile), or a prompt on the terminal. Throws
+    // std::runtime_error with a message that never holds a password.
     static HostLogin resolve(const HostOptions &options);
 
     // The demo database in the user's data folder.
     static QString demoDatabaseFile();
     // Creates a demo database and its owner-only credentials file.
     static void createDemoDatabase(const QString &file, int boxes);
-    // The password in a file: the value of a "password=" line when there is
-    // one (demo credentials files), otherwise the first line.
-    static QString readPasswordFile(const QString &path);
-    // Asks for the password on the terminal without echo.
-    static QString promptPassword(const QString &user);
 };
 
 } // namespace korva::host

@@ -8,6 +8,7 @@
 #include "host/HostWindow.h"
 #include "host/ModuleLoader.h"
 #include "host/SessionHandOver.h"
+#include "hostdb/PasswordSource.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -60,6 +61,7 @@ int main(int argc, char *argv[])
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    hostdb::PasswordSource::protectProcess();
     const host::HostOptions options = host::HostOptions::parse(arguments);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("korva-host"));
@@ -69,8 +71,14 @@ int main(int argc, char *argv[])
     std::unique_ptr<db::Session> session;
     std::unique_ptr<host::ModuleLoader> module;
     try {
-        const host::HostLogin login = host::HostLogin::resolve(options);
-        session = db::Session::connect(login.databaseFile, login.user, login.password);
+        host::HostLogin login = host::HostLogin::resolve(options);
+        try {
+            session = db::Session::connect(login.databaseFile, login.user, login.password);
+        } catch (...) {
+            hostdb::PasswordSource::wipe(login.password);
+            throw;
+        }
+        hostdb::PasswordSource::wipe(login.password);
         // As the ERP does at login: its session works for the chosen company.
         session->execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"),
                          {{QStringLiteral("empresa"), options.company}});

@@ -68,6 +68,17 @@ bool ReportGenerator::generateNextPage()
 {
     if (m_finished)
         return false;
+    try {
+        return makePage();
+    } catch (...) {
+        // The half-made page is dropped, the pages before it stay.
+        finish(true);
+        throw;
+    }
+}
+
+bool ReportGenerator::makePage()
+{
     if (!m_started)
         prepare();
     openPage();
@@ -130,7 +141,14 @@ void ReportGenerator::runSlice()
     }
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < m_sliceMs && generateNextPage()) {
+    try {
+        while (timer.elapsed() < m_sliceMs && generateNextPage()) {
+        }
+    } catch (...) {
+        // Nobody up the stack of a timer could catch it: it goes out as a signal.
+        m_running = false;
+        emit failed(std::current_exception());
+        return;
     }
     if (m_finished)
         m_running = false;

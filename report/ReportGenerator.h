@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QObject>
 
+#include <exception>
 #include <memory>
 
 namespace korva::report {
@@ -35,14 +36,20 @@ public:
     // Hands the document over (generation stops: call it once finished).
     std::unique_ptr<ReportDocument> releaseDocument();
 
-    // Adds the next page; false when the report was already complete.
+    // Adds the next page; false when the report was already complete. What
+    // the before-print handler or the cursor throws ends the generation (the
+    // pages made so far stay, the document completes as cancelled) and
+    // propagates.
     bool generateNextPage();
-    // Generates every remaining page now.
+    // Generates every remaining page now; throws as generateNextPage().
     void generateAll();
-    // Generates until page `number` exists or the report is complete.
+    // Generates until page `number` exists or the report is complete; throws
+    // as generateNextPage().
     void generateUpTo(int number);
     // Generates in the background of the event loop, a slice of about sliceMs
     // at a time, emitting pageGenerated for each page and finished at the end.
+    // An error ends the generation as in generateNextPage() and is emitted
+    // with failed() instead of propagating.
     void start(int sliceMs = 40);
     // Stops generation; the pages made so far stay and the document completes.
     void cancel();
@@ -53,9 +60,13 @@ public:
 signals:
     void pageGenerated(int pageNumber);
     void finished(bool cancelled);
+    // Background generation (start()) failed; error is what was thrown.
+    // Connect it to report the error: unconnected, it is lost.
+    void failed(std::exception_ptr error);
 
 private:
     void prepare();
+    bool makePage();
     void openPage();
     void closePage();
     void finish(bool cancelled);

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Sets everything up, builds, creates the demo database when it is missing and
-# runs the main job: a sample query through korva-sql, then the host program
-# korva-host with the dispatch report (when it has been built).
+# runs the main job: a sample query through korva-sql, the analytic and the
+# synthetic dispatch report of one load list written as PDFs by
+# korva-expedicao (paths and page counts printed), then the host program
+# korva-host with the dispatch report.
 #
 # Environment: BUILD_DIR (default build/), KORVA_DEMO_DB (default
 # $BUILD_DIR/demo.db), KORVA_DEMO_BOXES (default 2000).
@@ -28,6 +30,18 @@ SELECT E.CODIGO_EMPRESA, E.RAZAO_SOCIAL, COUNT(*) CAIXAS, ROUND(SUM(IPL.PESO), 3
    AND IPL.SEQUENCIAL_ITEM_PEDIDO = ITP.SEQUENCIAL_ITEM_PEDIDO
  GROUP BY E.CODIGO_EMPRESA, E.RAZAO_SOCIAL
  ORDER BY E.CODIGO_EMPRESA"
+
+# The first load list of company 1, as PDFs, with no window.
+load_list=$("$bin/korva-sql" --db "$db" --user DEMO --password-file "$credentials" --csv \
+  "SELECT MIN(PED.SEQUENCIAL_ROMANEIO) ROMANEIO FROM KORVA_VEN.PEDIDO PED
+    WHERE PED.CODIGO_EMPRESA = 1 AND PED.SEQUENCIAL_ROMANEIO IS NOT NULL" | sed -n 2p)
+echo "Dispatch report of load list $load_list (company 1), written by korva-expedicao:"
+for kind in analitico sintetico; do
+  extra=()
+  [ "$kind" = sintetico ] && extra=(--synthetic)
+  "$bin/korva-expedicao" --db "$db" --user DEMO --password-file "$credentials" --company 1 \
+    --load-list "$load_list" "${extra[@]}" --pdf "$build/expedicao-$kind.pdf"
+done
 
 if [ -x "$bin/korva-host" ]; then
   host_args=(--db "$db" --user DEMO --password-file "$credentials" --open-report nonmodal)

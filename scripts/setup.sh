@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the tests and the demo need.
 # Idempotent and non-interactive: packages already present are left alone.
+# --sanitize adds what scripts/sanitize.sh needs (clang with its sanitizer
+# and libFuzzer runtimes); the normal setup does without it.
 set -euo pipefail
 
 packages=(
@@ -12,6 +14,10 @@ packages=(
   fonts-liberation2 poppler-utils unzip
   xvfb xauth
 )
+sanitize_packages=(clang libclang-rt-14-dev)
+if [ "${1:-}" = "--sanitize" ]; then
+  packages+=("${sanitize_packages[@]}")
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,7 @@
 #include "db/oracle/OracleValue.h"
 
 #include "db/DayNumber.h"
+#include "db/oracle/DateFormat.h"
 
 #include <QStringList>
 #include <cmath>
@@ -8,34 +9,6 @@
 namespace korva::db::oracle::value {
 
 namespace {
-
-const char *const monthNames[] = {"JANUARY",   "FEBRUARY", "MARCH",    "APRIL",
-                                  "MAY",       "JUNE",     "JULY",     "AUGUST",
-                                  "SEPTEMBER", "OCTOBER",  "NOVEMBER", "DECEMBER"};
-const char *const dayNames[] = {"MONDAY", "TUESDAY",  "WEDNESDAY", "THURSDAY",
-                                "FRIDAY", "SATURDAY", "SUNDAY"};
-
-// Date format elements, longest first where one is a prefix of another.
-const char *const dateElements[] = {"YYYY", "RRRR", "YYY",  "YY",  "RR",    "Y",   "MONTH",
-                                    "MON",  "MM",   "MI",   "DDD", "DD",    "DAY", "DY",
-                                    "D",    "HH24", "HH12", "HH",  "SSSSS", "SS",  "AM",
-                                    "PM",   "A.M.", "P.M.", "Q",   "FM"};
-
-// The element of the format at i, or an empty string for a literal character.
-QString elementAt(const QString &format, int i)
-{
-    for (const char *element : dateElements) {
-        const QLatin1String e(element);
-        if (format.mid(i, e.size()).compare(e, Qt::CaseInsensitive) == 0)
-            return QString(e);
-    }
-    return QString();
-}
-
-QString padded(long long value, int width)
-{
-    return QString::number(value).rightJustified(width, QLatin1Char('0'));
-}
 
 // The decimal digits of |number| rounded to decimals places: integer part and fraction.
 void decimalDigits(double number, int decimals, QString *integer, QString *fraction)
@@ -218,210 +191,19 @@ QString formatNumber(double number, const QString &format)
     return out.rightJustified(natural, QLatin1Char(' '));
 }
 
+bool isDateFormat(const QString &format)
+{
+    return DateFormat(format).isValid();
+}
+
 QString formatDate(double day, const QString &format)
 {
-    const QDateTime dt = dateTimeOf(day);
-    if (!dt.isValid())
-        return QString();
-    const QDate d = dt.date();
-    const QTime t = dt.time();
-    bool fill = false;
-    QString out;
-    int i = 0;
-    while (i < format.size()) {
-        if (format[i] == u'"') {
-            const int close = format.indexOf(QLatin1Char('"'), i + 1);
-            out += format.mid(i + 1, (close < 0 ? format.size() : close) - i - 1);
-            i = close < 0 ? int(format.size()) : close + 1;
-            continue;
-        }
-        const QString e = elementAt(format, i);
-        if (e.isEmpty()) {
-            out += format[i++];
-            continue;
-        }
-        i += int(e.size());
-        auto num = [&](long long v, int width) {
-            out += fill ? QString::number(v) : padded(v, width);
-        };
-        const int hour12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
-        if (e == u"FM")
-            fill = !fill;
-        else if (e == u"YYYY" || e == u"RRRR")
-            num(d.year(), 4);
-        else if (e == u"YYY")
-            num(d.year() % 1000, 3);
-        else if (e == u"YY" || e == u"RR")
-            num(d.year() % 100, 2);
-        else if (e == u"Y")
-            num(d.year() % 10, 1);
-        else if (e == u"MM")
-            num(d.month(), 2);
-        else if (e == u"MONTH")
-            out += fill ? QString::fromLatin1(monthNames[d.month() - 1])
-                        : QString::fromLatin1(monthNames[d.month() - 1]).leftJustified(9);
-        else if (e == u"MON")
-            out += QString::fromLatin1(monthNames[d.month() - 1]).left(3);
-        else if (e == u"DDD")
-            num(d.dayOfYear(), 3);
-        else if (e == u"DD")
-            num(d.day(), 2);
-        else if (e == u"DAY")
-            out += fill ? QString::fromLatin1(dayNames[d.dayOfWeek() - 1])
-                        : QString::fromLatin1(dayNames[d.dayOfWeek() - 1]).leftJustified(9);
-        else if (e == u"DY")
-            out += QString::fromLatin1(dayNames[d.dayOfWeek() - 1]).left(3);
-        else if (e == u"D")
-            num(d.dayOfWeek() % 7 + 1, 1); // Sunday is day 1
-        else if (e == u"HH24")
-            num(t.hour(), 2);
-        else if (e == u"HH" || e == u"HH12")
-            num(hour12, 2);
-        else if (e == u"MI")
-            num(t.minute(), 2);
-        else if (e == u"SS")
-            num(t.second(), 2);
-        else if (e == u"SSSSS")
-            num(t.msecsSinceStartOfDay() / 1000, 5);
-        else if (e == u"AM" || e == u"PM")
-            out += t.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM");
-        else if (e == u"A.M." || e == u"P.M.")
-            out += t.hour() < 12 ? QStringLiteral("A.M.") : QStringLiteral("P.M.");
-        else if (e == u"Q")
-            num((d.month() - 1) / 3 + 1, 1);
-    }
-    return out;
+    return DateFormat(format).toString(day);
 }
 
 std::optional<double> parseDate(const QString &text, const QString &format, QString *error)
 {
-    const QDate today = QDate::currentDate();
-    int year = today.year(), month = today.month(), day = 1;
-    int hour = 0, minute = 0, second = 0;
-    bool pm = false, twelveHour = false;
-    int pos = 0;
-    auto fail = [&](const char *message) {
-        *error = QString::fromLatin1(message);
-        return std::nullopt;
-    };
-    auto skipBlanks = [&]() {
-        while (pos < text.size() && text[pos].isSpace())
-            ++pos;
-    };
-    auto readNumber = [&](int maxDigits, int *value) {
-        skipBlanks();
-        int start = pos;
-        while (pos < text.size() && pos - start < maxDigits && text[pos].isDigit())
-            ++pos;
-        if (pos == start)
-            return false;
-        *value = text.mid(start, pos - start).toInt();
-        return true;
-    };
-
-    int i = 0;
-    while (i < format.size()) {
-        skipBlanks();
-        if (pos >= text.size())
-            break; // the rest keeps its defaults
-        if (format[i] == u'"') {
-            const int close = format.indexOf(QLatin1Char('"'), i + 1);
-            const int length = (close < 0 ? int(format.size()) : close) - i - 1;
-            pos += length;
-            i = close < 0 ? int(format.size()) : close + 1;
-            continue;
-        }
-        const QString e = elementAt(format, i);
-        if (e.isEmpty()) {
-            if (!format[i].isSpace() && pos < text.size() && !text[pos].isLetterOrNumber())
-                ++pos; // any punctuation matches any punctuation
-            ++i;
-            continue;
-        }
-        i += int(e.size());
-        int v = 0;
-        if (e == u"FM") {
-            continue;
-        } else if (e == u"YYYY" || e == u"RRRR" || e == u"YY" || e == u"RR" || e == u"YYY" ||
-                   e == u"Y") {
-            const int start = pos;
-            if (!readNumber(e.size() == 4 ? 4 : int(e.size()), &v))
-                return fail("ORA-01858: a non-numeric character was found where a numeric was "
-                            "expected");
-            const int digits = pos - start;
-            if (e == u"RR" && digits <= 2)
-                year = (v < 50 ? 2000 : 1900) + v;
-            else if (digits <= 2 && e != u"YYYY" && e != u"RRRR")
-                year = today.year() / 100 * 100 + v;
-            else
-                year = v;
-        } else if (e == u"MM") {
-            if (!readNumber(2, &v))
-                return fail("ORA-01858: a non-numeric character was found where a numeric was "
-                            "expected");
-            month = v;
-        } else if (e == u"MON" || e == u"MONTH") {
-            int found = 0;
-            for (int m = 0; m < 12 && !found; ++m) {
-                const QString name = QString::fromLatin1(monthNames[m]);
-                const QString full = text.mid(pos, name.size());
-                if (full.compare(name, Qt::CaseInsensitive) == 0) {
-                    pos += int(name.size());
-                    found = m + 1;
-                } else if (text.mid(pos, 3).compare(name.left(3), Qt::CaseInsensitive) == 0) {
-                    pos += 3;
-                    found = m + 1;
-                }
-            }
-            if (!found)
-                return fail("ORA-01843: not a valid month");
-            month = found;
-        } else if (e == u"DD") {
-            if (!readNumber(2, &day))
-                return fail("ORA-01858: a non-numeric character was found where a numeric was "
-                            "expected");
-        } else if (e == u"HH24" || e == u"HH" || e == u"HH12") {
-            if (!readNumber(2, &hour))
-                return fail("ORA-01858: a non-numeric character was found where a numeric was "
-                            "expected");
-            twelveHour = e != u"HH24";
-        } else if (e == u"MI") {
-            if (!readNumber(2, &minute))
-                return fail("ORA-01858: a non-numeric character was found where a numeric was "
-                            "expected");
-        } else if (e == u"SS") {
-            if (!readNumber(2, &second))
-                return fail("ORA-01858: a non-numeric character was found where a numeric was "
-                            "expected");
-        } else if (e == u"AM" || e == u"PM" || e == u"A.M." || e == u"P.M.") {
-            const QString marker = text.mid(pos, e.size()).toUpper();
-            pm = marker.startsWith(QLatin1Char('P'));
-            pos += int(e.size());
-        } else {
-            return fail("ORA-01821: date format not recognized");
-        }
-    }
-    skipBlanks();
-    if (pos < text.size())
-        return fail("ORA-01830: date format picture ends before converting entire input string");
-    if (twelveHour) {
-        if (hour < 1 || hour > 12)
-            return fail("ORA-01849: hour must be between 1 and 12");
-        hour = hour % 12 + (pm ? 12 : 0);
-    }
-    if (year == 0 || year > 9999)
-        return fail("ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
-    if (month < 1 || month > 12)
-        return fail("ORA-01843: not a valid month");
-    if (day < 1 || day > QDate(year, month, 1).daysInMonth())
-        return fail("ORA-01847: day of month must be between 1 and last day of month");
-    if (hour > 23)
-        return fail("ORA-01850: hour must be between 0 and 23");
-    if (minute > 59)
-        return fail("ORA-01851: minutes must be between 0 and 59");
-    if (second > 59)
-        return fail("ORA-01852: seconds must be between 0 and 59");
-    return dayNumber(QDateTime(QDate(year, month, day), QTime(hour, minute, second)));
+    return DateFormat(format).parse(text, error);
 }
 
 double roundHalfAway(double number, int digits)
@@ -448,43 +230,46 @@ double truncate(double number, int digits)
 
 double addMonths(double day, int months)
 {
-    const QDateTime dt = dateTimeOf(day);
-    if (!dt.isValid() || std::abs(months) > 120000)
+    CivilDateTime d;
+    if (!civilFromDayNumber(day, &d) || std::abs(months) > 120000)
         return std::nan("");
-    const QDate d = dt.date();
-    const QDate first = QDate(d.year(), d.month(), 1).addMonths(months);
-    const bool monthEnd = d.day() == d.daysInMonth();
-    const int newDay = monthEnd ? first.daysInMonth() : std::min(d.day(), first.daysInMonth());
-    return dayNumber(QDateTime(QDate(first.year(), first.month(), newDay), dt.time()));
+    const int total = d.year * 12 + (d.month - 1) + months;
+    const int year = total / 12;
+    const int month = total % 12 + 1;
+    if (total < 12 || year > 9999)
+        return std::nan("");
+    const bool monthEnd = d.day == daysInMonth(d.year, d.month);
+    const int newDay =
+        monthEnd ? daysInMonth(year, month) : std::min(d.day, daysInMonth(year, month));
+    return dayNumberFromCivil(year, month, newDay, d.hour, d.minute, d.second);
 }
 
 double lastDay(double day)
 {
-    const QDateTime dt = dateTimeOf(day);
-    if (!dt.isValid())
+    CivilDateTime d;
+    if (!civilFromDayNumber(day, &d))
         return std::nan("");
-    const QDate d = dt.date();
-    return dayNumber(QDateTime(QDate(d.year(), d.month(), d.daysInMonth()), dt.time()));
+    return dayNumberFromCivil(d.year, d.month, daysInMonth(d.year, d.month), d.hour, d.minute,
+                              d.second);
 }
 
 std::optional<double> truncateDate(double day, const QString &format)
 {
     const QString f = format.toUpper();
-    const QDateTime dt = dateTimeOf(day);
-    if (!dt.isValid())
+    CivilDateTime d;
+    if (!civilFromDayNumber(day, &d))
         return std::nullopt;
-    const QDate d = dt.date();
     if (f == u"DD" || f == u"DDD" || f == u"J")
         return std::floor(day);
     if (f == u"MM" || f == u"MON" || f == u"MONTH" || f == u"RM")
-        return dayNumber(QDateTime(QDate(d.year(), d.month(), 1), QTime(0, 0)));
+        return dayNumberFromCivil(d.year, d.month, 1);
     if (f == u"YYYY" || f == u"YYY" || f == u"YY" || f == u"Y" || f == u"YEAR" || f == u"RRRR" ||
         f == u"RR")
-        return dayNumber(QDateTime(QDate(d.year(), 1, 1), QTime(0, 0)));
+        return dayNumberFromCivil(d.year, 1, 1);
     if (f == u"HH" || f == u"HH24" || f == u"HH12")
-        return dayNumber(QDateTime(d, QTime(dt.time().hour(), 0)));
+        return dayNumberFromCivil(d.year, d.month, d.day, d.hour);
     if (f == u"MI")
-        return dayNumber(QDateTime(d, QTime(dt.time().hour(), dt.time().minute())));
+        return dayNumberFromCivil(d.year, d.month, d.day, d.hour, d.minute);
     return std::nullopt;
 }
 

@@ -27,6 +27,9 @@ QString formatNumber(double number, const QString &format);
 // TO_CHAR(date, format) with DD, MM, YYYY, YY, RR, HH24, HH, MI, SS, AM,
 // MON, MONTH, DY, DAY, D, DDD, Q and quoted text.
 QString formatDate(double dayNumber, const QString &format); // null for an invalid date
+// True when the format holds only date elements, quoted text, blanks and
+// punctuation (Oracle refuses any other letter or digit with ORA-01821).
+bool isDateFormat(const QString &format);
 // TO_DATE(text, format); error is set to the ORA- text on failure. Elements
 // missing at the end of the text keep their defaults (day 1 of the current
 // month and year, midnight).

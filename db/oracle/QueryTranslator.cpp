@@ -5,7 +5,9 @@
 #include "db/oracle/OuterJoinPlanner.h"
 #include "db/oracle/SyntaxError.h"
 
+#include <QRegularExpression>
 #include <QSet>
+#include <utility>
 
 namespace korva::db::oracle {
 
@@ -62,8 +64,10 @@ QueryTranslator::QueryTranslator(const TokenList &tokens, const Catalog &catalog
     : m_t(tokens), m_catalog(catalog)
 {
     for (int i = 0; i < m_t.size(); ++i) {
-        if (m_t.isType(i, TokenType::Parameter) && !m_params.contains(m_t.at(i).value))
+        if (m_t.isType(i, TokenType::Parameter) && !m_paramIndex.contains(m_t.at(i).value)) {
             m_params << m_t.at(i).value;
+            m_paramIndex.insert(m_t.at(i).value, int(m_params.size()));
+        }
     }
 }
 
@@ -185,10 +189,29 @@ QString QueryTranslator::simpleSelect(int b, int e)
     } else if (m_t.isWord(listB, "ALL")) {
         ++listB;
     }
+    // An empty select list or clause is an error, never a clause left out.
+    const std::pair<int, int> clauses[] = {{b, listB},         {where, where + 1},
+                                           {group, group + 2}, {having, having + 1},
+                                           {order, order + 2}, {from, from + 1}};
+    for (const auto &[clause, contentB] : clauses) {
+        if (clause >= 0 && contentB >= endOf(clause))
+            throwSyntaxError(clause == from ? QStringLiteral("ORA-00903: invalid table name")
+                                            : QStringLiteral("ORA-00936: missing expression"));
+    }
     appendSql(out, expression(listB, endOf(b)));
     if (from >= 0) {
+        bool star = false; // "*" alone needs a FROM even over DUAL
+        for (int i = listB; i < endOf(b) && !star; ++i) {
+            if (m_t.isSymbol(i, "("))
+                i = m_t.closing(i);
+            else
+                star = m_t.isSymbol(i, "*") &&
+                       (i == listB || m_t.isSymbol(i - 1, ",") || m_t.isSymbol(i - 1, "."));
+        }
+        m_keepNextDerivedTable =
+            group >= 0 && where < 0 && groupsOverComputedDerivedTable(from + 1, endOf(from));
         appendSql(out, fromAndWhere(from + 1, endOf(from), where >= 0 ? where + 1 : -1,
-                                    where >= 0 ? endOf(where) : -1));
+                                    where >= 0 ? endOf(where) : -1, star));
     } else if (where >= 0) {
         appendSql(out, prefixed("WHERE", expression(where + 1, endOf(where))));
     }
@@ -201,12 +224,14 @@ QString QueryTranslator::simpleSelect(int b, int e)
     return out;
 }
 
-QString QueryTranslator::fromAndWhere(int fromB, int fromE, int whereB, int whereE)
+QString QueryTranslator::fromAndWhere(int fromB, int fromE, int whereB, int whereE, bool keepDual)
 {
     const auto items = m_t.split(fromB, fromE, ",");
     bool ansi = false;
     for (const auto &[ib, ie] : items)
         ansi = ansi || m_t.findTopLevelWord(ib, ie, "JOIN") >= 0;
+    // (+) belongs to the conditions of an old-style join, nowhere else.
+    const MarksAllowed marks(m_marksAllowed, !ansi);
     const QString plainWhere = whereB >= 0 ? expression(whereB, whereE) : QString();
 
     if (ansi) {
@@ -231,6 +256,7 @@ QString QueryTranslator::fromAndWhere(int fromB, int fromE, int whereB, int wher
     bool outer = false;
     if (whereB >= 0) {
         for (const auto &[cb, ce] : m_t.conjuncts(whereB, whereE)) {
+            checkOuterMarks(cb, ce);
             OuterJoinPlanner::Condition c;
             c.sql = expression(cb, ce);
             bool unqualifiedMark = false;
@@ -274,7 +300,7 @@ QString QueryTranslator::fromAndWhere(int fromB, int fromE, int whereB, int wher
         }
     }
 
-    if (onlyDual && !outer)
+    if (onlyDual && !outer && !keepDual)
         return prefixed("WHERE", plainWhere);
     if (!outer) {
         QStringList from;
@@ -285,6 +311,130 @@ QString QueryTranslator::fromAndWhere(int fromB, int fromE, int whereB, int wher
     }
     const OuterJoinPlanner::Result planned = OuterJoinPlanner::plan(sources, conditions);
     return QStringLiteral("FROM ") + planned.from + prefixed(" WHERE", planned.where);
+}
+
+// A grouping select whose only source is a derived table that computes
+// expressions: SQLite would flatten the derived table into the grouping and
+// then evaluate each expression once for the grouping key and again for the
+// output. A derived table with a LIMIT is never flattened into an aggregate
+// query (and, with no WHERE outside, nothing is lost by keeping it whole), so
+// such a derived table is written with "LIMIT -1" (no limit).
+bool QueryTranslator::groupsOverComputedDerivedTable(int fromB, int fromE) const
+{
+    const auto items = m_t.split(fromB, fromE, ",");
+    if (items.size() != 1)
+        return false;
+    const int open = items.front().first;
+    if (!m_t.isSymbol(open, "(") || !m_t.isWord(open + 1, "SELECT"))
+        return false;
+    const int close = m_t.closing(open);
+    for (int i = open + 2; i < close; ++i) {
+        if (m_t.isWord(i, "FROM"))
+            return false;
+        if (m_t.isSymbol(i, "(") || m_t.isWord(i, "CASE"))
+            return true;
+        if (m_t.isType(i, TokenType::Symbol) && !m_t.isSymbol(i, ",") && !m_t.isSymbol(i, ".") &&
+            !m_t.isSymbol(i, "*"))
+            return true;
+    }
+    return false;
+}
+
+// A column, a parameter or a literal: cheap to evaluate more than once.
+bool QueryTranslator::isPlainOperand(int b, int e) const
+{
+    if (b >= e)
+        return false;
+    for (int i = b; i < e; ++i) {
+        const Token &t = m_t.at(i);
+        const bool plain = t.type == TokenType::Parameter || t.type == TokenType::Number ||
+                           t.type == TokenType::String || t.type == TokenType::Word ||
+                           t.type == TokenType::QuotedName || m_t.isSymbol(i, ".");
+        if (!plain)
+            return false;
+    }
+    if (m_t.at(b).type == TokenType::Word || m_t.at(b).type == TokenType::QuotedName) {
+        const TokenList::NameChain chain = m_t.nameChain(b, e);
+        return chain.end == e && !chain.star && !isRoutine(chain.dotted());
+    }
+    return e == b + 1;
+}
+
+// A call of a function whose body is one expression, written in place of the
+// call (so SQLite evaluates it without running a statement per call) when
+// every argument is a plain operand, which the body may read several times.
+// Empty when the call stays a call.
+QString QueryTranslator::inlinedCall(const QString &dotted, int argsB, int argsE)
+{
+    if (!m_catalog.inlineBody || !isRoutine(dotted))
+        return QString();
+    const std::optional<Catalog::InlineBody> body = m_catalog.inlineBody(dotted);
+    if (!body)
+        return QString();
+    const auto args =
+        argsB < argsE ? m_t.split(argsB, argsE, ",") : std::vector<std::pair<int, int>>();
+    if (int(args.size()) != body->routineParams.size())
+        return QString();
+    for (const auto &[ab, ae] : args) {
+        if (!isPlainOperand(ab, ae))
+            return QString();
+    }
+    QStringList argSql;
+    for (const auto &[ab, ae] : args)
+        argSql << QLatin1Char('(') + expression(ab, ae) + QLatin1Char(')');
+
+    // Each ?N of the body (outside its literals) becomes its argument.
+    const QString &sql = body->sql;
+    QString out = QStringLiteral("(");
+    qsizetype i = 0;
+    while (i < sql.size()) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"') {
+            qsizetype end = i + 1; // the closing quote; a doubled quote stays inside
+            while (end < sql.size() &&
+                   (sql[end] != c || (end + 1 < sql.size() && sql[end + 1] == c)))
+                end += sql[end] == c ? 2 : 1;
+            out += sql.mid(i, end + 1 - i);
+            i = end + 1;
+            continue;
+        }
+        if (c == u'?') {
+            qsizetype end = i + 1;
+            while (end < sql.size() && sql[end].isDigit())
+                ++end;
+            const int number = sql.mid(i + 1, end - i - 1).toInt();
+            const int param =
+                number >= 1 && number <= body->bodyParams.size()
+                    ? int(body->routineParams.indexOf(body->bodyParams.at(number - 1)))
+                    : -1;
+            if (param < 0)
+                return QString();
+            out += argSql.at(param);
+            i = end;
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    return out + QLatin1Char(')');
+}
+
+// A condition holding (+) may not combine it with OR or IN.
+void QueryTranslator::checkOuterMarks(int b, int e) const
+{
+    bool marked = false;
+    bool orIn = false;
+    for (int i = b; i < e; ++i) {
+        if (m_t.isSymbol(i, "(") && m_t.startsQuery(i + 1))
+            i = m_t.closing(i);
+        else if (m_t.isType(i, TokenType::OuterMark))
+            marked = true;
+        else if (m_t.isWord(i, "OR") || m_t.isWord(i, "IN"))
+            orIn = true;
+    }
+    if (marked && orIn)
+        throwSyntaxError(QStringLiteral(
+            "ORA-01719: outer join operator (+) not allowed in operand of OR or IN"));
 }
 
 // One item of a FROM list written with ANSI joins.
@@ -324,11 +474,12 @@ QString QueryTranslator::tableSource(int b, int e, QString *name, bool *dual)
     int i = b;
     *dual = false;
     name->clear();
+    const bool keepWhole = std::exchange(m_keepNextDerivedTable, false);
     if (m_t.isSymbol(i, "(")) {
         const int close = m_t.closing(i);
-        out = QLatin1Char('(') +
-              (m_t.startsQuery(i + 1) ? query(i + 1, close) : expression(i + 1, close)) +
-              QLatin1Char(')');
+        const bool subquery = m_t.startsQuery(i + 1);
+        out = QLatin1Char('(') + (subquery ? query(i + 1, close) : expression(i + 1, close)) +
+              (subquery && keepWhole ? QStringLiteral(" LIMIT -1") : QString()) + QLatin1Char(')');
         i = close + 1;
     } else if (i < e && m_t.at(i).isName()) {
         const TokenList::NameChain chain = m_t.nameChain(i, e);
@@ -428,15 +579,32 @@ QString QueryTranslator::plain(int b, int e)
         case TokenType::Symbol:
             if (t.value == u"(") {
                 const int close = m_t.closing(i);
-                const QString inner =
-                    m_t.startsQuery(i + 1) ? query(i + 1, close) : expression(i + 1, close);
+                if (close == i + 1 && m_t.isWord(i - 1, "IN"))
+                    throwSyntaxError(QStringLiteral("ORA-00936: missing expression"));
+                QString inner;
+                if (m_t.startsQuery(i + 1)) {
+                    const MarksAllowed marks(m_marksAllowed, false);
+                    inner = query(i + 1, close);
+                } else {
+                    inner = expression(i + 1, close);
+                }
                 appendSql(out, QLatin1Char('(') + inner + QLatin1Char(')'));
                 i = close + 1;
                 continue;
             }
-            if (t.value == u"/")
-                appendSql(out, QStringLiteral("* 1.0 /")); // Oracle never divides as integers
-            else if (t.value == u"^=" || t.value == u"!=")
+            if (t.value == u"/") {
+                // Oracle never divides as integers, and refuses a zero divisor.
+                const int operand =
+                    m_t.isSymbol(i + 1, "+") || m_t.isSymbol(i + 1, "-") ? i + 2 : i + 1;
+                const int end = m_t.operandEnd(operand, e);
+                if (end > operand) {
+                    appendSql(out, QStringLiteral("* 1.0 / KORVA_DIVISOR(") +
+                                       expression(i + 1, end) + QLatin1Char(')'));
+                    i = end;
+                    continue;
+                }
+                appendSql(out, QStringLiteral("* 1.0 /"));
+            } else if (t.value == u"^=" || t.value == u"!=")
                 appendSql(out, QStringLiteral("<>"));
             else
                 appendSql(out, t.value);
@@ -448,9 +616,14 @@ QString QueryTranslator::plain(int b, int e)
             appendSql(out, t.value);
             break;
         case TokenType::Parameter:
-            appendSql(out, QLatin1Char('?') + QString::number(m_params.indexOf(t.value) + 1));
+            appendSql(out, QLatin1Char('?') + QString::number(m_paramIndex.value(t.value)));
             break;
         case TokenType::OuterMark:
+            if (m_t.isType(i - 1, TokenType::OuterMark))
+                throwSyntaxError(QStringLiteral("ORA-00933: SQL command not properly ended"));
+            if (!m_marksAllowed)
+                throwSyntaxError(
+                    QStringLiteral("ORA-30563: outer join operator (+) is not allowed here"));
             break;
         case TokenType::Word:
         case TokenType::QuotedName:
@@ -481,6 +654,11 @@ QString QueryTranslator::plain(int b, int e)
 // DATE 'YYYY-MM-DD' and TIMESTAMP 'YYYY-MM-DD HH24:MI:SS' as day numbers.
 QString QueryTranslator::dateLiteral(int i) const
 {
+    // The literal holds at least a whole date; nothing is filled in.
+    static const QRegularExpression shape(QStringLiteral(
+        "^\\s*-?\\d{1,4}-\\d{1,2}-\\d{1,2}(\\s+\\d{1,2}:\\d{1,2}(:\\d{1,2})?)?\\s*$"));
+    if (!shape.match(m_t.at(i).value).hasMatch())
+        throwSyntaxError(QStringLiteral("ORA-01861: literal does not match format string"));
     QString error;
     const std::optional<double> day =
         value::parseDate(m_t.at(i).value, QStringLiteral("YYYY-MM-DD HH24:MI:SS"), &error);
@@ -518,6 +696,11 @@ QString QueryTranslator::name(int i, int e, int *next)
     if (chain.end < e && m_t.isSymbol(chain.end, "(") && !chain.star) {
         const int close = m_t.closing(chain.end);
         *next = close + 1;
+        if (chain.parts.size() >= 2) {
+            const QString inlined = inlinedCall(dotted, chain.end + 1, close);
+            if (!inlined.isEmpty())
+                return inlined;
+        }
         const QString function = chain.parts.size() >= 2 ? sqliteName(dotted) : chain.parts.front();
         return function + QLatin1Char('(') + expression(chain.end + 1, close) + QLatin1Char(')');
     }

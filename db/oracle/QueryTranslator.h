@@ -3,6 +3,8 @@
 #include "db/oracle/Rewriter.h"
 #include "db/oracle/TokenList.h"
 
+#include <QHash>
+
 namespace korva::db::oracle {
 
 // Writes queries, conditions and expressions of one statement in SQLite's
@@ -24,7 +26,23 @@ public:
 
 private:
     QString simpleSelect(int b, int e);
-    QString fromAndWhere(int fromB, int fromE, int whereB, int whereE);
+    // keepDual: a FROM of DUAL alone is kept (the select list has "*").
+    QString fromAndWhere(int fromB, int fromE, int whereB, int whereE, bool keepDual);
+    void checkOuterMarks(int b, int e) const;
+
+    // Sets whether (+) may appear, for the lifetime of the object.
+    class MarksAllowed
+    {
+    public:
+        MarksAllowed(bool &flag, bool allowed) : m_flag(flag), m_saved(flag) { flag = allowed; }
+        ~MarksAllowed() { m_flag = m_saved; }
+        MarksAllowed(const MarksAllowed &) = delete;
+        MarksAllowed &operator=(const MarksAllowed &) = delete;
+
+    private:
+        bool &m_flag;
+        bool m_saved;
+    };
     QString ansiFrom(int b, int e);
     QString tableSource(int b, int e, QString *name, bool *dual);
     QString orderBy(int b, int e);
@@ -34,10 +52,16 @@ private:
     QString caseExpression(int b, int end);
     QString alias(int i) const;
     QString dateLiteral(int i) const;
+    bool groupsOverComputedDerivedTable(int fromB, int fromE) const;
+    bool isPlainOperand(int b, int e) const;
+    QString inlinedCall(const QString &dotted, int argsB, int argsE);
 
     const TokenList &m_t;
     const Catalog &m_catalog;
     QStringList m_params;
+    bool m_keepNextDerivedTable = false; // see groupsOverComputedDerivedTable
+    QHash<QString, int> m_paramIndex; // name -> number of its ?N
+    bool m_marksAllowed = false;      // translating the WHERE of an old-style join
 };
 
 // Appends a piece of SQL text with the blank that separates it from the text so far.

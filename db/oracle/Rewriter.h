@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace korva::db::oracle {
@@ -13,6 +14,17 @@ struct Catalog
     // True when the dotted name (any case, e.g. "KORVA.PKG_KORVA.GET_EMPRESA")
     // is a server-side routine; such a name is a call even without parentheses.
     std::function<bool(const QString &qualifiedName)> isRoutine;
+
+    // A function whose body is one expression over its parameters (no query,
+    // no call of another routine), so that a call may be written in place.
+    struct InlineBody
+    {
+        QString sql;               // SQLite expression; ?1, ?2 ... stand for bodyParams
+        QStringList bodyParams;    // upper-case parameter name of ?1, ?2 ...
+        QStringList routineParams; // the routine's parameters, in call order
+    };
+    // Nothing for a routine that is not such a function (or when unset).
+    std::function<std::optional<InlineBody>(const QString &qualifiedName)> inlineBody;
 };
 
 enum class StatementKind
@@ -22,6 +34,8 @@ enum class StatementKind
     Ddl,   // CREATE/DROP TABLE, VIEW, INDEX, SEQUENCE ...
     Commit,
     Rollback,
+    Savepoint,  // objectName = savepoint name
+    RollbackTo, // ROLLBACK TO [SAVEPOINT] name: objectName = savepoint name
     SetRole,    // objectName = role, secret = password
     CreateUser, // objectName = user, secret = password
     CreateRole, // objectName = role, secret = password

@@ -54,7 +54,12 @@ std::vector<RewrittenStatement> StatementRewriter::rewrite()
     if (m_t.isWord(0, "COMMIT"))
         return {make(StatementKind::Commit, QStringLiteral("COMMIT"))};
     if (m_t.isWord(0, "ROLLBACK"))
-        return {make(StatementKind::Rollback, QStringLiteral("ROLLBACK"))};
+        return {rollback()};
+    if (m_t.isWord(0, "SAVEPOINT")) {
+        RewrittenStatement s = make(StatementKind::Savepoint, QString());
+        s.objectName = savepointName(1);
+        return {s};
+    }
     if (m_t.isWord(0, "CALL") || m_t.isWord(0, "EXEC") || m_t.isWord(0, "EXECUTE")) {
         if (!isCall(1))
             invalidStatement();
@@ -333,6 +338,32 @@ RewrittenStatement StatementRewriter::setRole()
     if (m_t.isWord(3, "IDENTIFIED"))
         s.secret = password(3);
     return s;
+}
+
+// ROLLBACK [WORK] or ROLLBACK [WORK] TO [SAVEPOINT] name.
+RewrittenStatement StatementRewriter::rollback()
+{
+    int i = m_t.isWord(1, "WORK") ? 2 : 1;
+    if (i == m_end)
+        return make(StatementKind::Rollback, QStringLiteral("ROLLBACK"));
+    if (!m_t.isWord(i, "TO"))
+        throwSyntaxError(QStringLiteral("ORA-00933: SQL command not properly ended"));
+    ++i;
+    if (m_t.isWord(i, "SAVEPOINT"))
+        ++i;
+    RewrittenStatement s = make(StatementKind::RollbackTo, QString());
+    s.objectName = savepointName(i);
+    return s;
+}
+
+// The savepoint name at i, which ends the statement.
+QString StatementRewriter::savepointName(int i) const
+{
+    if (!(i < m_end && m_t.at(i).isName()) || m_t.isKeyword(i))
+        throwSyntaxError(QStringLiteral("ORA-02181: invalid option to ROLLBACK WORK"));
+    if (i + 1 != m_end)
+        throwSyntaxError(QStringLiteral("ORA-00933: SQL command not properly ended"));
+    return m_t.at(i).value;
 }
 
 // ---------------------------------------------------------------- calls

@@ -31,6 +31,8 @@ private:
     RewrittenStatement drop();
     std::vector<RewrittenStatement> grant();
     RewrittenStatement setRole();
+    RewrittenStatement rollback();
+    QString savepointName(int i) const;
     bool isCall(int b) const;
     RewrittenStatement call(int b);
     QString columnDefinitions(int b, int e);

@@ -35,8 +35,12 @@ bool isArithmetic(const Token &t)
 TokenList::TokenList(const QString &source, std::vector<Token> tokens)
     : m_source(source), m_tokens(std::move(tokens))
 {
+    // Parentheses and CASE ... END are matched here once, so that no later
+    // question rescans a range; their nesting is bounded, since the rewriter
+    // descends into each level.
     m_match.assign(m_tokens.size(), -1);
     std::vector<int> open;
+    std::vector<std::pair<int, int>> cases; // CASE index, parenthesis depth
     for (int i = 0; i < size(); ++i) {
         if (m_tokens[i].isSymbol("(")) {
             open.push_back(i);
@@ -46,7 +50,20 @@ TokenList::TokenList(const QString &source, std::vector<Token> tokens)
             m_match[open.back()] = i;
             m_match[i] = open.back();
             open.pop_back();
+            while (!cases.empty() && cases.back().second > int(open.size()))
+                cases.pop_back(); // a CASE without END inside the parentheses
+        } else if (m_tokens[i].isWord("CASE")) {
+            cases.emplace_back(i, int(open.size()));
+        } else if (m_tokens[i].isWord("END") && !cases.empty() &&
+                   cases.back().second == int(open.size())) {
+            m_match[cases.back().first] = i;
+            m_match[i] = cases.back().first;
+            cases.pop_back();
         }
+        if (open.size() + cases.size() > size_t(MaxNesting))
+            throwSyntaxError(QStringLiteral("ORA-00900: invalid SQL statement (nested more than "
+                                            "%1 levels deep)")
+                                 .arg(MaxNesting));
     }
     if (!open.empty())
         throwSyntaxError(QStringLiteral("ORA-00907: missing right parenthesis"));
@@ -168,42 +185,26 @@ std::vector<std::pair<int, int>> TokenList::conjuncts(int b, int e) const
 
 int TokenList::caseEnd(int caseIndex, int hi) const
 {
-    int depth = 0;
-    for (int i = caseIndex; i < hi; ++i) {
-        if (isSymbol(i, "(")) {
-            i = closing(i);
-        } else if (isWord(i, "CASE")) {
-            ++depth;
-        } else if (isWord(i, "END") && --depth == 0) {
-            return i;
-        }
-    }
-    throwSyntaxError(QStringLiteral("ORA-00905: missing keyword"));
+    const int end = m_match[caseIndex];
+    if (end < 0 || end >= hi)
+        throwSyntaxError(QStringLiteral("ORA-00905: missing keyword"));
+    return end;
 }
 
 int TokenList::caseStart(int endIndex, int lo) const
 {
-    int depth = 0;
-    for (int i = endIndex; i >= lo; --i) {
-        if (isSymbol(i, ")")) {
-            i = closing(i);
-        } else if (isWord(i, "END")) {
-            ++depth;
-        } else if (isWord(i, "CASE") && --depth == 0) {
-            return i;
-        }
-    }
-    return -1;
+    const int start = m_match[endIndex];
+    return start >= lo ? start : -1;
 }
 
 // Start of the operand that ends just before j, or -1.
 int TokenList::operandStartBefore(int j, int lo) const
 {
     int t = j - 1;
+    while (t >= lo && isType(t, TokenType::OuterMark))
+        --t;
     if (t < lo)
         return -1;
-    if (isType(t, TokenType::OuterMark))
-        return operandStartBefore(t, lo);
     if (isSymbol(t, ")")) {
         int start = closing(t);
         if (start - 1 >= lo && isNameStart(start - 1))

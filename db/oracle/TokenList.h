@@ -13,7 +13,10 @@ namespace korva::db::oracle {
 class TokenList
 {
 public:
-    // Throws DbError when the parentheses do not balance.
+    // Deepest nesting of parentheses and CASE expressions accepted.
+    static constexpr int MaxNesting = 100;
+
+    // Throws DbError when the parentheses do not balance or nest deeper than MaxNesting.
     TokenList(const QString &source, std::vector<Token> tokens);
 
     struct NameChain
@@ -51,6 +54,9 @@ public:
     // around the operator at op, within [lo, hi).
     int chainStart(int op, int lo) const;
     int chainEnd(int op, int hi) const;
+    // Index after the single operand (name, call, literal, CASE, parenthesis)
+    // that starts at i, or -1 when none starts there.
+    int operandEnd(int i, int hi) const { return operandEndAfter(i, hi); }
 
 private:
     int operandStartBefore(int j, int lo) const;
@@ -58,7 +64,7 @@ private:
 
     QString m_source;
     std::vector<Token> m_tokens;
-    std::vector<int> m_match;
+    std::vector<int> m_match; // matching parenthesis, or END of a CASE and back
 };
 
 } // namespace korva::db::oracle

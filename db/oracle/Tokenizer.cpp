@@ -2,6 +2,9 @@
 
 #include "db/oracle/SyntaxError.h"
 
+#include <charconv>
+#include <cmath>
+
 namespace korva::db::oracle {
 
 void throwSyntaxError(const QString &message)
@@ -19,6 +22,32 @@ bool isNameStart(QChar c)
 bool isNamePart(QChar c)
 {
     return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#';
+}
+
+// True for a number literal of magnitude 1 or more (out of range means
+// overflow then, not a value too close to zero).
+bool isLarge(const QString &number)
+{
+    const qsizetype e = number.indexOf(QLatin1Char('e'), 0, Qt::CaseInsensitive);
+    const QString mantissa = e < 0 ? number : number.left(e);
+    bool exact = true;
+    long long exponent = e < 0 ? 0 : number.mid(e + 1).toLongLong(&exact);
+    if (!exact) // beyond any count of digits
+        exponent = number.at(e + 1) == u'-' ? -(1LL << 40) : (1LL << 40);
+    const qsizetype dot = mantissa.indexOf(QLatin1Char('.'));
+    const QString integer = dot < 0 ? mantissa : mantissa.left(dot);
+    qsizetype digits = integer.size();
+    for (QChar c : integer) {
+        if (c != u'0')
+            break;
+        --digits;
+    }
+    if (digits > 0)
+        return digits + exponent > 0;
+    qsizetype zeros = 0;
+    for (qsizetype i = dot + 1; dot >= 0 && i < mantissa.size() && mantissa[i] == u'0'; ++i)
+        ++zeros;
+    return exponent - zeros > 0;
 }
 
 class Scanner
@@ -134,7 +163,15 @@ private:
                     ++m_i;
             }
         }
-        push(TokenType::Number, m_sql.mid(start, m_i - start), start);
+        const QString text = m_sql.mid(start, m_i - start);
+        // Oracle's numbers end near 1e126; the engine's would turn into infinity.
+        const QByteArray latin = text.toLatin1();
+        double value = 0;
+        const auto parsed =
+            std::from_chars(latin.constData(), latin.constData() + latin.size(), value);
+        if (!m_lenient && parsed.ec == std::errc::result_out_of_range && isLarge(text))
+            throwSyntaxError(QStringLiteral("ORA-01426: numeric overflow"));
+        push(TokenType::Number, text, start);
     }
 
     // "(+)" with optional blanks inside; true (and consumed) when found here.
@@ -181,6 +218,9 @@ private:
 
 std::vector<Token> Tokenizer::tokenize(const QString &sql, bool lenient)
 {
+    // A NUL would end the statement early at the engine.
+    if (!lenient && sql.contains(QChar(0)))
+        throwSyntaxError(QStringLiteral("ORA-00911: invalid character"));
     return Scanner(sql, lenient).run();
 }
 

@@ -1,8 +1,9 @@
 // korva-demodb: creates a demo database file of the dispatch report.
 //
-//   korva-demodb FILE [--boxes N] [--seed S] [--password P]
+//   korva-demodb FILE [--boxes N] [--seed S] [--password-file F]
 //
-// Every demo user gets password P (a random one without it). The users,
+// Every demo user gets the password held in the private file F ("-" for
+// the first line of standard input), a random one without it. The users,
 // their password and the password of the role KORVA_USER are written to the
 // owner-only file FILE.credentials. No password is ever printed.
 
@@ -10,6 +11,7 @@
 #include "db/Session.h"
 #include "hostdb/DemoCredentials.h"
 #include "hostdb/DemoGenerator.h"
+#include "hostdb/PasswordSource.h"
 #include "hostdb/Schema.h"
 
 #include <QCommandLineParser>
@@ -34,6 +36,7 @@ void removeDatabase(const QString &file)
 
 int main(int argc, char *argv[])
 {
+    hostdb::PasswordSource::protectProcess();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("korva-demodb"));
     QTextStream out(stdout);
@@ -49,17 +52,19 @@ int main(int argc, char *argv[])
                                         QStringLiteral("Random seed (default 1)."),
                                         QStringLiteral("S"), QStringLiteral("1"));
     const QCommandLineOption passwordOption(
-        QStringLiteral("password"),
-        QStringLiteral("Password of every demo user (letters and digits, starting with a "
-                       "letter); random when absent."),
-        QStringLiteral("P"));
+        QStringLiteral("password-file"),
+        QStringLiteral("Private file holding the password of every demo user on its first line "
+                       "(letters and digits, starting with a letter); - reads standard input. "
+                       "Random when absent."),
+        QStringLiteral("F"));
     parser.addOptions({boxesOption, seedOption, passwordOption});
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("Database file to create."));
     parser.process(app);
 
     if (parser.positionalArguments().size() != 1) {
-        err << "korva-demodb: usage: korva-demodb FILE [--boxes N] [--seed S] [--password P]\n";
+        err << "korva-demodb: usage: korva-demodb FILE [--boxes N] [--seed S]"
+               " [--password-file F]\n";
         return 2;
     }
     const QString file = parser.positionalArguments().constFirst();
@@ -71,10 +76,20 @@ int main(int argc, char *argv[])
         err << "korva-demodb: --boxes takes 1 to 1000000 and --seed a whole number\n";
         return 2;
     }
-    if (parser.isSet(passwordOption) && !hostdb::isValidPassword(parser.value(passwordOption))) {
-        err << "korva-demodb: the password must be 1 to 64 letters and digits, starting with a "
-               "letter\n";
-        return 2;
+    QString password;
+    if (parser.isSet(passwordOption)) {
+        try {
+            password = hostdb::PasswordSource::fromFile(parser.value(passwordOption));
+        } catch (const std::exception &error) {
+            err << "korva-demodb: " << error.what() << '\n';
+            return 2;
+        }
+        if (!hostdb::isValidPassword(password)) {
+            hostdb::PasswordSource::wipe(password);
+            err << "korva-demodb: the password must be 1 to 64 letters and digits, starting with "
+                   "a letter\n";
+            return 2;
+        }
     }
     if (QFile::exists(file)) {
         err << "korva-demodb: " << file << " already exists; remove it first\n";
@@ -82,9 +97,9 @@ int main(int argc, char *argv[])
     }
 
     hostdb::DemoCredentials credentials;
-    credentials.setPassword(parser.isSet(passwordOption)
-                                ? parser.value(passwordOption)
-                                : hostdb::DemoCredentials::randomPassword());
+    credentials.setPassword(
+        parser.isSet(passwordOption) ? password : hostdb::DemoCredentials::randomPassword());
+    hostdb::PasswordSource::wipe(password);
     credentials.setRolePassword(hostdb::DemoCredentials::randomPassword());
     credentials.setUsers(hostdb::DemoGenerator::userNames());
     const QString credentialsFile = hostdb::DemoCredentials::fileFor(file);

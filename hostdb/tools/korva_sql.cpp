@@ -1,17 +1,18 @@
 // korva-sql: runs Oracle statements on a database file through the
 // data-access layer and prints the rows.
 //
-//   korva-sql --db FILE --user U (--password P | --password-file F)
-//             [--bind NAME=VALUE]... [--csv] [SQL]
+//   korva-sql --db FILE --user U [--password-file F] [--bind NAME=VALUE]... [--csv] [SQL]
 //
-// Without SQL the statements come from standard input, each ended by a line
-// holding only "/"; all run in one session. Changes are kept only when a
-// COMMIT is executed.
+// The password comes from the file F ("-" for the first line of standard
+// input) or, without it, from a prompt on the terminal; never from the
+// command line. Without SQL the statements come from standard input, each
+// ended by a line holding only "/"; all run in one session. Changes are kept
+// only when a COMMIT is executed.
 
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Session.h"
-#include "hostdb/DemoCredentials.h"
+#include "hostdb/PasswordSource.h"
 #include "hostdb/tools/SqlShell.h"
 
 #include <QCommandLineParser>
@@ -20,36 +21,12 @@
 #include <QTextStream>
 #include <exception>
 
+using korva::hostdb::PasswordSource;
 using korva::hostdb::SqlShell;
-
-namespace {
-
-// The password kept in a file: its "password=" line (credentials files of
-// korva-demodb) or else its first non-empty line.
-bool readPasswordFile(const QString &path, QString &password)
-{
-    try {
-        password = korva::hostdb::DemoCredentials::read(path).password();
-        return true;
-    } catch (const std::exception &) {
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    for (const QString &line : lines) {
-        if (!line.trimmed().isEmpty()) {
-            password = line.trimmed();
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
+    PasswordSource::protectProcess();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("korva-sql"));
     QTextStream out(stdout);
@@ -63,35 +40,25 @@ int main(int argc, char *argv[])
                                       QStringLiteral("FILE"));
     const QCommandLineOption userOption(QStringLiteral("user"), QStringLiteral("Database user."),
                                         QStringLiteral("U"));
-    const QCommandLineOption passwordOption(
-        QStringLiteral("password"), QStringLiteral("The user's password."), QStringLiteral("P"));
     const QCommandLineOption passwordFileOption(
         QStringLiteral("password-file"),
-        QStringLiteral("File holding the password (a korva-demodb credentials file or the "
-                       "password on its first line)."),
+        QStringLiteral("Private file holding the password (a korva-demodb credentials file or "
+                       "the password on its first line); - reads the first line of standard "
+                       "input. Without it the password is asked on the terminal."),
         QStringLiteral("F"));
     const QCommandLineOption bindOption(QStringLiteral("bind"),
                                         QStringLiteral("Value of the parameter :NAME."),
                                         QStringLiteral("NAME=VALUE"));
     const QCommandLineOption csvOption(QStringLiteral("csv"), QStringLiteral("Print CSV."));
-    parser.addOptions(
-        {dbOption, userOption, passwordOption, passwordFileOption, bindOption, csvOption});
+    parser.addOptions({dbOption, userOption, passwordFileOption, bindOption, csvOption});
     parser.addPositionalArgument(QStringLiteral("SQL"),
                                  QStringLiteral("Statement to run; standard input when absent."));
     parser.process(app);
 
     if (!parser.isSet(dbOption) || !parser.isSet(userOption) ||
-        parser.isSet(passwordOption) == parser.isSet(passwordFileOption) ||
         parser.positionalArguments().size() > 1) {
-        err << "korva-sql: usage: korva-sql --db FILE --user U (--password P | --password-file F)"
+        err << "korva-sql: usage: korva-sql --db FILE --user U [--password-file F]"
                " [--bind NAME=VALUE]... [--csv] [SQL]\n";
-        return 2;
-    }
-    QString password = parser.value(passwordOption);
-    if (parser.isSet(passwordFileOption) &&
-        !readPasswordFile(parser.value(passwordFileOption), password)) {
-        err << "korva-sql: cannot read a password from " << parser.value(passwordFileOption)
-            << '\n';
         return 2;
     }
 
@@ -101,12 +68,21 @@ int main(int argc, char *argv[])
         return 2;
 
     std::unique_ptr<korva::db::Session> session;
+    QString password;
     try {
+        password = parser.isSet(passwordFileOption)
+                       ? PasswordSource::fromFile(parser.value(passwordFileOption))
+                       : PasswordSource::prompt(parser.value(userOption));
         session =
             korva::db::Session::connect(parser.value(dbOption), parser.value(userOption), password);
+        PasswordSource::wipe(password);
     } catch (const korva::db::DbError &error) {
+        PasswordSource::wipe(password);
         err << "korva-sql: cannot log on as " << parser.value(userOption) << ": " << error.message()
             << '\n';
+        return 2;
+    } catch (const std::exception &error) {
+        err << "korva-sql: " << error.what() << '\n';
         return 2;
     }
     korva::db::Database database(QStringLiteral("Data_Base"));

@@ -95,6 +95,33 @@ TEST_F(RoutineTest, RoutinesCreatedAfterConnectingAreFound)
     EXPECT_EQ(ana->queryValue(QStringLiteral("SELECT SESSION_VALUE('M') FROM DUAL")).toInt(), 5);
 }
 
+// Functions whose body is one expression answer the same whether the call is
+// written in place (plain arguments) or run (computed arguments), and a new
+// definition applies at once in the session that made it.
+TEST_F(RoutineTest, ExpressionFunctionsFollowTheirCurrentDefinition)
+{
+    m_owner->createFunction(
+        QStringLiteral("KORVA.ROTULO"), {QStringLiteral("P_CODIGO"), QStringLiteral("P_NOME")},
+        QStringLiteral("CASE WHEN :P_NOME IS NULL THEN NULL ELSE :P_CODIGO || '-' ||"
+                       " SUBSTR(:P_NOME, 1, 5) END"));
+    const QString plain = QStringLiteral("SELECT KORVA.ROTULO(CODIGO_EMPRESA, RAZAO_SOCIAL)"
+                                         " FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 2");
+    EXPECT_EQ(m_owner->queryValue(plain).toString(), QStringLiteral("2-Frigo"));
+    EXPECT_EQ(m_owner
+                  ->queryValue(QStringLiteral("SELECT KORVA.ROTULO(CODIGO_EMPRESA + 1,"
+                                              " UPPER(RAZAO_SOCIAL)) FROM KORVA_FIS.EMPRESA"
+                                              " WHERE CODIGO_EMPRESA = 2"))
+                  .toString(),
+              QStringLiteral("3-FRIGO"));
+    EXPECT_FALSE(
+        m_owner->queryValue(QStringLiteral("SELECT KORVA.ROTULO(1, '') FROM DUAL")).isValid());
+
+    m_owner->createFunction(QStringLiteral("KORVA.ROTULO"),
+                            {QStringLiteral("P_CODIGO"), QStringLiteral("P_NOME")},
+                            QStringLiteral(":P_NOME || '#' || :P_CODIGO"));
+    EXPECT_EQ(m_owner->queryValue(plain).toString(), QStringLiteral("Frigorífico Dois#2"));
+}
+
 TEST_F(RoutineTest, CallingSomethingThatIsNotAProcedureFails)
 {
     auto ana = connect(QStringLiteral("ANA"));

@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTableView>
@@ -77,6 +78,7 @@ private slots:
     void footerCountsTheRows();
     void companyAndPeriodFromTheDatabase();
     void longErrorIsCutInGridAndWholeInReport();
+    void enterLeavesTheGrid();
 };
 
 void TestInconsistencias::gridShowsSixCentredColumns()
@@ -199,6 +201,32 @@ void TestInconsistencias::longErrorIsCutInGridAndWholeInReport()
         QVERIFY2(text.contains(word), qPrintable(word));
     QVERIFY(text.contains(QStringLiteral("Relação Inconsistências Contabilização")));
 #endif
+}
+
+void TestInconsistencias::enterLeavesTheGrid()
+{
+    // The listing's grid is not a data grid of the kind whose columns Enter
+    // steps through: Enter moves the focus on and the current cell stays.
+    ErrorsTestDatabase db;
+    db.addPending(1, QStringLiteral("Romaneio"), QStringLiteral("ROM 77"),
+                  QStringLiteral("Sem contrapartida."), 2001);
+    db.connect();
+    db.user().execute(
+        QStringLiteral("BEGIN KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia; END;"));
+    TF_ProcessarContabilizacaoInconsistencia listing;
+    auto *after = new QLineEdit(listing.clientArea()); // the next control in tab order
+    listing.show();
+    listing.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&listing));
+    QTableView *grid = listing.cxGrid1DBTableView1();
+    const QModelIndex first = gridModel(listing)->index(0, 0);
+    grid->setFocus();
+    grid->setCurrentIndex(first);
+
+    QTest::keyClick(grid, Qt::Key_Return);
+
+    QCOMPARE(grid->currentIndex(), first);
+    QVERIFY(after->hasFocus());
 }
 
 QTEST_MAIN(TestInconsistencias)

@@ -3,11 +3,14 @@
 // A one-column listing report over rows held in memory, for the preview
 // window and the print form: one detail line of 10 mm per row, so 200 rows
 // fill several A4 pages. The cursor counts how often the report rewinds it
-// (once per generation).
+// (once per generation) and can fail when it reaches a given row, as a
+// fetch that loses the connection does.
 #include "report/DataCursor.h"
 #include "report/Report.h"
 #include "report/ReportDBText.h"
 #include "report/ReportTemplate.h"
+
+#include <stdexcept>
 
 namespace korva::forms::test {
 
@@ -21,7 +24,12 @@ public:
         m_row = 0;
         ++m_rewinds;
     }
-    void next() override { ++m_row; }
+    void next() override
+    {
+        ++m_row;
+        if (m_row == failAtRow)
+            throw std::runtime_error("ORA-03113: end-of-file on communication channel");
+    }
     bool eof() const override { return m_row >= m_rows; }
     int fieldIndex(const QString &name) const override
     {
@@ -35,6 +43,9 @@ public:
     bool isDateTimeField(int) const override { return false; }
 
     int rewinds() const { return m_rewinds; }
+
+    // Moving to this row (0-based) throws; -1 never.
+    int failAtRow = -1;
 
 private:
     int m_rows;

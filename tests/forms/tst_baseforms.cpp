@@ -1,11 +1,15 @@
 // The base forms as a user meets them: the Enter rule, Esc, the search
 // button's exit validation and the ordering lines of a column-title click.
+#include "app/Application.h"
 #include "db/SqlText.h"
+#include "forms/ColumnOrdering.h"
 #include "forms/EnterKeyRule.h"
 #include "forms/TF_Consult_Form5.h"
 #include "forms/TNumEdit.h"
 #include "forms/ToolBarStrip.h"
 
+#include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -14,6 +18,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <stdexcept>
 
 using namespace korva::forms;
 
@@ -64,6 +70,39 @@ protected:
     }
 };
 
+// A consultation form whose search and whose grid ordering fail, each
+// noting whether the wait cursor was up while it ran.
+class FailingForm : public TF_Consult_Form5
+{
+public:
+    struct Model : QStandardItemModel, ColumnOrdering
+    {
+        Model() : QStandardItemModel(2, 2) {}
+        bool cursorShown = false;
+        void orderByColumn(int) override
+        {
+            cursorShown = QApplication::overrideCursor() != nullptr;
+            throw std::runtime_error("ORA-00904: invalid identifier");
+        }
+    };
+
+    FailingForm()
+    {
+        grid->setModel(&model);
+        (new QVBoxLayout(clientArea()))->addWidget(grid);
+        orderOnTitleClick(grid);
+    }
+    QTableView *grid = new QTableView(clientArea());
+    Model model;
+
+protected:
+    bool B_LocalizaClick() override
+    {
+        TF_Consult_Form5::B_LocalizaClick();
+        throw std::runtime_error("sem conexão");
+    }
+};
+
 } // namespace
 
 class TstBaseForms : public QObject
@@ -81,6 +120,7 @@ private slots:
     void searchRunsExitValidationFirst();
     void orderingLines_data();
     void orderingLines();
+    void searchAndOrderingFailuresReachTheExceptionHandler();
 };
 
 void TstBaseForms::enterMovesOnFromAnEdit()
@@ -262,6 +302,31 @@ void TstBaseForms::orderingLines()
     QFETCH(QString, field);
     QFETCH(QStringList, expected);
     QCOMPARE(korva::db::withOrderByField(lines, field), expected);
+}
+
+void TstBaseForms::searchAndOrderingFailuresReachTheExceptionHandler()
+{
+    korva::app::Application app;
+    QStringList errors;
+    bool cursorRestored = true;
+    app.setExceptionHandler([&](QObject *, const std::exception &error) {
+        errors << QString::fromUtf8(error.what());
+        cursorRestored = cursorRestored && QApplication::overrideCursor() == nullptr;
+    });
+    FailingForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    QTest::mouseClick(form.B_Localiza(), Qt::LeftButton);
+    QHeaderView *titles = form.grid->horizontalHeader();
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                      QPoint(titles->sectionViewportPosition(1) + 5, titles->height() / 2));
+
+    QCOMPARE(errors, (QStringList{"sem conexão", "ORA-00904: invalid identifier"}));
+    QVERIFY(form.model.cursorShown);
+    QVERIFY(cursorRestored);
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    QVERIFY(form.isVisible());
 }
 
 QTEST_MAIN(TstBaseForms)

@@ -60,6 +60,7 @@ private slots:
     void rangeCheckOnLeave_data();
     void rangeCheckOnLeave();
     void outOfRangeHandlerReplacesBeep();
+    void twoBoxesOutOfRangeDoNotFightForTheFocus();
     void firstClickSelectsAll();
 };
 
@@ -307,6 +308,47 @@ void TstNumEdit::outOfRangeHandlerReplacesBeep()
     QCOMPARE(sender, w.edit);
     QCOMPARE(refused.count(), 0);
     QVERIFY(w.edit->hasFocus());
+}
+
+void TstNumEdit::twoBoxesOutOfRangeDoNotFightForTheFocus()
+{
+    // Two range-limited boxes, both out of range: leaving the first one for
+    // the second keeps the focus in the first, and the second, never
+    // entered, runs no exit check of its own.
+    QWidget widget;
+    auto *first = new TNumEdit(&widget);
+    auto *second = new TNumEdit(&widget);
+    auto *layout = new QVBoxLayout(&widget);
+    layout->addWidget(first);
+    layout->addWidget(second);
+    QStringList outOfRange;
+    for (TNumEdit *edit : {first, second}) {
+        edit->setMinValue(1);
+        edit->setMaxValue(999);
+        edit->setValue(0);
+        edit->setOnOutOfRange([&outOfRange, first](TNumEdit *box) {
+            outOfRange << (box == first ? QStringLiteral("first") : QStringLiteral("second"));
+        });
+    }
+    widget.show();
+    widget.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&widget));
+    first->setFocus();
+    QVERIFY(first->hasFocus());
+
+    QTest::keyClick(first, Qt::Key_Tab);
+
+    QVERIFY(first->hasFocus());
+    QCOMPARE(outOfRange, QStringList{QStringLiteral("first")});
+
+    // Corrected, the first box lets the focus go; now the second one was
+    // entered and checks its own range when the user leaves it.
+    first->setValue(5);
+    QTest::keyClick(first, Qt::Key_Tab);
+    QVERIFY(second->hasFocus());
+    QTest::keyClick(second, Qt::Key_Backtab);
+    QVERIFY(second->hasFocus());
+    QCOMPARE(outOfRange, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
 }
 
 void TstNumEdit::firstClickSelectsAll()

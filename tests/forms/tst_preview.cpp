@@ -9,6 +9,7 @@
 #include "report/ReportGenerator.h"
 #include "report/widgets/ReportViewer.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
@@ -83,6 +84,8 @@ private slots:
     void normalSizeAndHundredPercentAreTheSameZoom();
     void buttonsUpdateThePageBox();
     void shortcuts();
+    void aFailingGenerationIsReportedAndThePreviewStaysOpen_data();
+    void aFailingGenerationIsReportedAndThePreviewStaysOpen();
 
 private:
     std::unique_ptr<app::Application> m_app;
@@ -96,6 +99,8 @@ void TstPreview::opensOnPageOneAtPageWidth()
     inPreview(preview, list, [&] {
         QCOMPARE(preview.windowTitle(), QStringLiteral("Visualização"));
         QVERIFY(preview.isMaximized());
+        // Modal: the windows behind it take no input while it is open.
+        QCOMPARE(QApplication::activeModalWidget(), &preview);
         QVERIFY(preview.NumEdit1()->hasFocus());
         QCOMPARE(preview.NumEdit1()->value(), 1.0);
         QCOMPARE(preview.ComboBox1()->currentText(), QStringLiteral("Largura da Página"));
@@ -362,6 +367,62 @@ void TstPreview::shortcuts()
         QTest::keyClick(preview.ComboBox1(), Qt::Key_Escape);
         QVERIFY(!preview.isVisible());
     });
+    QVERIFY(!preview.isVisible());
+}
+
+void TstPreview::aFailingGenerationIsReportedAndThePreviewStaysOpen_data()
+{
+    QTest::addColumn<bool>("inBeforePrint");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("row fetch on page 2")
+        << false << QStringLiteral("ORA-03113: end-of-file on communication channel") << 1;
+    QTest::newRow("before-print handler")
+        << true << QStringLiteral("ORA-00942: table or view does not exist") << 0;
+}
+
+void TstPreview::aFailingGenerationIsReportedAndThePreviewStaysOpen()
+{
+    QFETCH(bool, inBeforePrint);
+    QFETCH(QString, error);
+    QFETCH(int, pages);
+
+    ListReport list;
+    if (inBeforePrint)
+        list.layout.beforePrint = [] {
+            throw std::runtime_error("ORA-00942: table or view does not exist");
+        };
+    else
+        list.cursor.failAtRow = 40; // a detail line of page 2
+    TF_Preview preview;
+    bool reported = false;
+    bool openAfterwards = false;
+    int pagesShown = -1;
+    int lastPage = -1;
+    QString status;
+    QTimer::singleShot(0, &preview, [&] {
+        reported = QTest::qWaitFor([&] { return !m_errors.isEmpty(); });
+        openAfterwards = preview.isVisible();
+        // Still usable: the pages made so far can be browsed, nothing fails again.
+        preview.SpeedButton6()->click();
+        lastPage = int(preview.NumEdit1()->value());
+        preview.SpeedButton3()->click();
+        pagesShown = preview.ppViewer1()->pageCount();
+        status = preview.L_Status()->text();
+        preview.B_Sair()->click();
+        if (preview.isVisible())
+            preview.close();
+    });
+    preview.Execute(list.report);
+
+    QVERIFY(reported);
+    QCOMPARE(m_errors, QStringList{error});
+    QVERIFY(openAfterwards);
+    QCOMPARE(pagesShown, pages);
+    if (pages > 0) {
+        QCOMPARE(lastPage, pages);
+        QCOMPARE(status, QStringLiteral("Página 1 de %1").arg(pages));
+    }
     QVERIFY(!preview.isVisible());
 }
 

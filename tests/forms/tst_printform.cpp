@@ -93,6 +93,17 @@ QStringList captions(const TF_Print_Form5 &form)
     return result;
 }
 
+// A report form whose creation fails after the base has installed the guard.
+class FailingCreation : public ReportForm
+{
+protected:
+    void FormCreate() override
+    {
+        ReportForm::FormCreate();
+        throw std::runtime_error("ORA-00942: table or view does not exist");
+    }
+};
+
 struct Shown
 {
     QString text;
@@ -127,6 +138,8 @@ private slots:
     void exitCheckRunsBeforeTheHandler_data();
     void exitCheckRunsBeforeTheHandler();
     void oneHandlerServesBothButtons();
+    void aClickQueuedWhileTheFormIsCreatedRuns();
+    void aFailingCreationReachesTheExceptionHandler();
     void previewShowsTheReportAndReleasesTheWindow();
     void pdfExport_data();
     void pdfExport();
@@ -293,24 +306,49 @@ void TstPrintForm::oneHandlerServesBothButtons()
     QCOMPARE(form.events, (QStringList{"print:B_Visualiza", "print:B_Imprime"}));
 }
 
+void TstPrintForm::aClickQueuedWhileTheFormIsCreatedRuns()
+{
+    // A click waiting in the queue when the form is first shown: the form's
+    // creation processes waiting messages, and the click still reaches the
+    // handler, under the guard.
+    ReportForm form;
+    QMetaObject::invokeMethod(form.B_Visualiza(), &QAbstractButton::click, Qt::QueuedConnection);
+    form.show();
+    QCoreApplication::processEvents();
+    QCOMPARE(form.events, QStringList{QStringLiteral("preview:B_Visualiza")});
+    QVERIFY(m_errors.isEmpty());
+}
+
+void TstPrintForm::aFailingCreationReachesTheExceptionHandler()
+{
+    FailingCreation form;
+    form.show();
+    QCOMPARE(m_errors, QStringList{QStringLiteral("ORA-00942: table or view does not exist")});
+    QVERIFY(form.isVisible());
+    // The guard was installed before the failure: clicks run as usual.
+    form.B_Imprime()->click();
+    QCOMPARE(form.events, QStringList{QStringLiteral("print:B_Imprime")});
+}
+
 void TstPrintForm::previewShowsTheReportAndReleasesTheWindow()
 {
     ListReport list;
     ReportForm form;
     QPointer<TF_Preview> shown;
     int page = 0;
+    bool modalAndVisible = false;
     QTimer::singleShot(0, &form, [&] {
         shown = TF_Preview::current();
         if (!shown)
             return;
-        if (!QTest::qWaitFor([&] { return shown->ppViewer1()->absolutePageNo() == 1; }))
-            qWarning("the preview did not show page 1");
-        page = shown->ppViewer1()->absolutePageNo();
-        QVERIFY(shown->isModal() && shown->isVisible());
+        if (QTest::qWaitFor([&] { return shown->ppViewer1()->absolutePageNo() == 1; }))
+            page = shown->ppViewer1()->absolutePageNo();
+        modalAndVisible = shown->isModal() && shown->isVisible();
         shown->B_Sair()->click();
     });
     form.Preview(form.B_Visualiza(), list.report);
     QCOMPARE(page, 1);
+    QVERIFY(modalAndVisible);
     QVERIFY(shown.isNull()); // released when the window closed
     QVERIFY(TF_Preview::current() == nullptr);
 }

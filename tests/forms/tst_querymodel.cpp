@@ -1,5 +1,6 @@
 // The grid model over a query and the column-title ordering, on a real
 // database file.
+#include "app/Application.h"
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/Session.h"
@@ -33,6 +34,7 @@ private slots:
     void rowsArriveInBatches();
     void followsCloseAndReopen();
     void titleClickOrdersTheQuery();
+    void aFailingFetchIsReportedAndTheGridStaysUsable();
 
 private:
     QStringList columnB(int rows);
@@ -160,6 +162,46 @@ void TstQueryModel::titleClickOrdersTheQuery()
         QVERIFY(a.toDouble() > previous);
         previous = a.toDouble();
     }
+}
+
+void TstQueryModel::aFailingFetchIsReportedAndTheGridStaysUsable()
+{
+    korva::app::Application app;
+    QStringList errors;
+    app.setExceptionHandler(
+        [&errors](QObject *, const std::exception &error) { errors << error.what(); });
+    // Row 400 cannot be read: the second batch fails part way.
+    m_query->close();
+    m_query->setSql({QStringLiteral("SELECT A, TO_NUMBER(CASE WHEN A = 400 THEN 'x' ELSE '1' "
+                                    "END) N"),
+                     QStringLiteral("FROM T")});
+    m_query->open();
+    QueryTableModel model(m_query.get());
+    QTableView grid;
+    grid.setModel(&model);
+    grid.resize(300, 200);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+
+    // The user scrolls down until the grid has no more rows to fetch.
+    for (int i = 0; i < 10 && model.canFetchMore({}); ++i) {
+        grid.scrollToBottom();
+        QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
+
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().contains(QStringLiteral("ORA-01722")), qPrintable(errors.first()));
+    QVERIFY(!model.canFetchMore({}));
+    QCOMPARE(model.rowCount(), 399); // the rows read before the failure stay
+    QCOMPARE(model.data(model.index(398, 0)).toString(), QStringLiteral("399"));
+    // Still usable: scrolling and painting read no further and report nothing new.
+    grid.scrollToTop();
+    grid.scrollToBottom();
+    grid.repaint();
+    QCoreApplication::processEvents();
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(grid.model()->rowCount(), 399);
 }
 
 QTEST_MAIN(TstQueryModel)

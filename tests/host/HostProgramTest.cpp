@@ -118,6 +118,13 @@ TEST_F(HostProgramTest, ClearMessagesWhenTheModuleOrTheLoginIsWrong)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("ERRADA1\n");
     file.close();
+    // Readable by others: refused before any login, with the way to fix it.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    HostRun shared = run({QStringLiteral("--password-file"), wrongPassword,
+                          QStringLiteral("--quit-after-ms"), QStringLiteral("0")});
+    EXPECT_EQ(shared.exitCode, 1);
+    EXPECT_TRUE(shared.err.contains(QStringLiteral("chmod 600"))) << shared.err.toStdString();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     HostRun login = run({QStringLiteral("--password-file"), wrongPassword,
                          QStringLiteral("--quit-after-ms"), QStringLiteral("0")});
     EXPECT_EQ(login.exitCode, 1);

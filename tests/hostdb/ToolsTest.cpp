@@ -33,13 +33,30 @@ Result runTool(const QString &program, const QStringList &arguments, const QByte
     return result;
 }
 
+// korva-sql as DEMO, the password on the first line of standard input.
 Result sql(const QStringList &extra, const QByteArray &input = {},
            const QString &password = DemoDatabase::password())
 {
-    QStringList arguments = {QStringLiteral("--db"),       DemoDatabase::file(),
-                             QStringLiteral("--user"),     QStringLiteral("DEMO"),
-                             QStringLiteral("--password"), password};
-    return runTool(QStringLiteral(KORVA_SQL_BINARY), arguments + extra, input);
+    QStringList arguments = {QStringLiteral("--db"),
+                             DemoDatabase::file(),
+                             QStringLiteral("--user"),
+                             QStringLiteral("DEMO"),
+                             QStringLiteral("--password-file"),
+                             QStringLiteral("-")};
+    return runTool(QStringLiteral(KORVA_SQL_BINARY), arguments + extra,
+                   password.toUtf8() + '\n' + input);
+}
+
+// A file in a fresh folder with the given text and permissions.
+QString writeFile(const QString &name, const QByteArray &text, QFileDevice::Permissions permissions)
+{
+    const QString path = DemoDatabase::scratchPath(name);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(text);
+    file.close();
+    QFile::setPermissions(path, permissions);
+    return path;
 }
 
 TEST(KorvaSql, CsvHasAHeaderQuotedTextAndDayMonthYearDates)
@@ -100,6 +117,71 @@ TEST(KorvaSql, FailuresExitNonZeroWithAMessageOnStandardError)
         sql({QStringLiteral("SELECT * FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :E")});
     EXPECT_NE(missingBind.exitCode, 0);
     EXPECT_TRUE(missingBind.err.contains(QStringLiteral(":E"))) << missingBind.err.toStdString();
+}
+
+TEST(KorvaSql, PasswordsComeFromPrivateFilesOnly)
+{
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QStringList login = {QStringLiteral("--db"), DemoDatabase::file(),
+                               QStringLiteral("--user"), QStringLiteral("DEMO")};
+    const QString query = QStringLiteral("SELECT 'ok' R FROM DUAL");
+
+    // On the command line: not an option any more.
+    const Result inline_ =
+        runTool(QStringLiteral(KORVA_SQL_BINARY),
+                login + QStringList{QStringLiteral("--password"), DemoDatabase::password(), query});
+    EXPECT_NE(inline_.exitCode, 0);
+    EXPECT_TRUE(inline_.out.isEmpty());
+
+    // A private file, its first line or its password= line; /dev/stdin too.
+    const QString plain =
+        writeFile(QStringLiteral("plain.pw"), DemoDatabase::password().toUtf8() + "\n", ownerOnly);
+    const QString credentials = writeFile(
+        QStringLiteral("demo.credentials"),
+        "# comment\nusers=DEMO\npassword=" + DemoDatabase::password().toUtf8() + "\n", ownerOnly);
+    for (const QString &file : {plain, credentials}) {
+        const Result ok = runTool(QStringLiteral(KORVA_SQL_BINARY),
+                                  login + QStringList{QStringLiteral("--password-file"), file,
+                                                      QStringLiteral("--csv"), query});
+        EXPECT_EQ(ok.out, QStringLiteral("R\nok\n")) << ok.err.toStdString();
+    }
+    const Result devStdin =
+        runTool(QStringLiteral(KORVA_SQL_BINARY),
+                login + QStringList{QStringLiteral("--password-file"), QStringLiteral("/dev/stdin"),
+                                    QStringLiteral("--csv"), query},
+                DemoDatabase::password().toUtf8() + "\n");
+    EXPECT_EQ(devStdin.out, QStringLiteral("R\nok\n")) << devStdin.err.toStdString();
+
+    // A file others may read is refused with the way to fix it.
+    const QString shared =
+        writeFile(QStringLiteral("shared.pw"), DemoDatabase::password().toUtf8() + "\n",
+                  ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    const Result refused =
+        runTool(QStringLiteral(KORVA_SQL_BINARY),
+                login + QStringList{QStringLiteral("--password-file"), shared, query});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("chmod 600"))) << refused.err.toStdString();
+    EXPECT_FALSE(refused.err.contains(DemoDatabase::password()));
+
+    // An empty password is an error, not a reason to try the comment line.
+    const QString empty = writeFile(QStringLiteral("empty.credentials"),
+                                    "# Demo database credentials.\npassword=\n", ownerOnly);
+    const Result noPassword =
+        runTool(QStringLiteral(KORVA_SQL_BINARY),
+                login + QStringList{QStringLiteral("--password-file"), empty, query});
+    EXPECT_EQ(noPassword.exitCode, 2);
+    EXPECT_TRUE(noPassword.err.contains(QStringLiteral("empty password")))
+        << noPassword.err.toStdString();
+    EXPECT_FALSE(noPassword.err.contains(QStringLiteral("ORA-01017")));
+
+    // No file and no terminal: the prompt cannot be shown, which is said.
+    const Result noTerminal =
+        runTool(QStringLiteral("setsid"),
+                QStringList{QStringLiteral("--wait"), QStringLiteral(KORVA_SQL_BINARY)} + login +
+                    QStringList{query});
+    EXPECT_NE(noTerminal.exitCode, 0);
+    EXPECT_TRUE(noTerminal.err.contains(QStringLiteral("--password-file")))
+        << noTerminal.err.toStdString();
 }
 
 TEST(KorvaDemodb, WritesPrivateCredentialsAndNeverPrintsThem)

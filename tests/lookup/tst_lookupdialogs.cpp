@@ -143,13 +143,15 @@ void TestLookupDialogs::searchMatchesBoundValue()
     ModalDriver driver(&dialog, [&] {
         search(dialog, operador, mode, text);
         shown = shownColumn(dialog, 0);
-        focusOnGrid = dialog.findChild<QTableView *>(QStringLiteral("DBGrid1"))->hasFocus() ||
-                      QApplication::focusWidget() == dialog.findChild<QTableView *>();
+        // The window's own focus child: set even before the window is active.
+        focusOnGrid =
+            dialog.focusWidget() == dialog.findChild<QTableView *>(QStringLiteral("DBGrid1"));
     });
     const QVariant result = dialog.Open(ProdutoSql, 1, 2, 1, pgStyle::pgWordSearch);
     QVERIFY(driver.acted());
     QCOMPARE(m_seen->errors, QStringList());
     QCOMPARE(sorted(shown), codes);
+    QVERIFY(focusOnGrid);       // Enter in the search field searches, then focuses the grid
     QVERIFY(!result.isValid()); // cancelled by the driver
     QVERIFY(!dialog.Query().isOpen());
 }

@@ -205,6 +205,42 @@ TEST(TokenizerText, TokensCarryValuesAndPositions)
     EXPECT_EQ(tokens[16].pos, sql.indexOf(u':'));
 }
 
+// A grouping over a derived table that computes its columns keeps the derived
+// table whole (SQLite would otherwise compute each expression twice); with a
+// condition outside, or plain columns inside, the derived table is left alone.
+TEST(RewriterText, GroupingOverComputedDerivedTableKeepsItWhole)
+{
+    EXPECT_EQ(rewritten(QStringLiteral("SELECT T.A, SUM(T.B) B FROM (SELECT NVL(X.A, 0) A, X.B"
+                                       " FROM S.X X) T GROUP BY T.A")),
+              QStringLiteral("SELECT T.A, SUM(T.B) B FROM (SELECT NVL(X.A, 0) A, X.B"
+                             " FROM s__x X LIMIT -1) T GROUP BY T.A"));
+    EXPECT_FALSE(rewritten(QStringLiteral("SELECT T.A, SUM(T.B) B FROM (SELECT NVL(X.A, 0) A, X.B"
+                                          " FROM S.X X) T WHERE T.B > 0 GROUP BY T.A"))
+                     .contains(QLatin1String("LIMIT")));
+    EXPECT_FALSE(rewritten(QStringLiteral("SELECT T.A, SUM(T.B) B FROM (SELECT X.A, X.B"
+                                          " FROM S.X X) T GROUP BY T.A"))
+                     .contains(QLatin1String("LIMIT")));
+}
+
+// A function whose body is one expression is written in place of a call
+// whose arguments are plain operands; other calls stay calls.
+TEST(RewriterText, ExpressionFunctionsAreWrittenInPlace)
+{
+    Catalog catalog;
+    catalog.isRoutine = [](const QString &name) { return name.toUpper() == u"K.ROTULO"; };
+    catalog.inlineBody = [](const QString &) {
+        return std::optional<Catalog::InlineBody>(Catalog::InlineBody{
+            QStringLiteral("CASE WHEN ?1 IS NULL THEN '?1' ELSE KORVA_CONCAT(?2, ?1) END"),
+            {QStringLiteral("NOME"), QStringLiteral("CODIGO")},
+            {QStringLiteral("CODIGO"), QStringLiteral("NOME")}});
+    };
+    EXPECT_EQ(rewritten(QStringLiteral("SELECT K.ROTULO(:C, T.NOME) FROM S.T T"), catalog),
+              QStringLiteral("SELECT(CASE WHEN (T.NOME) IS NULL THEN '?1' ELSE"
+                             " KORVA_CONCAT((?1), (T.NOME)) END) FROM s__t T"));
+    EXPECT_EQ(rewritten(QStringLiteral("SELECT K.ROTULO(1, UPPER(T.NOME)) FROM S.T T"), catalog),
+              QStringLiteral("SELECT k__rotulo(1, UPPER(T.NOME)) FROM s__t T"));
+}
+
 TEST(RewriterText, SqliteNames)
 {
     EXPECT_EQ(sqliteName(QStringLiteral("KORVA_VEN.PEDIDO")), QStringLiteral("korva_ven__pedido"));

@@ -1,0 +1,232 @@
+#include "batch/ExpedicaoOpcoes.h"
+
+namespace korva::batch {
+
+namespace {
+
+const QString kTituloAnalitico = QStringLiteral("Conferência de Expedição - Analítico");
+const QString kTituloSintetico = QStringLiteral("Conferência de Expedição - Sintético");
+
+class Leitor
+{
+public:
+    explicit Leitor(const QStringList &arguments) : m_args(arguments), m_pos(1) {}
+    bool done() const { return m_pos >= m_args.size(); }
+    QString take() { return m_args.at(m_pos++); }
+    QString value(const QString &option)
+    {
+        if (done())
+            throw OpcaoInvalida(QStringLiteral("%1 needs a value").arg(option));
+        return take();
+    }
+    double code(const QString &option)
+    {
+        const QString text = value(option);
+        bool ok = false;
+        const qlonglong number = text.toLongLong(&ok);
+        if (!ok)
+            throw OpcaoInvalida(
+                QStringLiteral("%1: \"%2\" is not a whole number").arg(option, text));
+        return double(number);
+    }
+    QDate date(const QString &option)
+    {
+        const QString text = value(option);
+        const QDate date = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
+        if (!date.isValid())
+            throw OpcaoInvalida(
+                QStringLiteral("%1: \"%2\" is not a date dd/mm/yyyy").arg(option, text));
+        return date;
+    }
+    QDateTime dateTime(const QString &option)
+    {
+        const QString text = value(option);
+        const QDateTime moment = QDateTime::fromString(text, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        if (!moment.isValid())
+            throw OpcaoInvalida(QStringLiteral("%1: \"%2\" is not a moment \"dd/mm/yyyy HH:MM:SS\"")
+                                    .arg(option, text));
+        return moment;
+    }
+
+private:
+    QStringList m_args;
+    qsizetype m_pos;
+};
+
+void setSaida(ExpedicaoOpcoes &o, ExpedicaoOpcoes::Saida saida)
+{
+    if (o.saida != ExpedicaoOpcoes::Saida::Nenhuma)
+        throw OpcaoInvalida(QStringLiteral("give only one of --pdf, --xlsx and --explain"));
+    o.saida = saida;
+}
+
+} // namespace
+
+OpcaoInvalida::OpcaoInvalida(const QString &mensagem)
+    : std::runtime_error(mensagem.toStdString()), m_mensagem(mensagem)
+{}
+
+ExpedicaoOpcoes ExpedicaoOpcoes::parse(const QStringList &arguments)
+{
+    using dispatch::ExpedicaoFiltros;
+    ExpedicaoOpcoes o;
+    ExpedicaoFiltros &f = o.filtros;
+    f.romaneio = false; // every filter row starts unchecked
+    Leitor in(arguments);
+    while (!in.done()) {
+        const QString opt = in.take();
+        if (opt == QLatin1String("--help") || opt == QLatin1String("-h")) {
+            o.help = true;
+        } else if (opt == QLatin1String("--db")) {
+            o.databaseFile = in.value(opt);
+        } else if (opt == QLatin1String("--user")) {
+            o.user = in.value(opt);
+        } else if (opt == QLatin1String("--password-file")) {
+            o.passwordFile = in.value(opt);
+        } else if (opt == QLatin1String("--company")) {
+            o.company = int(in.code(opt));
+        } else if (opt == QLatin1String("--language")) {
+            o.language = int(in.code(opt));
+            if (o.language < 1 || o.language > 3)
+                throw OpcaoInvalida(QStringLiteral("--language takes 1, 2 or 3"));
+        } else if (opt == QLatin1String("--region")) {
+            f.regiao = true;
+            f.codigoRegiao = in.code(opt);
+        } else if (opt == QLatin1String("--load-list")) {
+            f.romaneio = true;
+            f.numeroRomaneio = in.code(opt);
+        } else if (opt == QLatin1String("--order")) {
+            f.pedido = true;
+            f.numeroPedido = in.code(opt);
+        } else if (opt == QLatin1String("--agent")) {
+            f.agente = true;
+            f.codigoAgente = in.code(opt);
+        } else if (opt == QLatin1String("--client")) {
+            f.cliente = true;
+            f.codigoCliente = in.code(opt);
+        } else if (opt == QLatin1String("--product")) {
+            f.produto = true;
+            f.codigoProduto = in.code(opt);
+        } else if (opt == QLatin1String("--lines")) {
+            f.linhas = true;
+            f.textoLinhas = in.value(opt);
+        } else if (opt == QLatin1String("--box")) {
+            f.caixa = true;
+            f.numeroCaixa = in.value(opt);
+        } else if (opt == QLatin1String("--production-order")) {
+            f.op = true;
+            f.numeroOp = in.code(opt);
+            f.textoOp = QString::number(qlonglong(f.numeroOp));
+        } else if (opt == QLatin1String("--production")) {
+            f.producao = true;
+            f.producaoInicial = in.date(opt);
+            f.producaoFinal = in.date(opt);
+        } else if (opt == QLatin1String("--packing")) {
+            f.etiqueta = true;
+            f.etiquetaInicial = in.date(opt);
+            f.etiquetaFinal = in.date(opt);
+        } else if (opt == QLatin1String("--movement")) {
+            f.movimento = true;
+            f.movimentoInicial = in.dateTime(opt);
+            f.movimentoFinal = in.dateTime(opt);
+        } else if (opt == QLatin1String("--billing")) {
+            f.faturamento = true;
+            f.faturamentoInicial = in.date(opt);
+            f.faturamentoFinal = in.date(opt);
+        } else if (opt == QLatin1String("--synthetic")) {
+            f.tipo = ExpedicaoFiltros::Tipo::Sintetico;
+        } else if (opt == QLatin1String("--break")) {
+            const QString value = in.value(opt);
+            if (value == QLatin1String("line"))
+                f.quebra = ExpedicaoFiltros::Quebra::Linha;
+            else if (value == QLatin1String("order"))
+                f.quebra = ExpedicaoFiltros::Quebra::Pedido;
+            else
+                throw OpcaoInvalida(QStringLiteral("--break takes line or order"));
+        } else if (opt == QLatin1String("--traceability")) {
+            f.rastreabilidade = true;
+        } else if (opt == QLatin1String("--remarks")) {
+            f.observacao = true;
+        } else if (opt == QLatin1String("--title")) {
+            f.nomeRelatorio = in.value(opt);
+            o.tituloDado = true;
+        } else if (opt == QLatin1String("--production-date-caption")) {
+            f.coluna = ExpedicaoFiltros::Coluna::DataProducao;
+        } else if (opt == QLatin1String("--pdf")) {
+            setSaida(o, Saida::Pdf);
+            o.arquivo = in.value(opt);
+        } else if (opt == QLatin1String("--xlsx")) {
+            setSaida(o, Saida::Xlsx);
+            o.arquivo = in.value(opt);
+        } else if (opt == QLatin1String("--explain")) {
+            setSaida(o, Saida::Explain);
+        } else {
+            throw OpcaoInvalida(QStringLiteral("unknown option %1 (see --help)").arg(opt));
+        }
+    }
+    f.empresa = o.company;
+    if (!o.tituloDado)
+        f.nomeRelatorio = f.synthetic() ? kTituloSintetico : kTituloAnalitico;
+    if (o.help)
+        return o;
+    if (o.databaseFile.isEmpty() || o.user.isEmpty())
+        throw OpcaoInvalida(QStringLiteral("--db and --user are required (see --help)"));
+    if (o.saida == Saida::Nenhuma)
+        throw OpcaoInvalida(QStringLiteral("give one of --pdf FILE, --xlsx FILE or --explain"));
+    return o;
+}
+
+QString ExpedicaoOpcoes::help_text()
+{
+    return QStringLiteral(
+        "Usage: korva-expedicao --db FILE --user U [--password-file F] [--company N]\n"
+        "                       [--language 1|2|3] [filters] [choices] OUTPUT\n"
+        "\n"
+        "Writes the dispatch report without any window.\n"
+        "\n"
+        "Login:\n"
+        "  --db FILE               the host database\n"
+        "  --user U                database user\n"
+        "  --password-file F       file holding the password (a \"password=\" line or the\n"
+        "                          first line); - reads standard input. Without it the\n"
+        "                          password is asked on the terminal without echo.\n"
+        "  --company N             company of the run (default 1)\n"
+        "  --language 1|2|3        session language (default 1)\n"
+        "\n"
+        "Filters (each one checks its row of the filter panel; dates dd/mm/yyyy):\n"
+        "  --region N              sales region or team code, by the company's mode\n"
+        "  --load-list N           load list\n"
+        "  --order N               order\n"
+        "  --agent N               agent\n"
+        "  --client N              client\n"
+        "  --product N             product\n"
+        "  --lines 3,12,40         product lines\n"
+        "  --box TEXT              box number (analytic only)\n"
+        "  --production-order N    production order\n"
+        "  --production D1 D2      production dates\n"
+        "  --packing D1 D2         packing (label) dates\n"
+        "  --movement \"D1 HH:MM:SS\" \"D2 HH:MM:SS\"  movement moments\n"
+        "  --billing D1 D2         billing dates\n"
+        "\n"
+        "Report choices:\n"
+        "  --synthetic             synthetic report (default analytic)\n"
+        "  --break line|order      break of the synthetic report (default line)\n"
+        "  --traceability          traceability column instead of expiry\n"
+        "  --remarks               print the orders' remarks\n"
+        "  --title TEXT            title printed on the report\n"
+        "  --production-date-caption  caption \"Data Produção\" for the production column\n"
+        "\n"
+        "Output, exactly one:\n"
+        "  --pdf FILE              the report as printed; prints the file and its pages\n"
+        "  --xlsx FILE             the report's rows as a spreadsheet; prints the file and rows\n"
+        "  --explain               the composed statement, a line \"--\", the binds as\n"
+        "                          NAME=VALUE in name order, then ROWS=N\n"
+        "\n"
+        "Files are written under a temporary name in the same folder and renamed when\n"
+        "complete: a failure or Ctrl+C leaves no file behind.\n"
+        "\n"
+        "Exit codes: 0 done; 1 database or other error (translated message on stderr);\n"
+        "2 the run's checks stopped it (message on stderr); 3 bad command line.\n");
+}
+
+} // namespace korva::batch

@@ -1,0 +1,165 @@
+// Benchmark of the dispatch report layouts on a demo database: opens the
+// analytic or synthetic statement of one company (optionally one load list)
+// as a demo user, then generates the layout page by page as the preview
+// does, and prints the time to the first page, the total time and the page
+// count; with --pdf it also writes the report to a PDF file.
+//
+// Usage: bench_layouts --db FILE [--user DEMO] [--synthetic] [--company N]
+//                      [--load-list N] [--pdf OUT.pdf]
+// The password is read from FILE.credentials (korva-demodb writes it).
+
+#include "app/DbHelpers.h"
+#include "app/QueryCursor.h"
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "db/Query.h"
+#include "db/Session.h"
+#include "dispatch/ExpedicaoClosing.h"
+#include "dispatch/ExpedicaoLayouts.h"
+#include "dispatch/ExpedicaoQueries.h"
+#include "hostdb/DemoCredentials.h"
+#include "report/PdfOutput.h"
+#include "report/ReportDocument.h"
+#include "report/ReportGenerator.h"
+#include "report/ReportTemplate.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+
+#include <cstdio>
+
+using namespace korva;
+using dispatch::ExpedicaoClosing;
+using dispatch::ExpedicaoQueries;
+
+namespace {
+
+// The slaughter lots behind the dispatched boxes of the company's orders (of
+// one load list when given), with the expiry range over all of them.
+const char *const kResumoAbate =
+    "SELECT data_producao, data_abate, numero_lote, origem,"
+    "       MIN(data_validade) OVER () menor_data_validade,"
+    "       MAX(data_validade) OVER () maior_data_validade"
+    "  FROM (SELECT v.data_impressa data_producao, v.data_abate_lote_entrada data_abate,"
+    "               v.numero_lote, v.origem, v.data_validade"
+    "          FROM korva_ven.v_lote_abate_romaneio v"
+    "         WHERE v.SEQUENCIAL_ROMANEIO = DECODE(:SEQ_ROM, 0, v.SEQUENCIAL_ROMANEIO, :SEQ_ROM)"
+    "         GROUP BY v.data_impressa, v.data_abate_lote_entrada, v.numero_lote, v.origem,"
+    "                  v.data_validade)"
+    " ORDER BY numero_lote";
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    QString file;
+    QString user = QStringLiteral("DEMO");
+    QString pdf;
+    bool synthetic = false;
+    int company = 1;
+    int loadList = 0;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        const bool hasValue = i + 1 < args.size();
+        if (a == QLatin1String("--db") && hasValue)
+            file = args.at(++i);
+        else if (a == QLatin1String("--user") && hasValue)
+            user = args.at(++i);
+        else if (a == QLatin1String("--pdf") && hasValue)
+            pdf = args.at(++i);
+        else if (a == QLatin1String("--company") && hasValue)
+            company = args.at(++i).toInt();
+        else if (a == QLatin1String("--load-list") && hasValue)
+            loadList = args.at(++i).toInt();
+        else if (a == QLatin1String("--synthetic"))
+            synthetic = true;
+    }
+    if (file.isEmpty()) {
+        std::fprintf(stderr, "usage: bench_layouts --db FILE [--user U] [--synthetic] "
+                             "[--company N] [--load-list N] [--pdf OUT]\n");
+        return 2;
+    }
+
+    try {
+        const auto credentials =
+            hostdb::DemoCredentials::read(hostdb::DemoCredentials::fileFor(file));
+        auto session = db::Session::connect(file, user, credentials.password());
+        db::Database database(QStringLiteral("Data_Base"));
+        database.adoptHandle(session->handle());
+
+        // The session's current company, whose logo the header prints.
+        db::Query setCompany;
+        setCompany.setSqlText(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"));
+        setCompany.param(QStringLiteral("empresa")).setFloat(company);
+        setCompany.execSql();
+
+        dispatch::ExpedicaoFiltros filtros;
+        filtros.tipo = synthetic ? dispatch::ExpedicaoFiltros::Tipo::Sintetico
+                                 : dispatch::ExpedicaoFiltros::Tipo::Analitico;
+        filtros.nomeRelatorio = synthetic ? QStringLiteral("Conferência de Expedição - Sintético")
+                                          : QStringLiteral("Conferência de Expedição - Analítico");
+        filtros.empresa = company;
+        filtros.romaneio = loadList > 0;
+        filtros.numeroRomaneio = loadList;
+        dispatch::ExpedicaoCabecalho cabecalho;
+        cabecalho.empresa = QStringLiteral("(%1) Empresa de demonstração").arg(company);
+
+        const auto component = ExpedicaoQueries::choose(synthetic, true, false);
+        QStringList sql = ExpedicaoQueries::text(component);
+        if (loadList > 0)
+            sql << QStringLiteral("  AND PED.SEQUENCIAL_ROMANEIO = :SEQ_ROM");
+        sql += synthetic ? ExpedicaoClosing::syntheticLines(false, false)
+                         : ExpedicaoClosing::analyticLines(false);
+
+        QElapsedTimer timer;
+        timer.start();
+        db::Query expedicao;
+        expedicao.setSql(sql);
+        expedicao.param(QStringLiteral("EMPRESA")).setFloat(company);
+        if (synthetic)
+            expedicao.param(QStringLiteral("QUEBRA")).setFloat(0);
+        if (loadList > 0)
+            expedicao.param(QStringLiteral("SEQ_ROM")).setFloat(loadList);
+        expedicao.open();
+        db::Query resumo;
+        resumo.setSql(QStringList(QString::fromUtf8(kResumoAbate)));
+        resumo.param(QStringLiteral("SEQ_ROM")).setFloat(loadList);
+        resumo.open();
+        const double openMs = timer.nsecsElapsed() / 1e6;
+
+        app::QueryCursor rows(expedicao);
+        app::QueryCursor lots(resumo);
+        dispatch::ExpedicaoLayoutContexto context = dispatch::ExpedicaoLayouts::contextoDaSessao();
+        dispatch::ExpedicaoLayouts layouts(context);
+        report::ReportTemplate &layout =
+            layouts.prepara(filtros, cabecalho, dispatch::ExpedicaoLayoutAjustes(), rows, &lots);
+
+        timer.restart();
+        report::ReportGenerator generator(layout, rows);
+        generator.generateNextPage();
+        const double firstMs = timer.nsecsElapsed() / 1e6;
+        generator.generateAll();
+        const double allMs = timer.nsecsElapsed() / 1e6;
+        const auto document = generator.releaseDocument();
+        std::printf("%s: open %.1f ms, first page %.1f ms, %d pages in %.1f ms (%d rows)\n",
+                    synthetic ? "ppSintetico" : "ppAnalitico", openMs, firstMs,
+                    document->pageCount(), allMs, generator.rowsRead());
+        if (!pdf.isEmpty()) {
+            timer.restart();
+            report::PdfOutput::writePdf(*document, pdf);
+            std::printf("PDF %s written in %.1f ms\n", qPrintable(pdf), timer.nsecsElapsed() / 1e6);
+        }
+        expedicao.close();
+        resumo.close();
+        database.adoptHandle(nullptr);
+    } catch (const db::DbError &e) {
+        std::fprintf(stderr, "database error: %s\n", qPrintable(e.message()));
+        return 1;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "error: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,148 @@
+#pragma once
+
+#include "dispatch/ExpedicaoFiltros.h"
+#include "dispatch/ExpedicaoLayouts.h"
+#include "report/ReportBand.h"
+#include "report/ReportDBText.h"
+#include "report/ReportLabel.h"
+#include "report/ReportLine.h"
+#include "report/ReportSum.h"
+#include "report/ReportTypes.h"
+
+#include <QImage>
+#include <QString>
+
+#include <functional>
+
+namespace korva::report {
+class DataCursor;
+class ReportImage;
+class ReportGroup;
+class ReportSubReport;
+class ReportTemplate;
+} // namespace korva::report
+
+// Building blocks shared by the dispatch layouts. Lengths in mm, font sizes
+// in points; positions relative to the band or region that holds the element.
+namespace korva::dispatch::layout {
+
+// Weights print with thousands separator, three decimals and a minus sign.
+inline const QString kFormatoPeso = QStringLiteral("#,0.000;-#,0.000");
+// Width of the printable area of an A4 sheet with 6.35 mm margins.
+inline constexpr double kLarguraUtil = 197.3;
+
+// What the before-print handlers of a layout read: the surroundings and the
+// state of the current run (copied by ExpedicaoLayouts::prepara).
+struct Estado
+{
+    ExpedicaoLayoutContexto contexto;
+    ExpedicaoFiltros filtros;
+    ExpedicaoCabecalho cabecalho;
+    report::DataCursor *expedicao = nullptr; // the rows being printed
+};
+
+report::ReportFont arial(double sizePt, bool bold = false, bool italic = false);
+
+// Height of a one-line text box for a font size.
+double alturaTexto(double sizePt);
+
+template <typename Host>
+report::ReportLabel *label(Host *host, const QString &name, const QString &caption, double leftMm,
+                           double topMm, double widthMm, const report::ReportFont &font,
+                           report::TextAlignment alignment = report::TextAlignment::Left)
+{
+    auto *result = host->template add<report::ReportLabel>(name);
+    result->setCaption(caption);
+    result->setGeometry(leftMm, topMm, widthMm, alturaTexto(font.sizePt));
+    result->setFont(font);
+    result->setAlignment(alignment);
+    return result;
+}
+
+// A caption whose text ends at rightMm.
+template <typename Host>
+report::ReportLabel *legenda(Host *host, const QString &name, const QString &caption,
+                             double rightMm, double topMm, const report::ReportFont &font)
+{
+    auto *result = host->template add<report::ReportLabel>(name);
+    result->setCaption(caption);
+    result->setFont(font);
+    result->alignRightAt(rightMm, topMm, 30.0, alturaTexto(font.sizePt));
+    return result;
+}
+
+// A field of the current row, cut to its box.
+template <typename Host>
+report::ReportDBText *campo(Host *host, const QString &name, const QString &field, double leftMm,
+                            double topMm, double widthMm, const report::ReportFont &font,
+                            report::TextAlignment alignment = report::TextAlignment::Left,
+                            const QString &format = {})
+{
+    auto *result = host->template add<report::ReportDBText>(name);
+    result->setField(field);
+    result->setGeometry(leftMm, topMm, widthMm, alturaTexto(font.sizePt));
+    result->setFont(font);
+    result->setAlignment(alignment);
+    result->setDisplayFormat(format);
+    return result;
+}
+
+// A running sum, right-aligned in its column; it prints whole even when
+// wider than the column.
+report::ReportSum *soma(report::ReportBand *band, const QString &field,
+                        const report::ReportGroup *resetGroup, double leftMm, double topMm,
+                        double widthMm, const report::ReportFont &font, const QString &format = {});
+
+// A horizontal rule of widthMm starting at leftMm.
+template <typename Host>
+report::ReportLine *linha(Host *host, double leftMm, double topMm, double widthMm)
+{
+    auto *result = host->template add<report::ReportLine>();
+    result->setGeometry(leftMm, topMm, widthMm, 0.0);
+    return result;
+}
+
+// The column of a detail band and its caption: where, how wide, which field
+// and how it prints.
+struct Coluna
+{
+    const char *legendaNome; // name of the caption label ("" for none)
+    const char *legenda;
+    const char *campoNome; // name of the data text
+    const char *campo;
+    double esquerda;
+    double largura;
+    report::TextAlignment alinhamento;
+    bool peso; // weight format
+};
+
+// Loads the company logo into an image the first time it is asked, at most
+// once for its lifetime: a failure leaves the image empty and is not retried.
+class LogotipoUmaVez
+{
+public:
+    void carrega(report::ReportImage &image, const std::function<QImage()> &fonte);
+    bool tentado() const { return m_tentado; }
+
+private:
+    bool m_tentado = false;
+};
+
+// Page footer of both layouts (8 pt): a rule at ruleTopMm, then at textTopMm
+// "VELTRANO - Software", the user label named userName from userLeftMm, the
+// print date and time from dateLeftMm and "Pág. N/M" from pageLeftMm, ending
+// at the right margin.
+void rodape(report::ReportBand *band, const QString &userName, double ruleTopMm, double textTopMm,
+            double userLeftMm, double dateLeftMm, double pageLeftMm);
+
+// The slaughter summary printed by the sub-report: title with its captions
+// and rule, one detail line per slaughter lot, the closing line with the
+// smallest and largest expiry dates.
+void resumoAbate(report::ReportSubReport &subReport);
+
+// The report-level handler both layouts share: "Usuário: " + database user
+// and the "Região:"/"Equipe:" caption.
+void preparaRodapeERegiao(const Estado &estado, report::ReportTemplate &layout,
+                          const QString &usuarioNome, const QString &regiaoNome);
+
+} // namespace korva::dispatch::layout

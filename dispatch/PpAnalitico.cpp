@@ -1,0 +1,262 @@
+#include "dispatch/PpAnalitico.h"
+
+#include "report/DataCursor.h"
+#include "report/ReportImage.h"
+#include "report/ReportMemo.h"
+#include "report/ReportSubReport.h"
+
+namespace korva::dispatch {
+
+using namespace layout;
+using report::TextAlignment;
+
+namespace {
+
+constexpr TextAlignment L = TextAlignment::Left;
+constexpr TextAlignment R = TextAlignment::Right;
+
+// The detail line and the column captions of the line header.
+const Coluna kColunas[] = {
+    {"", "Prod.", "ppDBText5", "COD_PRODUTO", 0.5, 8.2, R, false},
+    {"", "Descrição", "ppDBText6", "DESC_PRODUTO", 9.5, 25.1, L, false},
+    {"ppLabel95", "Validade", "ppDBText19", "VALIDADE", 34.7, 25.7, L, false},
+    {"", "Peso", "ppDBText8", "PESO", 60.9, 11.1, R, true},
+    {"", "Peso Bruto", "ppDBText9", "PESO_BRUTO", 72.8, 14.0, R, true},
+    {"", "Qtde.", "ppDBText10", "QTDE_LOTE", 87.6, 7.1, R, false},
+    {"", "Nº Peças", "ppDBText11", "QUANTIDADE", 96.3, 8.7, R, false},
+    // Starts 0.6 mm right of 105.3 so that the box number does not run into
+    // the pieces printed right-aligned just before it.
+    {"", "No. Etiqueta", "ppDBText12", "CAIXA", 105.9, 27.4, L, false},
+    {"", "O.P.", "ppDBText13", "ID_TABELA_PCP", 134.1, 14.0, L, false},
+    {"ppLabel16", "Desossa/Embalagem", "ppDBText14", "PRODUCAO", 148.4, 13.2, L, false},
+    {"", "", "ppDBText15", "HORA_PRODUCAO", 162.5, 10.3, L, false},
+    {"", "Data Expedição", "ppDBText16", "MOVIMENTACAO", 173.0, 22.8, L, false},
+};
+
+// Columns of the four totals (PESO, PESO_BRUTO, QTDE_LOTE, QUANTIDADE).
+const Coluna *const kTotais[] = {&kColunas[3], &kColunas[4], &kColunas[5], &kColunas[6]};
+
+// Order header (9 pt bold): where captions end and values start.
+constexpr double kLegendaFim = 20.0;
+constexpr double kValor = 20.8;
+
+} // namespace
+
+PpAnalitico::PpAnalitico(const Estado &estado) : m_estado(estado)
+{
+    m_layout.setName(QStringLiteral("ppAnalitico"));
+    montaCabecalho();
+
+    report::ReportGroup *pedido = m_layout.addGroup(QStringLiteral("NUMERO_PEDIDO"));
+    pedido->setName(QStringLiteral("ppGroup1"));
+    report::ReportGroup *linha = m_layout.addGroup(QStringLiteral("DESCRICAO_LINHA"));
+    linha->setName(QStringLiteral("ppGroup2"));
+    report::ReportGroup *produto = m_layout.addGroup(QStringLiteral("COD_PRODUTO"));
+    produto->setName(QStringLiteral("ppGroup7"));
+    report::ReportGroup *data = m_layout.addGroup(QStringLiteral("PRODUCAO"));
+    data->setName(QStringLiteral("ppGroup5"));
+
+    montaPedido(pedido);
+    montaLinha(linha);
+    montaDetalhe();
+
+    // The product group prints nothing: it only restarts the date subtotal.
+    data->footer()->setHeight(7.1);
+    montaTotais(data->footer(), data, QStringLiteral("Total da Data Produção"), 1.6, false);
+
+    linha->footer()->setHeight(8.2);
+    montaTotais(linha->footer(), linha, QStringLiteral("Total da Linha:"), 1.6, true);
+    pedido->footer()->setHeight(5.8);
+    montaTotais(pedido->footer(), pedido, QStringLiteral("Total do Pedido:"), 1.2, true);
+
+    montaSumario();
+    rodape(m_layout.pageFooter(), QStringLiteral("ppNomeUsuario"), 4.8, 5.8, 66.7, 154.8, 183.1);
+
+    m_layout.beforePrint = [this] { ppAnaliticoBeforePrint(); };
+    m_layout.pageHeader()->beforePrint = [this] { ppHeaderBand1BeforePrint(); };
+    pedido->header()->beforePrint = [this] { ppGroupHeaderBand1BeforePrint(); };
+}
+
+void PpAnalitico::montaCabecalho()
+{
+    report::ReportBand *band = m_layout.pageHeader();
+    band->setHeight(46.6);
+
+    m_imagem = band->add<report::ReportImage>(QStringLiteral("ppImage1"));
+    m_imagem->setGeometry(0.3, 0.8, 36.5, 13.2);
+    m_imagem->setMode(report::ImageMode::Stretch);
+
+    auto *title = legenda(band, QStringLiteral("ppLabel2"),
+                          QStringLiteral("Conferência de Expedição - Analítico"), 196.3, 7.9,
+                          arial(14, true));
+    title->setWidth(150.0);
+    title->setLeft(196.3 - 150.0);
+    linha(band, 0.0, 14.8, kLarguraUtil);
+    label(band, QStringLiteral("ppLabel27"),
+          QStringLiteral("*Filtrando permissão do usuário por Região de Venda"), 124.1, 15.3, 73.2,
+          arial(8, false, true));
+
+    ResumoFiltros::Desenho d;
+    d.topoEsquerda = {16.4, 20.1, 23.8, 27.5, 31.2, 34.9, 38.6, 42.1};
+    d.topoDireita = {19.8, 23.5, 27.3, 31.0, 34.7, 38.4, 42.1};
+    d.valorEsquerdaX = 16.9;
+    d.valorEsquerdaLargura = 88.9;
+    d.valorDireitaX = 124.1;
+    d.regiaoLegenda = QStringLiteral("ppLabel26");
+    d.esquerda = {"ppLabel32", "ppLabel33", "ppLabel40", "ppLabel41",
+                  "ppLabel42", "ppLabel43", "ppLabel44", "ppLabel128"};
+    d.linhas = QStringLiteral("ppLabel45");
+    d.caixa = QStringLiteral("ppLabel46");
+    d.producao = {"ppLabel47", "ppLabel60", "ppLabel57"};
+    d.etiqueta = {"ppLabel119", "ppLabel120", "ppLabel121"};
+    d.movimento = QStringLiteral("ppLabel48");
+    d.faturamento = {"ppLabel49", "ppLabel62", "ppLabel59"};
+    d.unidadeFabril = QStringLiteral("ppLabel50");
+    m_resumo.monta(band, d);
+}
+
+void PpAnalitico::montaPedido(report::ReportGroup *pedido)
+{
+    report::ReportBand *band = pedido->header();
+    band->setHeight(31.0);
+    band->setDynamic(true);
+    const report::ReportFont bold = arial(9, true);
+    linha(band, 0.0, 0.0, kLarguraUtil);
+
+    const auto pair = [&](const char *caption, double captionEnd, const char *name,
+                          const char *field, double top, double width) {
+        legenda(band, QString(), QString::fromUtf8(caption), captionEnd, top, bold);
+        return campo(band, QString::fromUtf8(name), QString::fromUtf8(field), captionEnd + 0.8, top,
+                     width, bold);
+    };
+    // Code, "-" and name, the code right-aligned against the dash.
+    const auto codeAndName = [&](const char *caption, const char *code, const char *name,
+                                 double top) {
+        legenda(band, QString(), QString::fromUtf8(caption), kLegendaFim, top, bold);
+        campo(band, QString(), QString::fromUtf8(code), kValor, top, 15.0, bold, R);
+        label(band, QString(), QStringLiteral("-"), kValor + 15.6, top, 2.0, bold);
+        campo(band, QString(), QString::fromUtf8(name), kValor + 17.8, top, 150.0, bold);
+    };
+
+    pair("Romaneio:", kLegendaFim, "ppDBText1", "NUMERO_ROMANEIO", 2.9, 18.0);
+    pair("Pedido:", 52.0, "ppDBText2", "NUMERO_PEDIDO", 2.9, 20.0);
+    pair("Data do Pedido:", 100.0, "ppDBText3", "DATA_PEDIDO", 2.9, 32.0);
+    pair("Data Faturamento:", 163.0, "ppDBText4", "DATA_FATURAMENTO", 2.9, 33.5);
+    codeAndName("Cliente:", "CODIGO_CLIENTE", "RAZAO_CLIENTE", 7.1);
+    codeAndName("Agente:", "CODIGO_AGENTE", "Descrição_Agente", 11.4);
+    codeAndName("Motorista:", "CODIGO_MOTORISTA", "MOTORISTA", 15.6);
+    pair("Placa:", kLegendaFim, "ppDBText27", "PLACA", 19.8, 25.0);
+    pair("Container:", 70.0, "ppDBText28", "NUMERO_CONTAINER", 19.8, 40.0);
+
+    m_observacaoLegenda = legenda(band, QStringLiteral("ppLabel24"), QStringLiteral("Observação:"),
+                                  kLegendaFim, 24.1, bold);
+    m_observacao = band->add<report::ReportMemo>(QStringLiteral("ppDBMemo1"));
+    m_observacao->setField(QStringLiteral("OBSERVACAO"));
+    m_observacao->setGeometry(kValor, 24.1, 175.9, alturaTexto(9));
+    m_observacao->setFont(arial(9));
+    m_observacao->setWordWrap(true);
+    m_observacao->setStretch(true);
+}
+
+void PpAnalitico::montaLinha(report::ReportGroup *grupo)
+{
+    report::ReportBand *band = grupo->header();
+    band->setHeight(13.2);
+    linha(band, 0.0, 0.0, kLarguraUtil);
+    label(band, QString(), QStringLiteral("Linha:"), 0.5, 2.1, 10.0, arial(9, false, true));
+    campo(band, QStringLiteral("ppDBText17"), QStringLiteral("CODIGO_LINHA"), 10.5, 2.1, 10.0,
+          arial(9, true, true), R);
+    label(band, QString(), QStringLiteral("-"), 21.1, 2.1, 2.0, arial(9, true, true));
+    campo(band, QStringLiteral("ppDBText18"), QStringLiteral("DESCRICAO_LINHA"), 23.3, 2.1, 120.0,
+          arial(9, true, true));
+    linha(band, 0.0, 8.5, kLarguraUtil);
+    for (const Coluna &c : kColunas) {
+        if (*c.legenda == '\0')
+            continue;
+        // The production-date caption covers the date and the time columns.
+        const double width = QString::fromUtf8(c.campo) == QLatin1String("PRODUCAO")
+                                 ? 162.5 + 10.3 - c.esquerda
+                                 : c.largura;
+        // "Qtde." starts at its column's left edge: right-aligned it would touch
+        // "Nº Peças", which is wider than its own column.
+        const TextAlignment alignment =
+            QString::fromUtf8(c.campo) == QLatin1String("QTDE_LOTE") ? L : c.alinhamento;
+        label(band, QString::fromUtf8(c.legendaNome), QString::fromUtf8(c.legenda), c.esquerda, 9.3,
+              width, arial(7), alignment);
+    }
+    linha(band, 0.0, 12.7, kLarguraUtil);
+}
+
+void PpAnalitico::montaDetalhe()
+{
+    report::ReportBand *band = m_layout.detail();
+    band->setHeight(3.4);
+    for (const Coluna &c : kColunas) {
+        auto *text =
+            campo(band, QString::fromUtf8(c.campoNome), QString::fromUtf8(c.campo), c.esquerda, 0.2,
+                  c.largura, arial(7), c.alinhamento, c.peso ? kFormatoPeso : QString());
+        if (QString::fromUtf8(c.campo) == QLatin1String("MOVIMENTACAO"))
+            text->setDisplayFormat(QStringLiteral("dd/mm/yyyy hh:nn:ss"));
+    }
+}
+
+void PpAnalitico::montaTotais(report::ReportBand *band, const report::ReportGroup *reset,
+                              const QString &caption, double top, bool bold)
+{
+    legenda(band, QString(), caption, 56.1, top, arial(7, true));
+    for (const Coluna *c : kTotais) {
+        // A short rule over each total of the date subtotal.
+        if (!bold)
+            linha(band, c->esquerda + 1.0, 0.8, c->largura - 1.0);
+        soma(band, QString::fromUtf8(c->campo), reset, c->esquerda, top, c->largura, arial(7, bold),
+             c->peso ? kFormatoPeso : QString());
+    }
+}
+
+void PpAnalitico::montaSumario()
+{
+    report::ReportBand *band = m_layout.summary();
+    band->setHeight(12.0);
+    band->setDynamic(true);
+    linha(band, 0.0, 1.6, kLarguraUtil);
+    legenda(band, QString(), QStringLiteral("Total Geral:"), 56.1, 2.9, arial(7, true));
+    for (const Coluna *c : kTotais)
+        soma(band, QString::fromUtf8(c->campo), nullptr, c->esquerda, 2.9, c->largura,
+             arial(7, true), c->peso ? kFormatoPeso : QString());
+    linha(band, 0.0, 6.6, kLarguraUtil);
+    m_resumoAbate = band->add<report::ReportSubReport>(QStringLiteral("ppSubReport1"));
+    m_resumoAbate->setGeometry(0.0, 8.7, kLarguraUtil, 3.0);
+    layout::resumoAbate(*m_resumoAbate);
+}
+
+void PpAnalitico::ppAnaliticoBeforePrint()
+{
+    preparaRodapeERegiao(m_estado, m_layout, QStringLiteral("ppNomeUsuario"),
+                         QStringLiteral("ppLabel26"));
+    if (m_estado.filtros.tipo == ExpedicaoFiltros::Tipo::Analitico) {
+        if (auto *title = m_layout.element<report::ReportLabel>(QStringLiteral("ppLabel2")))
+            title->setCaption(m_estado.filtros.nomeRelatorio);
+    }
+    m_logotipo.carrega(*m_imagem, m_estado.contexto.logotipo);
+}
+
+void PpAnalitico::ppHeaderBand1BeforePrint()
+{
+    m_resumo.preenche(m_estado.filtros, m_estado.cabecalho);
+}
+
+void PpAnalitico::ppGroupHeaderBand1BeforePrint()
+{
+    bool remark = false;
+    if (m_estado.filtros.observacao && m_estado.expedicao) {
+        const report::DataCursor &rows = *m_estado.expedicao;
+        const QVariant value =
+            rows.eof() ? QVariant() : rows.value(rows.fieldIndex(QStringLiteral("OBSERVACAO")));
+        // The host database stores an empty remark as null.
+        remark = value.isValid() && !value.isNull() && !value.toString().isEmpty();
+    }
+    m_observacaoLegenda->setVisible(remark);
+    m_observacao->setVisible(remark);
+}
+
+} // namespace korva::dispatch

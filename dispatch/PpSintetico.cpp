@@ -1,0 +1,235 @@
+#include "dispatch/PpSintetico.h"
+
+#include "report/ReportImage.h"
+#include "report/ReportMemo.h"
+#include "report/ReportRegion.h"
+#include "report/ReportSubReport.h"
+
+namespace korva::dispatch {
+
+using namespace layout;
+using report::TextAlignment;
+
+namespace {
+
+constexpr TextAlignment L = TextAlignment::Left;
+constexpr TextAlignment R = TextAlignment::Right;
+
+// The detail line and the column captions of the break header.
+const Coluna kColunas[] = {
+    {"", "Produto", "ppDBText21", "COD_PRODUTO", 0.0, 11.4, R, false},
+    {"", "Descrição", "ppDBText22", "DESC_PRODUTO", 12.4, 63.0, L, false},
+    {"ppLabel96", "Validade", "ppDBText20", "VALIDADE", 75.7, 25.7, L, false},
+    {"", "Peso", "ppDBText23", "PESO", 106.6, 19.6, R, true},
+    {"", "Peso Bruto", "ppDBText24", "PESO_BRUTO", 127.0, 19.6, R, true},
+    {"", "Qtde.", "ppDBText29", "QTDE_LOTE", 147.6, 9.0, R, false},
+    {"", "Nº Peças", "ppDBText30", "QUANTIDADE", 157.7, 11.6, R, false},
+    {"ppLabel117", "Desossa/Embalagem", "ppDBText39", "PRODUCAO", 170.4, 19.6, L, false},
+};
+
+const Coluna *const kTotais[] = {&kColunas[3], &kColunas[4], &kColunas[5], &kColunas[6]};
+
+// Captions of the total lines end here.
+constexpr double kTotalLegendaFim = 100.8;
+
+} // namespace
+
+PpSintetico::PpSintetico(const Estado &estado) : m_estado(estado)
+{
+    m_layout.setName(QStringLiteral("ppSintetico"));
+    montaCabecalho();
+
+    report::ReportGroup *quebra = m_layout.addGroup(QStringLiteral("QUEBRA_REL"));
+    quebra->setName(QStringLiteral("ppGroup4"));
+    report::ReportGroup *produto = m_layout.addGroup(QStringLiteral("COD_PRODUTO"));
+    produto->setName(QStringLiteral("ppGroup3"));
+
+    montaQuebra(quebra);
+    montaDetalhe();
+
+    produto->footer()->setHeight(6.9);
+    montaTotais(produto->footer(), produto, 1.5, 7, true);
+
+    report::ReportBand *total = quebra->footer();
+    total->setHeight(7.1);
+    linha(total, 106.6, 0.8, kLarguraUtil - 106.6);
+    legenda(total, QStringLiteral("ppLabelTotalLinha"), QStringLiteral("Total da Linha:"),
+            kTotalLegendaFim, 1.5, arial(8, true));
+    montaTotais(total, quebra, 1.7, 7, false);
+
+    montaSumario();
+    rodape(m_layout.pageFooter(), QStringLiteral("ppNomeUsuario1"), 3.2, 3.7, 78.1, 156.9, 185.2);
+
+    m_layout.beforePrint = [this] { ppSinteticoBeforePrint(); };
+    m_layout.pageHeader()->beforePrint = [this] { ppHeaderBand2BeforePrint(); };
+}
+
+void PpSintetico::montaCabecalho()
+{
+    report::ReportBand *band = m_layout.pageHeader();
+    band->setHeight(69.3);
+    band->setDynamic(true);
+
+    m_imagem = band->add<report::ReportImage>(QStringLiteral("ppImage2"));
+    m_imagem->setGeometry(0.8, 1.3, 36.5, 13.2);
+    m_imagem->setMode(report::ImageMode::Stretch);
+
+    auto *title = legenda(band, QStringLiteral("ppLabel1"),
+                          QStringLiteral("Conferência de Expedição - Sintético"), 194.4, 8.7,
+                          arial(14, true));
+    title->setWidth(150.0);
+    title->setLeft(194.4 - 150.0);
+    linha(band, 0.8, 15.1, 196.1);
+    label(band, QStringLiteral("ppLabel63"),
+          QStringLiteral("*Filtrando permissão do usuário por Região de Venda"), 123.3, 15.6, 74.0,
+          arial(8, false, true));
+
+    ResumoFiltros::Desenho d;
+    d.topoEsquerda = {19.8, 23.3, 26.7, 30.2, 33.6, 37.0, 40.5, 0.0};
+    d.topoDireita = {19.8, 23.3, 26.7, 30.2, 33.6, 37.0, 40.5};
+    d.valorEsquerdaX = 17.2;
+    d.valorEsquerdaLargura = 87.6;
+    d.valorDireitaX = 123.3;
+    d.regiaoLegenda = QStringLiteral("ppLabel64");
+    d.esquerda = {"ppLabel65", "ppLabel66", "ppLabel72", "ppLabel73",
+                  "ppLabel74", "ppLabel75", "ppLabel76", ""};
+    d.linhas = QStringLiteral("ppLabel77");
+    d.caixa = QStringLiteral("ppLabel78");
+    d.producao = {"ppLabel79", "ppLabel92", "ppLabel89"};
+    d.etiqueta = {"ppLabel123", "ppLabel124", "ppLabel125"};
+    d.movimento = QStringLiteral("ppLabel80");
+    d.faturamento = {"ppLabel81", "ppLabel94", "ppLabel91"};
+    d.unidadeFabril = QStringLiteral("ppLabel82");
+    m_resumo.monta(band, d);
+
+    montaDetalhesPedido(band);
+}
+
+void PpSintetico::montaDetalhesPedido(report::ReportBand *band)
+{
+    auto *region = band->add<report::ReportRegion>(QStringLiteral("ppRegion1"));
+    region->setGeometry(0.0, 0.0, kLarguraUtil, 24.3);
+    region->setStretch(true);
+    region->setVisible(false); // placed and shown by the run with the order filter
+
+    const report::ReportFont bold = arial(9, true);
+    constexpr double captionEnd = 20.0;
+    constexpr double value = 20.8;
+    const auto codeAndName = [&](const char *caption, const char *code, const char *name,
+                                 double top) {
+        legenda(region, QString(), QString::fromUtf8(caption), captionEnd, top, bold);
+        campo(region, QString::fromUtf8(code), QString(), value, top, 15.0, bold, R);
+        label(region, QString(), QStringLiteral("-"), value + 15.6, top, 2.0, bold);
+        campo(region, QString::fromUtf8(name), QString(), value + 17.8, top, 150.0, bold);
+    };
+    codeAndName("Cliente:", "ppDBText31", "ppDBText32", 1.6);
+    codeAndName("Agente:", "ppDBText34", "ppDBText33", 5.8);
+    codeAndName("Motorista:", "ppDBText35", "ppDBText36", 10.1);
+    legenda(region, QString(), QStringLiteral("Placa:"), captionEnd, 14.3, bold);
+    campo(region, QStringLiteral("ppDBText37"), QString(), value, 14.3, 25.0, bold);
+    legenda(region, QString(), QStringLiteral("Container:"), 70.0, 14.3, bold);
+    campo(region, QStringLiteral("ppDBText38"), QString(), 70.8, 14.3, 40.0, bold);
+
+    legenda(region, QStringLiteral("ppLabel141"), QStringLiteral("Observação:"), captionEnd, 18.5,
+            bold);
+    auto *memo = region->add<report::ReportMemo>(QStringLiteral("ppDBMemo2"));
+    memo->setField(QStringLiteral("OBSERVACAO"));
+    memo->setGeometry(value, 18.5, 171.7, alturaTexto(9));
+    memo->setFont(arial(9));
+}
+
+void PpSintetico::montaQuebra(report::ReportGroup *quebra)
+{
+    report::ReportBand *band = quebra->header();
+    band->setHeight(12.7);
+    band->setDynamic(true);
+    linha(band, 0.0, 0.0, kLarguraUtil);
+    const report::ReportFont bold = arial(9, true);
+    legenda(band, QStringLiteral("lblQuebra0"), QStringLiteral("Linha:"), 19.8, 1.9, arial(9));
+    campo(band, QStringLiteral("ppDBText26"), QStringLiteral("CODIGO_LINHA"), 20.6, 1.9, 12.0, bold,
+          R);
+    label(band, QStringLiteral("ppLabel35"), QStringLiteral("-"), 33.2, 1.9, 2.0, bold);
+    campo(band, QStringLiteral("ppDBText25"), QStringLiteral("DESCRICAO_LINHA"), 35.4, 1.9, 120.0,
+          bold);
+    auto *order = campo(band, QStringLiteral("txtPedidoQuebra"), QStringLiteral("NUMERO_PEDIDO"),
+                        20.6, 1.9, 12.0, bold, R);
+    order->setVisible(false);
+    linha(band, 0.0, 7.7, kLarguraUtil);
+    for (const Coluna &c : kColunas)
+        label(band, QString::fromUtf8(c.legendaNome), QString::fromUtf8(c.legenda), c.esquerda, 8.2,
+              c.largura, arial(8), c.alinhamento);
+    linha(band, 0.0, 11.9, kLarguraUtil);
+}
+
+void PpSintetico::montaDetalhe()
+{
+    report::ReportBand *band = m_layout.detail();
+    band->setHeight(4.0);
+    for (const Coluna &c : kColunas)
+        campo(band, QString::fromUtf8(c.campoNome), QString::fromUtf8(c.campo), c.esquerda, 0.4,
+              c.largura, arial(7), c.alinhamento, c.peso ? kFormatoPeso : QString());
+}
+
+void PpSintetico::montaTotais(report::ReportBand *band, const report::ReportGroup *reset,
+                              double top, double sizePt, bool rules)
+{
+    for (const Coluna *c : kTotais) {
+        if (rules)
+            linha(band, c->esquerda + 2.0, 0.8, c->largura - 2.0);
+        soma(band, QString::fromUtf8(c->campo), reset, c->esquerda, top, c->largura,
+             arial(sizePt, true), c->peso ? kFormatoPeso : QString());
+    }
+}
+
+void PpSintetico::montaSumario()
+{
+    report::ReportBand *band = m_layout.summary();
+    band->setHeight(26.0);
+    band->setDynamic(true);
+    linha(band, 0.0, 1.3, kLarguraUtil);
+    legenda(band, QStringLiteral("ppLabelTotalGeral"), QStringLiteral("Total Geral:"),
+            kTotalLegendaFim, 2.1, arial(8, true));
+    montaTotais(band, nullptr, 2.1, 8, false);
+
+    auto *region = band->add<report::ReportRegion>(QStringLiteral("ppRegion2"));
+    region->setGeometry(0.0, 13.2, kLarguraUtil, 22.8 - 13.2);
+    region->setStretch(true);
+    region->setVisible(false);
+    legenda(region, QStringLiteral("ppLabelObservacaoResumo"), QStringLiteral("Observação:"), 23.2,
+            2.1, arial(9, true));
+    auto *memo = region->add<report::ReportMemo>(QStringLiteral("ppMemoObservacaoResumo"));
+    memo->setGeometry(24.0, 2.1, 173.3, alturaTexto(9));
+    memo->setFont(arial(9));
+
+    m_resumoAbate = band->add<report::ReportSubReport>(QStringLiteral("ppSubReport2"));
+    m_resumoAbate->setGeometry(0.0, 22.8, kLarguraUtil, 3.0);
+    m_resumoAbate->setShiftRelativeTo(region);
+    layout::resumoAbate(*m_resumoAbate);
+}
+
+void PpSintetico::ppSinteticoBeforePrint()
+{
+    preparaRodapeERegiao(m_estado, m_layout, QStringLiteral("ppNomeUsuario1"),
+                         QStringLiteral("ppLabel64"));
+    if (m_estado.filtros.tipo != ExpedicaoFiltros::Tipo::Sintetico)
+        return;
+    if (auto *title = m_layout.element<report::ReportLabel>(QStringLiteral("ppLabel1")))
+        title->setCaption(m_estado.filtros.nomeRelatorio);
+    const bool porLinha = m_estado.filtros.quebra == ExpedicaoFiltros::Quebra::Linha;
+    for (const char *name : {"ppLabel35", "ppDBText26", "ppDBText25"}) {
+        if (auto *element = m_layout.findElement(QString::fromUtf8(name)))
+            element->setVisible(porLinha);
+    }
+    if (auto *caption = m_layout.element<report::ReportLabel>(QStringLiteral("lblQuebra0")))
+        caption->setCaption(porLinha ? QStringLiteral("Linha:") : QStringLiteral("Pedido:"));
+    if (auto *order = m_layout.findElement(QStringLiteral("txtPedidoQuebra")))
+        order->setVisible(!porLinha);
+}
+
+void PpSintetico::ppHeaderBand2BeforePrint()
+{
+    m_logotipo.carrega(*m_imagem, m_estado.contexto.logotipo);
+    m_resumo.preenche(m_estado.filtros, m_estado.cabecalho);
+}
+
+} // namespace korva::dispatch

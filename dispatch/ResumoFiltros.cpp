@@ -1,0 +1,132 @@
+#include "dispatch/ResumoFiltros.h"
+
+#include "report/ReportBand.h"
+#include "report/ReportLabel.h"
+
+namespace korva::dispatch::layout {
+
+namespace {
+
+const QString kTodas = QStringLiteral("<Todas>");
+
+// Codes and numbers as the numeric edits show them.
+QString numero(double value)
+{
+    return QString::number(qint64(value));
+}
+
+QString codigoOuTodas(double code, const QString &name)
+{
+    return code <= 0 ? kTodas : name;
+}
+
+QString textoOuTodas(const QString &text)
+{
+    return text.isEmpty() ? kTodas : text;
+}
+
+QString data(const QDate &date)
+{
+    return date.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+QString dataHora(const QDateTime &dateTime)
+{
+    return dateTime.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}
+
+// The three texts of a checked range ("start", "a", "end"); empty when unchecked.
+void intervalo(QStringList &out, bool checked, const QString &start, const QString &end)
+{
+    if (checked)
+        out << start << QStringLiteral("a") << end;
+    else
+        out << QString() << QString() << QString();
+}
+
+constexpr double kGap = 0.8;   // between a caption and its value, mm
+constexpr double kData = 13.0; // width of a date of a range, mm
+
+} // namespace
+
+QStringList ResumoFiltros::valores(const ExpedicaoFiltros &f, const ExpedicaoCabecalho &c,
+                                   bool comOp)
+{
+    QStringList out;
+    out << c.empresa;
+    out << codigoOuTodas(f.codigoRegiao, c.nomeRegiao);
+    out << (f.numeroRomaneio <= 0
+                ? kTodas
+                : numero(f.numeroRomaneio) + QStringLiteral(" - ") + c.nomeRomaneio);
+    out << codigoOuTodas(f.numeroPedido, c.nomePedido);
+    out << codigoOuTodas(f.codigoAgente, c.nomeAgente);
+    out << codigoOuTodas(f.codigoCliente, c.nomeCliente);
+    out << codigoOuTodas(f.codigoProduto, c.nomeProduto);
+    if (comOp)
+        out << codigoOuTodas(f.numeroOp, c.nomeOp);
+    out << textoOuTodas(f.textoLinhas);
+    out << textoOuTodas(f.numeroCaixa);
+    intervalo(out, f.producao, data(f.producaoInicial), data(f.producaoFinal));
+    intervalo(out, f.etiqueta, data(f.etiquetaInicial), data(f.etiquetaFinal));
+    out << (f.movimento
+                ? dataHora(f.movimentoInicial) + QStringLiteral(" a ") + dataHora(f.movimentoFinal)
+                : QString());
+    intervalo(out, f.faturamento, data(f.faturamentoInicial), data(f.faturamentoFinal));
+    out << textoOuTodas(f.textoUnidadeFabril);
+    return out;
+}
+
+void ResumoFiltros::monta(report::ReportBand *band, const Desenho &d)
+{
+    const report::ReportFont font = arial(7, false, true);
+    const double captionLeft = d.valorEsquerdaX - kGap;
+    const double captionRight = d.valorDireitaX - kGap;
+    m_comOp = !d.esquerda[7].isEmpty();
+    m_valores.clear();
+
+    static const char *const leftCaptions[] = {
+        "Empresa:", "Região:", "Romaneio:", "Pedido:", "Agente:", "Cliente:", "Produto:", "O.P.:"};
+    for (int row = 0; row < (m_comOp ? 8 : 7); ++row) {
+        const double top = d.topoEsquerda[size_t(row)];
+        legenda(band, row == 1 ? d.regiaoLegenda : QString(), QString::fromUtf8(leftCaptions[row]),
+                captionLeft, top, font);
+        auto *value = label(band, d.esquerda[size_t(row)], QString(), d.valorEsquerdaX, top,
+                            d.valorEsquerdaLargura, font);
+        value->setAutoSize(false); // a long name is cut at the column's edge
+        m_valores.push_back(value);
+    }
+
+    const double rightWidth = kLarguraUtil - d.valorDireitaX;
+    const auto single = [&](int row, const char *caption, const QString &name) {
+        const double top = d.topoDireita[size_t(row)];
+        legenda(band, QString(), QString::fromUtf8(caption), captionRight, top, font);
+        auto *value = label(band, name, QString(), d.valorDireitaX, top, rightWidth, font);
+        value->setAutoSize(false);
+        m_valores.push_back(value);
+    };
+    const auto range = [&](int row, const char *caption, const std::array<QString, 3> &names) {
+        const double top = d.topoDireita[size_t(row)];
+        const double x = d.valorDireitaX;
+        legenda(band, QString(), QString::fromUtf8(caption), captionRight, top, font);
+        m_valores.push_back(label(band, names[0], QString(), x, top, kData, font));
+        m_valores.push_back(label(band, names[1], QString(), x + kData + 0.5, top, 2.5, font));
+        m_valores.push_back(label(band, names[2], QString(), x + kData + 3.5, top, kData, font));
+    };
+    single(0, "Linha:", d.linhas);
+    single(1, "Nº Caixa:", d.caixa);
+    range(2, "Produção:", d.producao);
+    range(3, "Data Etiqueta:", d.etiqueta);
+    single(4, "Movimento:", d.movimento);
+    range(5, "Faturamento:", d.faturamento);
+    single(6, "Unid. Fabril:", d.unidadeFabril);
+}
+
+void ResumoFiltros::preenche(const ExpedicaoFiltros &filtros,
+                             const ExpedicaoCabecalho &cabecalho) const
+{
+    const QStringList texts = valores(filtros, cabecalho, m_comOp);
+    for (size_t i = 0; i < m_valores.size() && i < size_t(texts.size()); ++i)
+        m_valores[i]->setCaption(texts.at(qsizetype(i)));
+}
+
+} // namespace korva::dispatch::layout

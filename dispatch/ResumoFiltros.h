@@ -1,0 +1,63 @@
+#pragma once
+
+#include "dispatch/LayoutKit.h"
+
+#include <QStringList>
+
+#include <array>
+
+namespace korva::report {
+class ReportBand;
+class ReportLabel;
+} // namespace korva::report
+
+namespace korva::dispatch::layout {
+
+// The filter summary of a page header, 7 pt italic in two columns: captions
+// right-aligned against their values, the values filled from the filter
+// panel on every page. The two layouts place it differently and name its
+// labels differently; the captions and the value rules are the same.
+class ResumoFiltros
+{
+public:
+    // Where the summary goes and what its labels are called.
+    struct Desenho
+    {
+        // Tops of the left rows (company, region, load list, order, agent,
+        // client, product, production order) and of the right rows (lines,
+        // box, production, packing, movement, billing, plant unit), in mm.
+        std::array<double, 8> topoEsquerda;
+        std::array<double, 7> topoDireita;
+        double valorEsquerdaX;
+        double valorEsquerdaLargura;
+        double valorDireitaX;
+        // Names of the value labels in the order of the rows above; the
+        // three-part ranges name start, "a" and end. An empty production
+        // order name leaves out the "O.P.:" line.
+        QString regiaoLegenda; // the "Região:"/"Equipe:" caption
+        std::array<QString, 8> esquerda;
+        QString linhas, caixa;
+        std::array<QString, 3> producao;
+        std::array<QString, 3> etiqueta;
+        QString movimento;
+        std::array<QString, 3> faturamento;
+        QString unidadeFabril;
+    };
+
+    // Adds the captions and value labels to the band.
+    void monta(report::ReportBand *band, const Desenho &desenho);
+
+    // Fills the values from the run's filter state (every page header).
+    void preenche(const ExpedicaoFiltros &filtros, const ExpedicaoCabecalho &cabecalho) const;
+
+    // The texts the summary prints for a filter state, in the order of the
+    // labels of Desenho (left rows, then right rows; ranges as three texts).
+    static QStringList valores(const ExpedicaoFiltros &filtros, const ExpedicaoCabecalho &cabecalho,
+                               bool comOp);
+
+private:
+    std::vector<report::ReportLabel *> m_valores;
+    bool m_comOp = false;
+};
+
+} // namespace korva::dispatch::layout

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer
+# (clang) into build-sanitize/, runs the whole test suite there, then runs
+# the libFuzzer target of the tokenizer and rewriter for a bounded time.
+# Fails on any test failure, sanitizer report or fuzzer finding.
+#
+# Environment: SANITIZE_BUILD_DIR (default build-sanitize/),
+# KORVA_FUZZ_SECONDS (default 60).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${SANITIZE_BUILD_DIR:-$root/build-sanitize}
+fuzz_seconds=${KORVA_FUZZ_SECONDS:-60}
+started=$(date +%s)
+
+bash "$root/scripts/setup.sh" --sanitize
+
+launcher=()
+if command -v ccache >/dev/null; then
+  export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+sanitizers="-fsanitize=address,undefined"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_C_FLAGS="$sanitizers -fno-omit-frame-pointer -fno-sanitize-recover=all" \
+  -DCMAKE_CXX_FLAGS="$sanitizers -fno-omit-frame-pointer -fno-sanitize-recover=all" \
+  -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" -DCMAKE_SHARED_LINKER_FLAGS="$sanitizers" \
+  -DKORVA_FUZZ=ON "${launcher[@]}" >/dev/null
+cmake --build "$build" -j"$(nproc)"
+built=$(date +%s)
+
+# Leaks are not checked: the toolkit keeps caches alive until exit.
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export QT_QPA_PLATFORM=offscreen
+(cd "$build" && ctest --output-on-failure -j"$(nproc)" --timeout 1800)
+tested=$(date +%s)
+
+# The fuzzer starts from the seeds and keeps what it finds in its own corpus.
+corpus="$build/fuzz-corpus"
+mkdir -p "$corpus" "$build/fuzz-findings"
+log="$build/fuzz.log"
+status=0
+(cd "$build/fuzz-findings" &&
+  "$build/bin/fuzz_rewriter" -max_total_time="$fuzz_seconds" -max_len=4096 -timeout=10 \
+    -rss_limit_mb=2048 -print_final_stats=1 "$corpus" "$root/fuzz/seeds") >"$log" 2>&1 || status=$?
+finished=$(date +%s)
+
+runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
+findings=$(find "$build/fuzz-findings" -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' \
+  -o -name 'oom-*' | wc -l)
+echo "sanitize: build $((built - started)) s, tests $((tested - built)) s," \
+  "fuzzing $((finished - tested)) s, total $((finished - started)) s"
+echo "fuzz_rewriter: ${runs:-0} statements tried, ${speed:-0} executions/s," \
+  "$findings findings (log: $log)"
+if [ "$status" -ne 0 ] || [ "$findings" -ne 0 ]; then
+  tail -n 60 "$log"
+  exit 1
+fi

@@ -1,0 +1,339 @@
+// korva-expedicao as a user runs it: a process without DISPLAY, WAYLAND_DISPLAY
+// or QT_QPA_PLATFORM, on a demo database made once for the whole file.
+
+#include "db/Database.h"
+#include "db/Query.h"
+#include "db/Session.h"
+#include "dispatch/ExpedicaoComposer.h"
+#include "dispatch/ExpedicaoConsultas.h"
+#include "dispatch/ResumoAbate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace korva::dispatch {
+namespace {
+
+const QString kPassword = QStringLiteral("Demo1234");
+
+struct Resultado
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+class KorvaExpedicaoTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = new QTemporaryDir;
+        ASSERT_TRUE(s_dir->isValid());
+        {
+            // The password travels in a private file, never on a command line.
+            QFile file(passwordFile());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+            file.write(kPassword.toUtf8() + "\n");
+        }
+        QProcess demo;
+        demo.start(QStringLiteral(KORVA_DEMODB),
+                   {database(), QStringLiteral("--boxes"), QStringLiteral("400"),
+                    QStringLiteral("--seed"), QStringLiteral("1"),
+                    QStringLiteral("--password-file"), passwordFile()});
+        ASSERT_TRUE(demo.waitForFinished(120000));
+        ASSERT_EQ(demo.exitCode(), 0) << demo.readAllStandardError().toStdString();
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_dir;
+        s_dir = nullptr;
+    }
+
+    static QString database() { return s_dir->filePath(QStringLiteral("demo.db")); }
+    static QString passwordFile() { return s_dir->filePath(QStringLiteral("password")); }
+    static QString path(const QString &name) { return s_dir->filePath(name); }
+
+    // Runs the program as DEMO of company 1 with the given options.
+    static Resultado run(const QStringList &options, const QString &password = passwordFile())
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(KORVA_EXPEDICAO),
+                      QStringList{QStringLiteral("--db"), database(), QStringLiteral("--user"),
+                                  QStringLiteral("DEMO"), QStringLiteral("--password-file"),
+                                  password} +
+                          options);
+        process.closeWriteChannel();
+        EXPECT_TRUE(process.waitForFinished(240000));
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    // A session of DEMO for company 1 on "Data_Base", for the test's own queries.
+    void SetUp() override
+    {
+        m_session = db::Session::connect(database(), QStringLiteral("DEMO"), kPassword);
+        m_session->execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:e); END;"),
+                           {{QStringLiteral("e"), 1}});
+        m_database = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
+        m_database->adoptHandle(m_session->handle());
+    }
+    void TearDown() override { m_database->adoptHandle(nullptr); }
+
+    // The state the program starts from: every row unchecked, company 1 in its mode.
+    static ExpedicaoFiltros inicial()
+    {
+        ExpedicaoFiltros f;
+        f.empresa = 1;
+        f.romaneio = false;
+        f.filtroDigitacaoPedido = carregaFiltroDigitacao(1);
+        return f;
+    }
+
+    static QString bindText(const QVariant &value)
+    {
+        if (value.typeId() == QMetaType::Double)
+            return QString::number(qlonglong(value.toDouble()));
+        if (value.typeId() == QMetaType::QDate)
+            return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        if (value.typeId() == QMetaType::QDateTime)
+            return value.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        return value.toString();
+    }
+
+    // What --explain must print for a composition, up to the ROWS line.
+    static QString expected(const ExpedicaoComposicao &c)
+    {
+        db::Query query;
+        ExpedicaoComposer::apply(query, c);
+        QString text = query.sql().join(QLatin1Char('\n')) + QStringLiteral("\n--\n");
+        auto binds = c.binds;
+        std::stable_sort(binds.begin(), binds.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (const auto &bind : binds)
+            text += bind.first + QLatin1Char('=') + bindText(bind.second) + QLatin1Char('\n');
+        return text;
+    }
+
+    std::unique_ptr<db::Session> m_session;
+    std::unique_ptr<db::Database> m_database;
+    static QTemporaryDir *s_dir;
+};
+
+QTemporaryDir *KorvaExpedicaoTest::s_dir = nullptr;
+
+TEST_F(KorvaExpedicaoTest, ExplainIsTheComposersStatementForTheSameFilters)
+{
+    struct Case
+    {
+        QStringList options;
+        std::function<void(ExpedicaoFiltros &)> state;
+    };
+    const QList<Case> cases{
+        {{"--load-list", "1"},
+         [](ExpedicaoFiltros &f) {
+             f.romaneio = true;
+             f.numeroRomaneio = 1;
+         }},
+        {{"--load-list", "1", "--synthetic", "--break", "order", "--traceability", "--remarks"},
+         [](ExpedicaoFiltros &f) {
+             f.romaneio = true;
+             f.numeroRomaneio = 1;
+             f.tipo = ExpedicaoFiltros::Tipo::Sintetico;
+             f.quebra = ExpedicaoFiltros::Quebra::Pedido;
+             f.rastreabilidade = true;
+             f.observacao = true;
+         }},
+        {{"--lines", "60,61", "--movement", "01/01/2020 00:00:00", "31/12/2030 23:59:59", "--box",
+          "123"},
+         [](ExpedicaoFiltros &f) {
+             f.linhas = true;
+             f.textoLinhas = QStringLiteral("60,61");
+             f.movimento = true;
+             f.movimentoInicial = QDateTime(QDate(2020, 1, 1), QTime(0, 0));
+             f.movimentoFinal = QDateTime(QDate(2030, 12, 31), QTime(23, 59, 59));
+             f.caixa = true;
+             f.numeroCaixa = QStringLiteral("123");
+         }},
+        {{"--client", "58", "--region", "0", "--production", "01/01/2020", "31/12/2030",
+          "--billing", "01/01/2020", "31/12/2030", "--synthetic"},
+         [](ExpedicaoFiltros &f) {
+             f.cliente = true;
+             f.codigoCliente = 58;
+             f.regiao = true;
+             f.producao = true;
+             f.producaoInicial = QDate(2020, 1, 1);
+             f.producaoFinal = QDate(2030, 12, 31);
+             f.faturamento = true;
+             f.faturamentoInicial = QDate(2020, 1, 1);
+             f.faturamentoFinal = QDate(2030, 12, 31);
+             f.tipo = ExpedicaoFiltros::Tipo::Sintetico;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.options.join(QLatin1Char(' ')).toStdString());
+        ExpedicaoFiltros f = inicial();
+        c.state(f);
+        const Resultado result = run(c.options + QStringList{QStringLiteral("--explain")});
+        ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+        const qsizetype rows = result.out.lastIndexOf(QStringLiteral("ROWS="));
+        ASSERT_GT(rows, 0);
+        EXPECT_EQ(result.out.left(rows).toStdString(),
+                  expected(ExpedicaoComposer::compose(f)).toStdString());
+        EXPECT_TRUE(
+            result.out.mid(rows).contains(QRegularExpression(QStringLiteral("^ROWS=\\d+\\n$"))));
+    }
+}
+
+TEST_F(KorvaExpedicaoTest, PdfHoldsFilterSummaryGrandTotalsAndSlaughterSummary)
+{
+    const QString pdf = path(QStringLiteral("analitico.pdf"));
+    const Resultado result =
+        run({QStringLiteral("--load-list"), QStringLiteral("1"), QStringLiteral("--pdf"), pdf});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.out.startsWith(pdf + QStringLiteral(": "))) << result.out.toStdString();
+    EXPECT_TRUE(result.out.contains(QRegularExpression(QStringLiteral(": \\d+ pages\\n$"))));
+
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString pages = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(pages.contains(
+        QRegularExpression(QStringLiteral("Romaneio: 1 - \\S+ - \\d\\d/\\d\\d/\\d{4}"))));
+    EXPECT_TRUE(pages.contains(QStringLiteral("Cliente: <Todas>")));
+
+    // Grand totals against the rows of the statement --explain shows.
+    ExpedicaoFiltros f = inicial();
+    f.romaneio = true;
+    f.numeroRomaneio = 1;
+    db::Query query;
+    ExpedicaoComposer::apply(query, ExpedicaoComposer::compose(f));
+    query.open();
+    double peso = 0, bruto = 0, qtde = 0, pecas = 0;
+    for (query.first(); !query.eof(); query.next()) {
+        peso += query.fieldByName(QStringLiteral("PESO")).value().toDouble();
+        bruto += query.fieldByName(QStringLiteral("PESO_BRUTO")).value().toDouble();
+        qtde += query.fieldByName(QStringLiteral("QTDE_LOTE")).value().toDouble();
+        pecas += query.fieldByName(QStringLiteral("QUANTIDADE")).value().toDouble();
+    }
+    query.close();
+    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    const QRegularExpression total(
+        QStringLiteral("Total Geral:\\s+(\\S+)\\s+(\\S+)\\s+(\\S+)\\s+(\\S+)"));
+    const QRegularExpressionMatch match = total.match(pages);
+    ASSERT_TRUE(match.hasMatch());
+    EXPECT_EQ(match.captured(1), br.toString(peso, 'f', 3));
+    EXPECT_EQ(match.captured(2), br.toString(bruto, 'f', 3));
+    EXPECT_EQ(match.captured(3).remove(QLatin1Char('.')).toDouble(), qtde);
+    EXPECT_EQ(match.captured(4).remove(QLatin1Char('.')).toDouble(), pecas);
+
+    // The slaughter summary: every lot and the expiry range.
+    const ResumoAbate::Composicao resumo = ResumoAbate::compose(f);
+    db::Query lots;
+    ExpedicaoComposer::apply(lots, resumo.lines, resumo.binds);
+    lots.open();
+    ASSERT_FALSE(lots.eof());
+    EXPECT_TRUE(pages.contains(lots.fieldByName(QStringLiteral("menor_data_validade"))
+                                   .value()
+                                   .toDate()
+                                   .toString(QStringLiteral("dd/MM/yyyy"))));
+    for (lots.first(); !lots.eof(); lots.next()) {
+        const QString lot = lots.fieldByName(QStringLiteral("numero_lote")).value().toString();
+        EXPECT_TRUE(pages.contains(QRegularExpression(QStringLiteral("\\s%1\\s").arg(lot))))
+            << lot.toStdString();
+    }
+}
+
+TEST_F(KorvaExpedicaoTest, XlsxHasOneRowPerResultRowPlusTheHeader)
+{
+    const QString xlsx = path(QStringLiteral("analitico.xlsx"));
+    const Resultado explain =
+        run({QStringLiteral("--load-list"), QStringLiteral("1"), QStringLiteral("--explain")});
+    const QRegularExpressionMatch rows =
+        QRegularExpression(QStringLiteral("ROWS=(\\d+)")).match(explain.out);
+    ASSERT_TRUE(rows.hasMatch());
+    const Resultado result =
+        run({QStringLiteral("--load-list"), QStringLiteral("1"), QStringLiteral("--xlsx"), xlsx});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(result.out, xlsx + QStringLiteral(": %1 rows\n").arg(rows.captured(1)));
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"),
+                {QStringLiteral("-p"), xlsx, QStringLiteral("xl/worksheets/sheet1.xml")});
+    ASSERT_TRUE(unzip.waitForFinished(60000));
+    const QString sheet = QString::fromUtf8(unzip.readAllStandardOutput());
+    EXPECT_EQ(sheet.count(QStringLiteral("<row ")), rows.captured(1).toInt() + 1);
+}
+
+TEST_F(KorvaExpedicaoTest, EachStopOfTheRunGivesItsMessageAndExitCode2AndNoFile)
+{
+    const QList<QPair<QStringList, QString>> cases{
+        {{}, QStringLiteral("É Necessário escolher uma das opções!!!")},
+        {{"--production", "02/01/2026", "01/01/2026"},
+         QStringLiteral("Data de Produção Inválida!!!")},
+        {{"--packing", "02/01/2026", "01/01/2026"}, QStringLiteral("Data de Produção Inválida!!!")},
+        {{"--movement", "02/01/2026 00:00:00", "01/01/2026 00:00:00"},
+         QStringLiteral("Data de Movimentação Inválida!!!")},
+        {{"--billing", "02/01/2026", "01/01/2026"},
+         QStringLiteral("Data de Faturamento Inválida!!!")},
+        {{"--load-list", "999999"}, mensagemSemItensExpedidos()},
+        {{"--lines", "3,x"}, QStringLiteral("\"x\"")},
+    };
+    const QString pdf = path(QStringLiteral("parada.pdf"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.first.join(QLatin1Char(' ')).toStdString());
+        const Resultado result = run(c.first + QStringList{QStringLiteral("--pdf"), pdf});
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_TRUE(result.err.contains(c.second)) << result.err.toStdString();
+        EXPECT_TRUE(result.out.isEmpty());
+    }
+    const QStringList left =
+        QDir(s_dir->path()).entryList({QStringLiteral("*parada*")}, QDir::Files | QDir::Hidden);
+    EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char(' ')).toStdString();
+}
+
+TEST_F(KorvaExpedicaoTest, WrongPasswordExitsNonZeroWithAClearMessageAndNoFile)
+{
+    const QString wrong = path(QStringLiteral("wrong"));
+    QFile file(wrong);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("NotThePassword1\n");
+    file.close();
+    const QString pdf = path(QStringLiteral("senha.pdf"));
+    const Resultado result = run(
+        {QStringLiteral("--load-list"), QStringLiteral("1"), QStringLiteral("--pdf"), pdf}, wrong);
+    EXPECT_NE(result.exitCode, 0);
+    EXPECT_TRUE(result.err.contains(QStringLiteral("cannot log in as DEMO")))
+        << result.err.toStdString();
+    EXPECT_FALSE(result.err.contains(QStringLiteral("NotThePassword1")));
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(KorvaExpedicaoTest, AFailureWhileWritingLeavesNoFile)
+{
+    // The target is a folder: the rename at the end fails after the PDF was written.
+    const QString target = path(QStringLiteral("pasta.pdf"));
+    ASSERT_TRUE(QDir().mkpath(target + QStringLiteral("/x")));
+    const Resultado result =
+        run({QStringLiteral("--load-list"), QStringLiteral("1"), QStringLiteral("--pdf"), target});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.contains(QStringLiteral("cannot write"))) << result.err.toStdString();
+    const QStringList left =
+        QDir(s_dir->path()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden);
+    EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char(' ')).toStdString();
+}
+
+} // namespace
+} // namespace korva::dispatch

@@ -1,0 +1,86 @@
+#include "LayoutRun.h"
+
+#include "app/QueryCursor.h"
+#include "db/Database.h"
+#include "db/Query.h"
+#include "db/Session.h"
+#include "dispatch/ExpedicaoClosing.h"
+#include "report/ReportGenerator.h"
+
+namespace korva::dispatch::test {
+
+OpenStatement::OpenStatement(const Scenario &scenario, ExpedicaoQueries::Component component,
+                             const QString &user, int quebra, bool traceability, bool orderDetails,
+                             const QStringList &filters, const QVariantMap &params)
+    : m_database(std::make_unique<db::Database>(QStringLiteral("Data_Base"))),
+      m_query(std::make_unique<db::Query>())
+{
+    m_database->adoptHandle(FixtureDatabase::instance().sessionFor(user).handle());
+    m_query->setSql(ExpedicaoQueries::text(component) + filters);
+    if (orderDetails)
+        ExpedicaoClosing::replaceOrderDetails(*m_query);
+    if (ExpedicaoQueries::isAnalytic(component)) {
+        ExpedicaoClosing::appendAnalytic(*m_query, traceability);
+    } else {
+        ExpedicaoClosing::appendSynthetic(*m_query, traceability, orderDetails);
+        m_query->param(QStringLiteral("QUEBRA")).setFloat(quebra);
+    }
+    m_query->param(QStringLiteral("EMPRESA")).setFloat(scenario.company());
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        m_query->param(it.key()).setValue(it.value());
+    m_query->open();
+    m_cursor = std::make_unique<app::QueryCursor>(*m_query);
+}
+
+OpenStatement::~OpenStatement()
+{
+    m_cursor.reset();
+    m_query->close();
+    m_query.reset();
+    m_database->adoptHandle(nullptr);
+}
+
+report::DataCursor &OpenStatement::cursor()
+{
+    return *m_cursor;
+}
+
+ResumoAbateRows::ResumoAbateRows()
+    : MemoryCursor({"data_producao", "data_abate", "numero_lote", "origem", "menor_data_validade",
+                    "maior_data_validade"},
+                   {"data_producao", "data_abate", "menor_data_validade", "maior_data_validade"})
+{}
+
+void ResumoAbateRows::addLot(const QDate &production, int lot, const QDate &slaughter,
+                             const QString &origin, const QDate &minExpiry, const QDate &maxExpiry)
+{
+    const auto day = [](const QDate &d) { return QVariant(QDateTime(d, QTime(0, 0))); };
+    addRow({day(production), day(slaughter), QVariant(qint64(lot)), origin, day(minExpiry),
+            day(maxExpiry)});
+}
+
+std::unique_ptr<report::ReportDocument>
+generateLayout(ExpedicaoLayouts &layouts, const ExpedicaoFiltros &filtros,
+               const ExpedicaoCabecalho &cabecalho, const ExpedicaoLayoutAjustes &ajustes,
+               report::DataCursor &rows, report::DataCursor *resumoAbate)
+{
+    report::ReportTemplate &layout =
+        layouts.prepara(filtros, cabecalho, ajustes, rows, resumoAbate);
+    report::ReportGenerator generator(layout, rows);
+    generator.generateAll();
+    return generator.releaseDocument();
+}
+
+ExpedicaoLayoutContexto testContext(int *logoCalls)
+{
+    ExpedicaoLayoutContexto context;
+    context.usuarioBanco = [] { return QStringLiteral("TESTE"); };
+    context.logotipo = [logoCalls] {
+        if (logoCalls)
+            ++*logoCalls;
+        return QImage();
+    };
+    return context;
+}
+
+} // namespace korva::dispatch::test

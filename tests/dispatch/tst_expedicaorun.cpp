@@ -15,12 +15,18 @@
 #include "forms/TF_Preview.h"
 #include "forms/TNumEdit.h"
 #include "lookup/TF_PesquisaGlobal5.h"
+#include "report/widgets/PrinterSetup.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <functional>
@@ -50,6 +56,7 @@ private slots:
     void stops_data();
     void stops();
     void previewShowsTheRowsAndReleasesTheWindow();
+    void printGoesToTheFormsPrinter();
     void syntheticRunWithOnlyTheBoxFilterRunsWithoutFragments();
     void loadListRemarksOfASyntheticRun();
 
@@ -206,6 +213,33 @@ void TestExpedicaoRun::previewShowsTheRowsAndReleasesTheWindow()
     // The working query and the summary stay open for the next run.
     QVERIFY(run(f)->Q_Expedicao().isOpen());
     QVERIFY(run(f)->Q_ResumoAbate().isOpen());
+}
+
+void TestExpedicaoRun::printGoesToTheFormsPrinter()
+{
+    auto form = openForm();
+    TF_RExpedicao &f = *form;
+    f.nEdit1()->setValue(m_cenario->romA);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("expedicao.pdf"));
+    report::PrinterSetup *setup = report::PrinterSetup::find(&f);
+    QVERIFY(setup);
+    setup->printer().setOutputFormat(QPrinter::PdfFormat);
+    setup->printer().setOutputFileName(file);
+    ModalWatcher watcher([](QWidget *modal) {
+        if (auto *dialog = qobject_cast<QPrintDialog *>(modal))
+            dialog->accept();
+    });
+    f.B_Imprime()->click();
+    QCOMPARE(m_seen->errors, QStringList());
+    QCOMPARE(watcher.seen().size(), 1); // the print dialog, no preview
+    QVERIFY(QFileInfo(file).size() > 0);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY2(printed.contains(QStringLiteral("Conferência de Expedição - Analítico")),
+             qPrintable(printed));
 }
 
 void TestExpedicaoRun::syntheticRunWithOnlyTheBoxFilterRunsWithoutFragments()

@@ -1,6 +1,7 @@
 #include "db/Session.h"
 
 #include "db/Catalog.h"
+#include "db/DateInference.h"
 #include "db/DbError.h"
 #include "db/ErrorText.h"
 #include "db/ResultColumns.h"
@@ -313,10 +314,15 @@ void SessionPrivate::registerSessionFunctions()
     }
 }
 
-oracle::Catalog SessionPrivate::rewriterCatalog() const
+oracle::Catalog SessionPrivate::rewriterCatalog()
 {
     oracle::Catalog result;
     result.isRoutine = [this](const QString &name) { return routines && routines->contains(name); };
+    // A date used as text takes the session's date format: the rewriter asks
+    // which operands are dates.
+    result.isDate = [this](const QString &sources, const QString &expression) {
+        return DateInference(*this, sources).isDate(expression);
+    };
     result.inlineBody = [this](const QString &name) -> std::optional<oracle::Catalog::InlineBody> {
         if (!routines)
             return std::nullopt;
@@ -353,6 +359,7 @@ oracle::RewrittenStatement SessionPrivate::nativeStatement(const QString &sqlite
 void SessionPrivate::schemaChanged()
 {
     columnsCache.clear();
+    rewriteCache.clear(); // a rewrite depends on which columns are dates
 }
 
 bool SessionPrivate::inTransaction() const

@@ -89,7 +89,7 @@ struct SessionPrivate
     void installGuards();
     void registerSessionFunctions();
 
-    oracle::Catalog rewriterCatalog() const;
+    oracle::Catalog rewriterCatalog();
     std::vector<oracle::RewrittenStatement> rewrite(const QString &oracleSql);
     // A statement of SQLite's own text with :NAME parameters, as one statement.
     static oracle::RewrittenStatement nativeStatement(const QString &sqliteSql);

@@ -180,6 +180,9 @@ QString QueryTranslator::simpleSelect(int b, int e)
         }
         return end;
     };
+    // The names of this SELECT's expressions refer to its sources.
+    const DateTextConversion::Scope scope(m_dates, from >= 0 ? from + 1 : -1,
+                                          from >= 0 ? endOf(from) : -1);
 
     QString out = QStringLiteral("SELECT");
     int listB = b + 1;
@@ -437,35 +440,67 @@ void QueryTranslator::checkOuterMarks(int b, int e) const
             "ORA-01719: outer join operator (+) not allowed in operand of OR or IN"));
 }
 
-// One item of a FROM list written with ANSI joins.
-QString QueryTranslator::ansiFrom(int b, int e)
+static bool isJoinWord(const TokenList &t, int i)
 {
     static const char *const joinWords[] = {"ON",   "USING", "LEFT",    "RIGHT", "INNER",
                                             "FULL", "CROSS", "NATURAL", "JOIN"};
-    auto isJoinWord = [&](int i) {
-        for (const char *w : joinWords) {
-            if (m_t.isWord(i, w))
-                return true;
-        }
-        return false;
-    };
-    QString out;
+    for (const char *w : joinWords) {
+        if (t.isWord(i, w))
+            return true;
+    }
+    return false;
+}
+
+std::vector<QueryTranslator::JoinedSource> QueryTranslator::joinedSources(int b, int e) const
+{
+    std::vector<JoinedSource> result;
     int i = b;
     while (i < e) {
         // A source, then the join text up to the next source.
         int srcEnd = i;
-        while (srcEnd < e && !isJoinWord(srcEnd))
+        while (srcEnd < e && !isJoinWord(m_t, srcEnd))
             srcEnd = m_t.isSymbol(srcEnd, "(") ? m_t.closing(srcEnd) + 1 : srcEnd + 1;
-        QString ignored;
-        bool dual = false;
-        appendSql(out, tableSource(i, srcEnd, &ignored, &dual));
         int next = srcEnd;
         while (next < e && !m_t.isWord(next, "JOIN"))
             next = m_t.isSymbol(next, "(") ? m_t.closing(next) + 1 : next + 1;
-        appendSql(out, expression(srcEnd, next < e ? next + 1 : e));
+        result.push_back({i, srcEnd, next < e ? next + 1 : e});
         i = next + 1;
     }
+    return result;
+}
+
+// One item of a FROM list written with ANSI joins.
+QString QueryTranslator::ansiFrom(int b, int e)
+{
+    QString out;
+    for (const JoinedSource &source : joinedSources(b, e)) {
+        QString ignored;
+        bool dual = false;
+        appendSql(out, tableSource(source.b, source.e, &ignored, &dual));
+        appendSql(out, expression(source.e, source.joinEnd));
+    }
     return out;
+}
+
+QString QueryTranslator::sourcesText(int fromB, int fromE, QStringList *names)
+{
+    // Writing the sources here must not use up the mark of the derived
+    // table that the FROM clause itself will keep whole.
+    const bool keep = m_keepNextDerivedTable;
+    QStringList sources;
+    for (const auto &[ib, ie] : m_t.split(fromB, fromE, ",")) {
+        for (const JoinedSource &source : joinedSources(ib, ie)) {
+            if (source.e <= source.b)
+                continue;
+            QString name;
+            bool dual = false;
+            m_keepNextDerivedTable = false;
+            sources << tableSource(source.b, source.e, &name, &dual);
+            *names << name.toUpper();
+        }
+    }
+    m_keepNextDerivedTable = keep;
+    return sources.isEmpty() ? QString() : QStringLiteral("FROM ") + sources.join(", ");
 }
 
 QString QueryTranslator::tableSource(int b, int e, QString *name, bool *dual)
@@ -531,6 +566,20 @@ QString QueryTranslator::expression(int b, int e)
 {
     QString out;
     int i = b;
+    for (const DateTextConversion::Replacement &r : m_dates.replacements(b, e)) {
+        appendSql(out, concatenations(i, r.b));
+        appendSql(out, r.sql);
+        i = r.e;
+    }
+    appendSql(out, concatenations(i, e));
+    return out;
+}
+
+// Expression text with its || chains, the implicit conversions already taken.
+QString QueryTranslator::concatenations(int b, int e)
+{
+    QString out;
+    int i = b;
     while (i < e) {
         int op = -1;
         for (int k = i; k < e && op < 0; ++k) {
@@ -558,14 +607,8 @@ QString QueryTranslator::expression(int b, int e)
 QString QueryTranslator::concatenation(int b, int e)
 {
     QStringList parts;
-    for (const auto &[pb, pe] : m_t.split(b, e, "||")) {
-        // A date read as text takes the session's date format, dd/mm/yyyy.
-        const bool date = (pe == pb + 1 && m_t.isWord(pb, "SYSDATE")) ||
-                          (m_t.isWord(pb, "TO_DATE") && m_t.isSymbol(pb + 1, "(") &&
-                           m_t.closing(pb + 1) == pe - 1);
-        parts << (date ? QStringLiteral("TO_CHAR(%1, 'DD/MM/YYYY')").arg(expression(pb, pe))
-                       : expression(pb, pe));
-    }
+    for (const auto &[pb, pe] : m_t.split(b, e, "||"))
+        parts << m_dates.asText(pb, pe); // a date reads in the session's format
     return QStringLiteral("KORVA_CONCAT(") + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
@@ -702,7 +745,7 @@ QString QueryTranslator::name(int i, int e, int *next)
                 return inlined;
         }
         const QString function = chain.parts.size() >= 2 ? sqliteName(dotted) : chain.parts.front();
-        return function + QLatin1Char('(') + expression(chain.end + 1, close) + QLatin1Char(')');
+        return m_dates.call(function, chain.end, close);
     }
     if (chain.parts.size() == 1 && !chain.quoted.front()) {
         const QString &word = chain.parts.front();

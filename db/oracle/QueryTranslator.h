@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/oracle/DateTextConversion.h"
 #include "db/oracle/Rewriter.h"
 #include "db/oracle/TokenList.h"
 
@@ -11,7 +12,8 @@ namespace korva::db::oracle {
 // dialect: old-style outer joins become ANSI joins, schema objects and
 // routines get their SQLite names, named parameters become ?N, and the
 // constructs whose meaning differs ('' as NULL, ||, division, NULL ordering,
-// USER, SYSDATE, DUAL) are written so that SQLite answers as Oracle would.
+// USER, SYSDATE, DUAL) are written so that SQLite answers as Oracle would;
+// so are the implicit conversions between dates and text (DateTextConversion).
 class QueryTranslator
 {
 public:
@@ -23,6 +25,9 @@ public:
     QString tableName(int b, int e, int *next) const; // schema object name chain at b
     bool isRoutine(const QString &dotted) const;
     QStringList parameterNames() const { return m_params; }
+    // The sources of the FROM clause [fromB, fromE) as SQLite "FROM ..." text
+    // without join conditions, and their names (upper-cased). Throws DbError.
+    QString sourcesText(int fromB, int fromE, QStringList *names);
 
 private:
     QString simpleSelect(int b, int e);
@@ -44,10 +49,18 @@ private:
         bool m_saved;
     };
     QString ansiFrom(int b, int e);
+    // The sources of a FROM item written with ANSI joins: each source's
+    // tokens and the end of the join text after it.
+    struct JoinedSource
+    {
+        int b, e, joinEnd;
+    };
+    std::vector<JoinedSource> joinedSources(int b, int e) const;
     QString tableSource(int b, int e, QString *name, bool *dual);
     QString orderBy(int b, int e);
     QString plain(int b, int e);
     QString name(int i, int e, int *next);
+    QString concatenations(int b, int e);
     QString concatenation(int b, int e);
     QString caseExpression(int b, int end);
     QString alias(int i) const;
@@ -58,10 +71,11 @@ private:
 
     const TokenList &m_t;
     const Catalog &m_catalog;
+    DateTextConversion m_dates{m_t, m_catalog, *this};
     QStringList m_params;
     bool m_keepNextDerivedTable = false; // see groupsOverComputedDerivedTable
-    QHash<QString, int> m_paramIndex; // name -> number of its ?N
-    bool m_marksAllowed = false;      // translating the WHERE of an old-style join
+    QHash<QString, int> m_paramIndex;    // name -> number of its ?N
+    bool m_marksAllowed = false;         // translating the WHERE of an old-style join
 };
 
 // Appends a piece of SQL text with the blank that separates it from the text so far.

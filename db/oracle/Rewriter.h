@@ -14,6 +14,10 @@ struct Catalog
     // True when the dotted name (any case, e.g. "KORVA.PKG_KORVA.GET_EMPRESA")
     // is a server-side routine; such a name is a call even without parentheses.
     std::function<bool(const QString &qualifiedName)> isRoutine;
+    // True when the SQLite expression yields a date when selected from
+    // sources (SQLite "FROM ..." text, empty when there is none). Unset: only
+    // the evident dates (SYSDATE, TO_DATE(...), DATE '...') are known.
+    std::function<bool(const QString &sources, const QString &expression)> isDate;
 
     // A function whose body is one expression over its parameters (no query,
     // no call of another routine), so that a call may be written in place.

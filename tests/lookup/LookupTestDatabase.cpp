@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "db/Session.h"
 
+#include <QDateTime>
 #include <QVariantMap>
 
 LookupTestDatabase::LookupTestDatabase()
@@ -35,6 +36,17 @@ LookupTestDatabase::LookupTestDatabase()
                             {QStringLiteral("GRUPO"), QString::fromLatin1(row.group)},
                             {QStringLiteral("ATIVO"), row.active}});
     }
+    // Load lists with a date (and a time of day, which the searches ignore).
+    m_session->execute(
+        QStringLiteral("CREATE TABLE ROMANEIO (SEQUENCIAL_ROMANEIO NUMBER(8), DATA DATE)"));
+    const QList<QPair<int, QDateTime>> loads = {
+        {101, QDateTime(QDate(2026, 10, 21), QTime(8, 30))},
+        {102, QDateTime(QDate(2026, 11, 5), QTime(0, 0))},
+        {103, QDateTime(QDate(2026, 11, 21), QTime(17, 0))}};
+    for (const auto &[load, date] : loads)
+        m_session->execute(QStringLiteral("INSERT INTO ROMANEIO (SEQUENCIAL_ROMANEIO, DATA) "
+                                          "VALUES (:ROMANEIO, :DATA)"),
+                           {{QStringLiteral("ROMANEIO"), load}, {QStringLiteral("DATA"), date}});
     m_session->commit();
     m_database = std::make_unique<korva::db::Database>(QStringLiteral("Data_Base"));
     m_database->adoptHandle(m_session->handle());

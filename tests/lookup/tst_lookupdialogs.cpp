@@ -84,6 +84,8 @@ private slots:
     void init();
     void searchMatchesBoundValue_data();
     void searchMatchesBoundValue();
+    void dateColumnSearchMatchesWhatTheGridShows_data();
+    void dateColumnSearchMatchesWhatTheGridShows();
     void caseModeConvertsOnlyPlainLetters();
     void singleMatchAccepts_data();
     void singleMatchAccepts();
@@ -154,6 +156,48 @@ void TestLookupDialogs::searchMatchesBoundValue()
     QVERIFY(focusOnGrid);       // Enter in the search field searches, then focuses the grid
     QVERIFY(!result.isValid()); // cancelled by the driver
     QVERIFY(!dialog.Query().isOpen());
+}
+
+void TestLookupDialogs::dateColumnSearchMatchesWhatTheGridShows_data()
+{
+    QTest::addColumn<QString>("operador");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("loads");
+    const int upper = int(CaseMode::Upper);
+    const int identical = int(CaseMode::Identical);
+    QTest::newRow("Contendo day and month") << "Contendo" << upper << "21/10" << QStringList{"101"};
+    QTest::newRow("Contendo month and year")
+        << "Contendo" << upper << "/11/2026" << QStringList{"102", "103"};
+    QTest::newRow("Iniciado") << "Iniciado" << identical << "05/" << QStringList{"102"};
+    QTest::newRow("= the whole date as text") << "=" << upper << "21/11/2026" << QStringList{"103"};
+    QTest::newRow("= the whole date, identical: read as a date")
+        << "=" << identical << "21/11/2026" << QStringList{"103"};
+}
+
+void TestLookupDialogs::dateColumnSearchMatchesWhatTheGridShows()
+{
+    QFETCH(QString, operador);
+    QFETCH(int, mode);
+    QFETCH(QString, text);
+    QFETCH(QStringList, loads);
+    // The load-list search: the date column is TRUNC(ROM.DATA) "Data".
+    const QString sql = QStringLiteral(
+        "SELECT ROM.SEQUENCIAL_ROMANEIO \"Romaneio\", TRUNC(ROM.DATA) \"Data\" FROM ROMANEIO ROM");
+    TF_PesquisaGlobal2 dialog;
+    QStringList shownLoads;
+    QStringList shownDates;
+    ModalDriver driver(&dialog, [&] {
+        search(dialog, operador, mode, text);
+        shownLoads = shownColumn(dialog, 0);
+        shownDates = shownColumn(dialog, 1);
+    });
+    dialog.Open(sql, 1, 2, 1, pgStyle::pgWordSearch);
+    QVERIFY(driver.acted());
+    QCOMPARE(m_seen->errors, QStringList());
+    QCOMPARE(sorted(shownLoads), loads);
+    for (const QString &date : std::as_const(shownDates))
+        QVERIFY2(date.contains(text), qPrintable(date)); // what was typed is what shows
 }
 
 void TestLookupDialogs::caseModeConvertsOnlyPlainLetters()

@@ -10,7 +10,7 @@
 #include "dispatch/ExpedicaoVerificacao.h"
 #include "dispatch/ObservacoesRomaneio.h"
 #include "dispatch/ResumoAbate.h"
-#include "forms/QueryTableCursor.h"
+#include "app/QueryTableCursor.h"
 #include "report/PdfOutput.h"
 #include "report/ReportDocument.h"
 #include "report/ReportGenerator.h"
@@ -177,7 +177,7 @@ int ExpedicaoLote::writeXlsx(const QString &path, const Progresso &progresso)
     expedicao.setForwardOnly(true);
     ExpedicaoComposer::apply(expedicao, m_composicao);
     expedicao.open();
-    forms::QueryTableCursor cursor(expedicao);
+    app::QueryTableCursor cursor(expedicao);
     int rows = 0;
     report::SpreadsheetWriter::writeTable(cursor, path, 0, [&](int written) {
         rows = written;

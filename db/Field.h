@@ -28,6 +28,11 @@ public:
     FieldType dataType() const;
     QString displayName() const;
     void setDisplayName(const QString &name);
+    // Display format for numbers (FormatFloat syntax, e.g. "0.000"); empty
+    // by default. Kept while the query stays open; what shows the field
+    // applies it.
+    QString displayFormat() const { return m_displayFormat; }
+    void setDisplayFormat(const QString &format) { m_displayFormat = format; }
     int index() const;
 
     bool isNull() const;
@@ -48,6 +53,7 @@ private:
     Query *m_query;
     int m_index;
     QString m_displayName;
+    QString m_displayFormat;
 };
 
 } // namespace korva::db

@@ -5,6 +5,7 @@
 #include "app/Guard.h"
 #include "db/Query.h"
 #include "dispatch/ExpedicaoConsultas.h"
+#include "dispatch/ExpedicaoRun.h"
 #include "dispatch/RadioGroup.h"
 #include "dispatch/TF_RExpedicaoLinhas.h"
 #include "forms/MessageBox.h"
@@ -526,13 +527,20 @@ void TF_RExpedicao::B_ImprimeClick(QObject *sender)
     executaRelatorio(sender == B_Imprime());
 }
 
-void TF_RExpedicao::executaRelatorio(bool)
+void TF_RExpedicao::executaRelatorio(bool imprimir)
 {
-    forms::MessageBox::information(
-        this, QStringLiteral("A emissão do relatório ainda não está disponível nesta versão."));
+    auto *run = findChild<ExpedicaoRun *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!run)
+        run = new ExpedicaoRun(*this);
+    run->executa(imprimir);
 }
 
-void TF_RExpedicao::FormClose() {}
+void TF_RExpedicao::FormClose()
+{
+    // The working query's rows are released with the form's closing.
+    if (auto *run = findChild<ExpedicaoRun *>(QString(), Qt::FindDirectChildrenOnly))
+        run->libera();
+}
 
 void TF_RExpedicao::closeEvent(QCloseEvent *event)
 {

@@ -296,7 +296,9 @@ void TF_Preview::setCurrent(TF_Preview *preview)
 void TF_Preview::Execute(report::Report &Report)
 {
     m_report = &Report;
-    showMaximized();
+    // Maximised and then shown by exec(): a window already visible when
+    // exec() starts would not become modal.
+    setWindowState(windowState() | Qt::WindowMaximized);
     exec();
 }
 

@@ -9,13 +9,15 @@
 #include "forms/MessageBox.h"
 #include "forms/OverwriteQuestion.h"
 #include "forms/PrintToolbarTexts.h"
-#include "forms/QueryTableCursor.h"
+#include "app/QueryTableCursor.h"
 #include "forms/SpreadsheetExport.h"
 #include "forms/TF_Preview.h"
 #include "forms/TF_RelatorioExportar.h"
 #include "forms/ToolBarStrip.h"
 #include "report/Report.h"
 #include "report/widgets/PrintReport.h"
+#include "report/widgets/PrinterSetup.h"
+#include "report/widgets/ReportViewer.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -46,7 +48,7 @@ private:
 
 TF_Print_Form5::TF_Print_Form5(QWidget *parent)
     : TF_Global_Form5(parent), m_enterRule(new EnterKeyRule(this)), m_lang(new LangComponent(this)),
-      m_xls(new SpreadsheetExport(this))
+      m_xls(new SpreadsheetExport(this)), m_printerSetup(new report::PrinterSetup(this))
 {
     setObjectName(QStringLiteral("F_Print_Form5"));
     setWindowTitle(QStringLiteral("Relatorio"));
@@ -180,14 +182,13 @@ void TF_Print_Form5::ToolButton6Click()
 
 QPrinter *TF_Print_Form5::printer() const
 {
-    return m_printer.get();
+    return &m_printerSetup->printer();
 }
 
 QPrintDialog *TF_Print_Form5::PrintDialog1()
 {
     if (!m_printDialog) {
-        m_printer = std::make_unique<QPrinter>();
-        m_printDialog = new QPrintDialog(m_printer.get(), this);
+        m_printDialog = new QPrintDialog(printer(), this);
         m_printDialog->setObjectName(QStringLiteral("PrintDialog1"));
         m_printDialog->setOption(QAbstractPrintDialog::PrintPageRange, true);
     }
@@ -204,6 +205,9 @@ void TF_Print_Form5::Preview(QObject *, report::Report &report)
     app::Application *application = app::Application::instance();
     auto window = std::make_unique<TF_Preview>(application ? application->window() : nullptr);
     TF_Preview::setCurrent(window.get());
+    // The preview belongs to the application's window: it prints on this
+    // form's printer all the same.
+    window->ppViewer1()->setPrinter(printer());
     window->Execute(report);
 }
 
@@ -220,14 +224,14 @@ void TF_Print_Form5::exportar_pdf(report::Report &ppRelatorio, const QString &ca
 
 void TF_Print_Form5::exportar_excel2(db::Query &Q_Registro, const QString &caminho)
 {
-    QueryTableCursor cursor(Q_Registro);
+    app::QueryTableCursor cursor(Q_Registro);
     m_xls->exportar_excel2(cursor, caminho);
 }
 
 void TF_Print_Form5::exportar_excel(db::Query &Q_Registro, const QString &caminho,
                                     int NumeroTotalColunas)
 {
-    QueryTableCursor cursor(Q_Registro);
+    app::QueryTableCursor cursor(Q_Registro);
     m_xls->exportar_excel(cursor, caminho, NumeroTotalColunas);
 }
 

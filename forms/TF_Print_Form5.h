@@ -14,8 +14,9 @@ class Query;
 }
 
 namespace korva::report {
+class PrinterSetup;
 class Report;
-}
+} // namespace korva::report
 
 namespace korva::forms {
 
@@ -87,9 +88,13 @@ public:
     // The form's spreadsheet writer (owned by the form).
     SpreadsheetExport *XLS() const { return m_xls; }
 
-    // The printer set up by B_ConfiguraClick() (owned by the form).
+    // The form's printer: the one B_ConfiguraClick() sets up, and the one
+    // every print from this form uses (printReport() with the form, or a
+    // window it owns, as parent; the preview windows of Preview()), with
+    // the page range and settings chosen there. Owned by the form.
     QPrinter *printer() const;
-    // The print dialog (printer choice and page range), created on first use.
+    // The print dialog on printer() (printer choice and page range),
+    // created on first use.
     QPrintDialog *PrintDialog1();
 
 public slots:
@@ -137,7 +142,7 @@ private:
     EnterKeyRule *m_enterRule;
     LangComponent *m_lang;
     SpreadsheetExport *m_xls;
-    std::unique_ptr<QPrinter> m_printer;
+    report::PrinterSetup *m_printerSetup;
     QPrintDialog *m_printDialog = nullptr;
 
     ClickHandler m_designVisualiza;

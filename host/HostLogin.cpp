@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <cstdio>
 #include <stdexcept>
@@ -33,6 +34,8 @@ void HostLogin::createDemoDatabase(const QString &file, int boxes)
 {
     QDir().mkpath(QFileInfo(file).absolutePath());
     hostdb::DemoCredentials credentials;
+    // The new passwords are needed only until they are in the file.
+    const auto wipe = qScopeGuard([&credentials] { credentials.wipe(); });
     credentials.setUsers(hostdb::DemoGenerator::userNames());
     credentials.setPassword(hostdb::DemoCredentials::randomPassword());
     credentials.setRolePassword(hostdb::DemoCredentials::randomPassword());

@@ -1,5 +1,6 @@
 #include "hostdb/DemoCredentials.h"
 
+#include "hostdb/PasswordSource.h"
 #include "hostdb/Schema.h"
 
 #include <QFile>
@@ -8,6 +9,12 @@
 #include <stdexcept>
 
 namespace korva::hostdb {
+
+void DemoCredentials::wipe()
+{
+    PasswordSource::wipe(m_password);
+    PasswordSource::wipe(m_rolePassword);
+}
 
 QString DemoCredentials::fileFor(const QString &databaseFile)
 {

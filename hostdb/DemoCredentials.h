@@ -19,6 +19,10 @@ public:
     QString rolePassword() const { return m_rolePassword; }
     void setRolePassword(const QString &password) { m_rolePassword = password; }
 
+    // Overwrites both passwords in memory and empties them (see
+    // PasswordSource::wipe()), once they have been used.
+    void wipe();
+
     // The credentials file of a database file.
     static QString fileFor(const QString &databaseFile);
 

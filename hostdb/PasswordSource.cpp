@@ -76,8 +76,10 @@ QString PasswordSource::fromFile(const QString &path)
             fail(QStringLiteral("the password file %1 may be read or changed by other users;"
                                 " make it private with: chmod 600 %1")
                      .arg(path));
+        // Unbuffered: the text goes straight into the array wiped below,
+        // not through a buffer of the file's that is freed unwiped.
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             fail(QStringLiteral("cannot read the password file %1").arg(path));
         QByteArray text = file.readAll();
         password = passwordOf(text);

@@ -1,9 +1,11 @@
 #include "module/DeploymentSettings.h"
 
+#include "hostdb/PasswordSource.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 
 namespace korva::module {
 
@@ -21,6 +23,38 @@ void override(QString &value, const char *variable)
         value = qEnvironmentVariable(variable);
 }
 
+// The value of key in an INI file without sections: "key=value", a ';'
+// starting a comment, the value trimmed and unquoted. Read without QSettings,
+// which keeps what it parsed in a process-wide cache, and the file's text
+// is wiped once read.
+QString iniValue(const QString &path, QLatin1String key)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return {};
+    QByteArray bytes = file.readAll();
+    QString text = QString::fromUtf8(bytes);
+    hostdb::PasswordSource::wipe(bytes);
+    QString value;
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals < 0 || line.left(equals).trimmed().compare(key, Qt::CaseInsensitive) != 0)
+            continue;
+        QStringView rest = line.mid(equals + 1).trimmed();
+        if (rest.startsWith(u'"')) {
+            const qsizetype end = rest.indexOf(u'"', 1);
+            rest = rest.mid(1, end < 0 ? -1 : end - 1);
+        } else {
+            const qsizetype comment = rest.indexOf(u';');
+            if (comment >= 0)
+                rest = rest.left(comment).trimmed();
+        }
+        value = rest.toString();
+    }
+    hostdb::PasswordSource::wipe(text);
+    return value;
+}
+
 } // namespace
 
 DeploymentSettings DeploymentSettings::load()
@@ -29,7 +63,9 @@ DeploymentSettings DeploymentSettings::load()
     if (path.isEmpty() && QCoreApplication::instance())
         path = fileNameBesideHost();
     DeploymentSettings settings = fromFile(path);
-    settings.applyEnvironment();
+    settings.m_environment = true;
+    override(settings.m_serverName, "KORVA_EXPEDICAO_SERVER");
+    override(settings.m_userName, "KORVA_EXPEDICAO_USER");
     return settings;
 }
 
@@ -38,20 +74,31 @@ DeploymentSettings DeploymentSettings::fromFile(const QString &path)
     DeploymentSettings settings;
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return settings;
-    QSettings file(path, QSettings::IniFormat);
-    settings.m_serverName = file.value(QStringLiteral("server")).toString();
-    settings.m_rolePassword = file.value(QStringLiteral("role_password")).toString();
-    settings.m_userName = file.value(QStringLiteral("user")).toString();
-    settings.m_password = file.value(QStringLiteral("password")).toString();
+    settings.m_path = path;
+    settings.m_serverName = iniValue(path, QLatin1String("server"));
+    settings.m_userName = iniValue(path, QLatin1String("user"));
     return settings;
 }
 
-void DeploymentSettings::applyEnvironment()
+QString DeploymentSettings::rolePassword() const
 {
-    override(m_serverName, "KORVA_EXPEDICAO_SERVER");
-    override(m_rolePassword, "KORVA_EXPEDICAO_ROLE_PASSWORD");
-    override(m_userName, "KORVA_EXPEDICAO_USER");
-    override(m_password, "KORVA_EXPEDICAO_PASSWORD");
+    return m_rolePassword ? *m_rolePassword
+                          : readSecret("role_password", "KORVA_EXPEDICAO_ROLE_PASSWORD");
+}
+
+QString DeploymentSettings::password() const
+{
+    return m_password ? *m_password : readSecret("password", "KORVA_EXPEDICAO_PASSWORD");
+}
+
+QString DeploymentSettings::readSecret(const char *key, const char *variable) const
+{
+    QString value;
+    if (!m_path.isEmpty())
+        value = iniValue(m_path, QLatin1String(key));
+    if (m_environment)
+        override(value, variable);
+    return value;
 }
 
 } // namespace korva::module

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace korva::module {
 
 // Settings of a deployment that are never built into the module: the
@@ -9,6 +11,11 @@ namespace korva::module {
 // KORVA_USER and, optionally, the credentials the module uses when it
 // connects by itself. Read from a configuration file, then overridden by
 // environment variables (see module/README.md). Never logged or shown.
+//
+// The two passwords are not kept by settings that were read (load(),
+// fromFile()): each call of rolePassword() or password() reads the file and
+// the environment again, so that the process holds a password only while
+// it is used. The caller wipes what it got (hostdb::PasswordSource::wipe()).
 class DeploymentSettings
 {
 public:
@@ -21,20 +28,26 @@ public:
 
     QString serverName() const { return m_serverName; }
     void setServerName(const QString &name) { m_serverName = name; }
-    QString rolePassword() const { return m_rolePassword; }
+    // Read afresh unless set with setRolePassword() (see the class comment).
+    QString rolePassword() const;
     void setRolePassword(const QString &password) { m_rolePassword = password; }
     QString userName() const { return m_userName; }
     void setUserName(const QString &name) { m_userName = name; }
-    QString password() const { return m_password; }
+    // Read afresh unless set with setPassword() (see the class comment).
+    QString password() const;
     void setPassword(const QString &password) { m_password = password; }
 
 private:
-    void applyEnvironment();
+    // The value of key in the file, overridden by the variable when the
+    // settings follow the environment.
+    QString readSecret(const char *key, const char *variable) const;
 
+    QString m_path;
+    bool m_environment = false;
     QString m_serverName;
-    QString m_rolePassword;
+    std::optional<QString> m_rolePassword;
     QString m_userName;
-    QString m_password;
+    std::optional<QString> m_password;
 };
 
 } // namespace korva::module

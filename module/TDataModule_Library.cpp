@@ -5,11 +5,13 @@
 #include "db/Query.h"
 #include "forms/LangDispatcher.h"
 #include "forms/MessageBox.h"
+#include "hostdb/PasswordSource.h"
 #include "module/Localizer.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace korva::module {
 
@@ -122,9 +124,17 @@ void TDataModule_Library::Database1AfterConnect(db::Database &sender)
 {
     db::Query query;
     query.setDatabaseName(sender.name());
-    query.setSqlText(QStringLiteral("SET ROLE KORVA_USER IDENTIFIED BY ") +
-                     m_settings.rolePassword());
-    query.execSql();
+    {
+        // The role's password is read now and wiped once the role is on.
+        QString rolePassword = m_settings.rolePassword();
+        QString statement = QStringLiteral("SET ROLE KORVA_USER IDENTIFIED BY ") + rolePassword;
+        const auto wipe = qScopeGuard([&] {
+            hostdb::PasswordSource::wipe(rolePassword);
+            hostdb::PasswordSource::wipe(statement);
+        });
+        query.setSqlText(statement);
+        query.execSql();
+    }
     query.setSqlText(QStringLiteral("BEGIN KORVA.SET_NLS_PARAMETERS; END;"));
     query.execSql();
     query.setSqlText(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"));

@@ -3,38 +3,26 @@
 #include "db/SqlText.h"
 #include "db/oracle/OracleValue.h"
 #include "db/oracle/OuterJoinPlanner.h"
+#include "db/oracle/OuterMarks.h"
+#include "db/oracle/SqliteText.h"
 #include "db/oracle/SyntaxError.h"
 
 #include <QRegularExpression>
-#include <QSet>
 #include <utility>
 
 namespace korva::db::oracle {
 
 namespace {
 
-QString quoteString(const QString &text)
+bool isJoinWord(const TokenList &t, int i)
 {
-    return QLatin1Char('\'') + QString(text).replace(u'\'', QLatin1String("''")) +
-           QLatin1Char('\'');
-}
-
-// Words SQLite reserves that Oracle lets a schema use as names.
-bool needsQuotes(const QString &word)
-{
-    static const QSet<QString> words = {
-        "ABORT",     "ACTION",       "AFTER",     "ANALYZE",   "ATTACH",   "AUTOINCREMENT",
-        "BEFORE",    "CASCADE",      "COLLATE",   "CONFLICT",  "DATABASE", "DEFERRED",
-        "DETACH",    "DO",           "EXCLUSIVE", "EXCLUDE",   "EXPLAIN",  "FAIL",
-        "FILTER",    "FOLLOWING",    "GENERATED", "GLOB",      "GROUPS",   "IF",
-        "IGNORE",    "IMMEDIATE",    "INDEXED",   "INSTEAD",   "ISNULL",   "LIMIT",
-        "MATCH",     "MATERIALIZED", "NOTHING",   "NOTNULL",   "OFFSET",   "OTHERS",
-        "PLAN",      "PRAGMA",       "PRECEDING", "QUERY",     "RAISE",    "RANGE",
-        "RECURSIVE", "REGEXP",       "REINDEX",   "RELEASE",   "RENAME",   "REPLACE",
-        "RETURNING", "ROW",          "ROWS",      "SAVEPOINT", "TEMP",     "TEMPORARY",
-        "TIES",      "TRANSACTION",  "TRIGGER",   "UNBOUNDED", "VACUUM",   "VIRTUAL",
-        "WINDOW",    "WITHOUT"};
-    return words.contains(word);
+    static const char *const joinWords[] = {"ON",   "USING", "LEFT",    "RIGHT", "INNER",
+                                            "FULL", "CROSS", "NATURAL", "JOIN"};
+    for (const char *w : joinWords) {
+        if (t.isWord(i, w))
+            return true;
+    }
+    return false;
 }
 
 QString prefixed(const char *keyword, const QString &text)
@@ -43,22 +31,6 @@ QString prefixed(const char *keyword, const QString &text)
 }
 
 } // namespace
-
-void appendSql(QString &out, const QString &piece)
-{
-    if (piece.isEmpty())
-        return;
-    if (!out.isEmpty()) {
-        const QChar last = out.back();
-        const QChar first = piece.front();
-        const bool glued = last == u'(' || last == u'.' || last == u' ' || first == u')' ||
-                           first == u',' || first == u'.' ||
-                           (first == u'(' && (last.isLetterOrNumber() || last == u'_'));
-        if (!glued)
-            out += QLatin1Char(' ');
-    }
-    out += piece;
-}
 
 QueryTranslator::QueryTranslator(const TokenList &tokens, const Catalog &catalog)
     : m_t(tokens), m_catalog(catalog)
@@ -88,7 +60,8 @@ QString QueryTranslator::tableName(int b, int e, int *next) const
 QString QueryTranslator::alias(int i) const
 {
     const Token &t = m_t.at(i);
-    return t.type == TokenType::QuotedName || needsQuotes(t.value) ? quoteName(t.value) : t.value;
+    return t.type == TokenType::QuotedName || isSqliteReserved(t.value) ? quoteName(t.value)
+                                                                        : t.value;
 }
 
 // ---------------------------------------------------------------- queries
@@ -259,45 +232,8 @@ QString QueryTranslator::fromAndWhere(int fromB, int fromE, int whereB, int wher
     bool outer = false;
     if (whereB >= 0) {
         for (const auto &[cb, ce] : m_t.conjuncts(whereB, whereE)) {
-            checkOuterMarks(cb, ce);
-            OuterJoinPlanner::Condition c;
+            OuterJoinPlanner::Condition c = OuterMarks::condition(m_t, cb, ce, sources, m_catalog);
             c.sql = expression(cb, ce);
-            bool unqualifiedMark = false;
-            for (int i = cb; i < ce; ++i) {
-                if (m_t.isSymbol(i, "(") && m_t.startsQuery(i + 1)) {
-                    i = m_t.closing(i);
-                    continue;
-                }
-                if (!m_t.isNameStart(i))
-                    continue;
-                const TokenList::NameChain chain = m_t.nameChain(i, ce);
-                const bool marked = chain.end < ce && m_t.isType(chain.end, TokenType::OuterMark);
-                if (chain.parts.size() >= 2 && !m_t.isSymbol(chain.end, "(") &&
-                    !isRoutine(chain.dotted())) {
-                    const QString qualifier = chain.parts[chain.parts.size() - 2];
-                    if (marked) {
-                        if (!c.optional.isEmpty() && c.optional != qualifier)
-                            throwSyntaxError(QStringLiteral("ORA-01468: a predicate may "
-                                                            "reference only one outer-joined "
-                                                            "table"));
-                        c.optional = qualifier;
-                    } else if (!c.refers.contains(qualifier)) {
-                        c.refers << qualifier;
-                    }
-                } else if (marked) {
-                    unqualifiedMark = true;
-                }
-                i = chain.end - 1;
-            }
-            if (unqualifiedMark && c.optional.isEmpty() && sources.size() == 2 &&
-                c.refers.size() == 1) {
-                // "COL(+) = B.COL" between two sources: the unnamed side is the other one.
-                for (const auto &s : sources) {
-                    if (s.name.compare(c.refers.front(), Qt::CaseInsensitive) != 0)
-                        c.optional = s.name;
-                }
-            }
-            c.refers.removeAll(c.optional);
             outer = outer || !c.optional.isEmpty();
             conditions.push_back(c);
         }
@@ -338,114 +274,6 @@ bool QueryTranslator::groupsOverComputedDerivedTable(int fromB, int fromE) const
             return true;
         if (m_t.isType(i, TokenType::Symbol) && !m_t.isSymbol(i, ",") && !m_t.isSymbol(i, ".") &&
             !m_t.isSymbol(i, "*"))
-            return true;
-    }
-    return false;
-}
-
-// A column, a parameter or a literal: cheap to evaluate more than once.
-bool QueryTranslator::isPlainOperand(int b, int e) const
-{
-    if (b >= e)
-        return false;
-    for (int i = b; i < e; ++i) {
-        const Token &t = m_t.at(i);
-        const bool plain = t.type == TokenType::Parameter || t.type == TokenType::Number ||
-                           t.type == TokenType::String || t.type == TokenType::Word ||
-                           t.type == TokenType::QuotedName || m_t.isSymbol(i, ".");
-        if (!plain)
-            return false;
-    }
-    if (m_t.at(b).type == TokenType::Word || m_t.at(b).type == TokenType::QuotedName) {
-        const TokenList::NameChain chain = m_t.nameChain(b, e);
-        return chain.end == e && !chain.star && !isRoutine(chain.dotted());
-    }
-    return e == b + 1;
-}
-
-// A call of a function whose body is one expression, written in place of the
-// call (so SQLite evaluates it without running a statement per call) when
-// every argument is a plain operand, which the body may read several times.
-// Empty when the call stays a call.
-QString QueryTranslator::inlinedCall(const QString &dotted, int argsB, int argsE)
-{
-    if (!m_catalog.inlineBody || !isRoutine(dotted))
-        return QString();
-    const std::optional<Catalog::InlineBody> body = m_catalog.inlineBody(dotted);
-    if (!body)
-        return QString();
-    const auto args =
-        argsB < argsE ? m_t.split(argsB, argsE, ",") : std::vector<std::pair<int, int>>();
-    if (int(args.size()) != body->routineParams.size())
-        return QString();
-    for (const auto &[ab, ae] : args) {
-        if (!isPlainOperand(ab, ae))
-            return QString();
-    }
-    QStringList argSql;
-    for (const auto &[ab, ae] : args)
-        argSql << QLatin1Char('(') + expression(ab, ae) + QLatin1Char(')');
-
-    // Each ?N of the body (outside its literals) becomes its argument.
-    const QString &sql = body->sql;
-    QString out = QStringLiteral("(");
-    qsizetype i = 0;
-    while (i < sql.size()) {
-        const QChar c = sql[i];
-        if (c == u'\'' || c == u'"') {
-            qsizetype end = i + 1; // the closing quote; a doubled quote stays inside
-            while (end < sql.size() &&
-                   (sql[end] != c || (end + 1 < sql.size() && sql[end + 1] == c)))
-                end += sql[end] == c ? 2 : 1;
-            out += sql.mid(i, end + 1 - i);
-            i = end + 1;
-            continue;
-        }
-        if (c == u'?') {
-            qsizetype end = i + 1;
-            while (end < sql.size() && sql[end].isDigit())
-                ++end;
-            const int number = sql.mid(i + 1, end - i - 1).toInt();
-            const int param =
-                number >= 1 && number <= body->bodyParams.size()
-                    ? int(body->routineParams.indexOf(body->bodyParams.at(number - 1)))
-                    : -1;
-            if (param < 0)
-                return QString();
-            out += argSql.at(param);
-            i = end;
-            continue;
-        }
-        out += c;
-        ++i;
-    }
-    return out + QLatin1Char(')');
-}
-
-// A condition holding (+) may not combine it with OR or IN.
-void QueryTranslator::checkOuterMarks(int b, int e) const
-{
-    bool marked = false;
-    bool orIn = false;
-    for (int i = b; i < e; ++i) {
-        if (m_t.isSymbol(i, "(") && m_t.startsQuery(i + 1))
-            i = m_t.closing(i);
-        else if (m_t.isType(i, TokenType::OuterMark))
-            marked = true;
-        else if (m_t.isWord(i, "OR") || m_t.isWord(i, "IN"))
-            orIn = true;
-    }
-    if (marked && orIn)
-        throwSyntaxError(QStringLiteral(
-            "ORA-01719: outer join operator (+) not allowed in operand of OR or IN"));
-}
-
-static bool isJoinWord(const TokenList &t, int i)
-{
-    static const char *const joinWords[] = {"ON",   "USING", "LEFT",    "RIGHT", "INNER",
-                                            "FULL", "CROSS", "NATURAL", "JOIN"};
-    for (const char *w : joinWords) {
-        if (t.isWord(i, w))
             return true;
     }
     return false;
@@ -653,7 +481,7 @@ QString QueryTranslator::plain(int b, int e)
                 appendSql(out, t.value);
             break;
         case TokenType::String:
-            appendSql(out, t.value.isEmpty() ? QStringLiteral("NULL") : quoteString(t.value));
+            appendSql(out, t.value.isEmpty() ? QStringLiteral("NULL") : sqlStringLiteral(t.value));
             break;
         case TokenType::Number:
             appendSql(out, t.value);
@@ -740,7 +568,7 @@ QString QueryTranslator::name(int i, int e, int *next)
         const int close = m_t.closing(chain.end);
         *next = close + 1;
         if (chain.parts.size() >= 2) {
-            const QString inlined = inlinedCall(dotted, chain.end + 1, close);
+            const QString inlined = m_inliner.call(dotted, chain.end + 1, close);
             if (!inlined.isEmpty())
                 return inlined;
         }
@@ -759,8 +587,8 @@ QString QueryTranslator::name(int i, int e, int *next)
     QStringList parts;
     const int first = chain.parts.size() >= 3 ? int(chain.parts.size()) - 2 : 0;
     for (int k = first; k < chain.parts.size(); ++k)
-        parts << (chain.quoted[k] || needsQuotes(chain.parts[k]) ? quoteName(chain.parts[k])
-                                                                 : chain.parts[k]);
+        parts << (chain.quoted[k] || isSqliteReserved(chain.parts[k]) ? quoteName(chain.parts[k])
+                                                                      : chain.parts[k]);
     return parts.join(QLatin1Char('.')) + (chain.star ? QStringLiteral(".*") : QString());
 }
 

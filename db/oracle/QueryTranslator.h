@@ -2,6 +2,8 @@
 
 #include "db/oracle/DateTextConversion.h"
 #include "db/oracle/Rewriter.h"
+#include "db/oracle/RoutineInliner.h"
+#include "db/oracle/SqliteText.h"
 #include "db/oracle/TokenList.h"
 
 #include <QHash>
@@ -33,7 +35,6 @@ private:
     QString simpleSelect(int b, int e);
     // keepDual: a FROM of DUAL alone is kept (the select list has "*").
     QString fromAndWhere(int fromB, int fromE, int whereB, int whereE, bool keepDual);
-    void checkOuterMarks(int b, int e) const;
 
     // Sets whether (+) may appear, for the lifetime of the object.
     class MarksAllowed
@@ -66,19 +67,15 @@ private:
     QString alias(int i) const;
     QString dateLiteral(int i) const;
     bool groupsOverComputedDerivedTable(int fromB, int fromE) const;
-    bool isPlainOperand(int b, int e) const;
-    QString inlinedCall(const QString &dotted, int argsB, int argsE);
 
     const TokenList &m_t;
     const Catalog &m_catalog;
     DateTextConversion m_dates{m_t, m_catalog, *this};
+    RoutineInliner m_inliner{m_t, m_catalog, *this};
     QStringList m_params;
     bool m_keepNextDerivedTable = false; // see groupsOverComputedDerivedTable
     QHash<QString, int> m_paramIndex;    // name -> number of its ?N
     bool m_marksAllowed = false;         // translating the WHERE of an old-style join
 };
-
-// Appends a piece of SQL text with the blank that separates it from the text so far.
-void appendSql(QString &out, const QString &piece);
 
 } // namespace korva::db::oracle

@@ -3,6 +3,7 @@
 #include "report/PdfOutput.h"
 #include "report/Report.h"
 #include "report/widgets/PrinterOutput.h"
+#include "report/widgets/PrinterSetup.h"
 
 #include <stdexcept>
 
@@ -20,7 +21,8 @@ bool printReport(Report &report, QWidget *parent)
         return report.print(output);
     }
     case ReportDevice::Printer: {
-        PrinterOutput output(parent);
+        PrinterSetup *setup = PrinterSetup::find(parent);
+        PrinterOutput output(parent, setup ? &setup->printer() : nullptr);
         output.setShowDialog(report.showPrintDialog());
         return report.print(output);
     }

@@ -6,8 +6,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
-#include <algorithm>
-
 namespace korva::report {
 
 PrinterOutput::PrinterOutput(QWidget *dialogParent, QPrinter *printer)
@@ -20,20 +18,30 @@ PrinterOutput::~PrinterOutput() = default;
 
 void PrinterOutput::setPageRange(int fromPage, int toPage)
 {
+    m_explicitRange = true;
     m_fromPage = fromPage;
     m_toPage = toPage;
+}
+
+bool PrinterOutput::prepare()
+{
+    if (!m_showDialog)
+        return true;
+    QPrintDialog dialog(m_printer, m_dialogParent.data());
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    if (m_pageCount > 0)
+        dialog.setMinMax(1, m_pageCount);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    m_explicitRange = false; // the dialog's range, now on the printer
+    return true;
 }
 
 bool PrinterOutput::write(const ReportDocument &document)
 {
     int from = m_fromPage;
     int to = m_toPage;
-    if (m_showDialog) {
-        QPrintDialog dialog(m_printer, m_dialogParent.data());
-        dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-        dialog.setMinMax(1, std::max(1, document.pageCount()));
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
+    if (!m_explicitRange) {
         from = 0;
         to = 0;
         if (m_printer->printRange() == QPrinter::PageRange) {

@@ -4,6 +4,7 @@
 #include "report/ReportGenerator.h"
 #include "report/ReportPainter.h"
 #include "report/widgets/PrinterOutput.h"
+#include "report/widgets/PrinterSetup.h"
 
 #include <QPainter>
 #include <QScrollBar>
@@ -192,11 +193,18 @@ void ReportViewer::updateStatus()
 
 bool ReportViewer::print()
 {
+    if (!m_document || (m_document->isComplete() && pageCount() == 0))
+        return false;
+    PrinterSetup *setup = m_printer ? nullptr : PrinterSetup::find(this);
+    PrinterOutput output(this, m_printer ? m_printer : setup ? &setup->printer() : nullptr);
+    if (m_document->isComplete())
+        output.setPageCount(pageCount());
+    if (!output.prepare())
+        return false;
     if (m_generator)
         m_generator->generateAll();
-    if (!m_document || pageCount() == 0)
+    if (pageCount() == 0)
         return false;
-    PrinterOutput output(this);
     return output.write(*m_document);
 }
 

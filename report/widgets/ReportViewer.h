@@ -6,6 +6,8 @@
 #include <QAbstractScrollArea>
 #include <QPointer>
 
+class QPrinter;
+
 namespace korva::report {
 
 class ReportDocument;
@@ -78,9 +80,16 @@ public:
     int clientHeight() const;
     int clientWidth() const;
 
-    // Completes generation, shows the print dialog (with page range) and
-    // prints; false when cancelled or nothing to print.
+    // Shows the print dialog (with page range) first, then completes
+    // generation and prints; false when cancelled or nothing to print. The
+    // printer is the one of setPrinter(), else that of the viewer's window
+    // (PrinterSetup::find()), else a default printer.
     bool print();
+
+    // The printer print() uses (not owned; must outlive the viewer, or be
+    // reset to nullptr first). nullptr: the window's.
+    void setPrinter(QPrinter *printer) { m_printer = printer; }
+    QPrinter *printer() const { return m_printer; }
 
     // "Página 3 de 7", or while generating "Página 3 (gerando: 12 páginas)".
     QString statusText() const { return m_statusText; }
@@ -108,6 +117,7 @@ private:
     int m_zoomPercentage = 100;
     int m_pageMargin = 30;
     QString m_statusText;
+    QPrinter *m_printer = nullptr;
 };
 
 } // namespace korva::report

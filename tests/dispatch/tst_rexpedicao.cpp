@@ -11,6 +11,7 @@
 #include "db/Session.h"
 #include "dispatch/ExpedicaoConsultas.h"
 #include "dispatch/ExpedicaoPesquisas.h"
+#include "dispatch/ExpedicaoRun.h"
 #include "dispatch/RadioGroup.h"
 #include "dispatch/TF_RExpedicao.h"
 #include "dispatch/TF_RExpedicaoLinhas.h"
@@ -648,8 +649,8 @@ void TestRExpedicao::runButtonsReachTheRun()
     auto form = openForm();
     form->B_Visualiza()->click();
     form->B_Imprime()->click();
-    QCOMPARE(m_seen->messages.size(), 2);
-    QVERIFY(m_seen->messages.first().contains(QStringLiteral("ainda não está disponível")));
+    // Load list 0 matches nothing: both runs end with the empty-result message.
+    QCOMPARE(m_seen->messages, QStringList(2, ExpedicaoRun::mensagemSemDados()));
     QCOMPARE(m_seen->errors, QStringList());
 }
 

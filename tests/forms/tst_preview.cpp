@@ -9,6 +9,7 @@
 #include "report/ReportGenerator.h"
 #include "report/widgets/ReportViewer.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
@@ -98,6 +99,8 @@ void TstPreview::opensOnPageOneAtPageWidth()
     inPreview(preview, list, [&] {
         QCOMPARE(preview.windowTitle(), QStringLiteral("Visualização"));
         QVERIFY(preview.isMaximized());
+        // Modal: the windows behind it take no input while it is open.
+        QCOMPARE(QApplication::activeModalWidget(), &preview);
         QVERIFY(preview.NumEdit1()->hasFocus());
         QCOMPARE(preview.NumEdit1()->value(), 1.0);
         QCOMPARE(preview.ComboBox1()->currentText(), QStringLiteral("Largura da Página"));

@@ -1,7 +1,9 @@
 // The report form base as a report form and its user meet it: the tool bar
 // and its translations, the guard around the preview and print handlers, the
-// preview window service and the PDF export.
+// preview window service, the printer chosen with B_ConfiguraClick and the
+// PDF export.
 #include "ListReport.h"
+#include "ModalWatcher.h"
 
 #include "app/Abort.h"
 #include "app/Application.h"
@@ -11,13 +13,21 @@
 #include "forms/TF_Preview.h"
 #include "forms/TF_Print_Form5.h"
 #include "forms/TNumEdit.h"
+#include "report/PdfOutput.h"
 #include "report/ReportDocument.h"
 #include "report/ReportGenerator.h"
+#include "report/widgets/PrintReport.h"
 #include "report/widgets/ReportViewer.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -104,6 +114,40 @@ protected:
     }
 };
 
+// The text of pages first..last (0: all) of a PDF file, as pdftotext lays
+// it out; empty when the file cannot be read.
+QString pdfText(const QString &fileName, int first = 0, int last = 0)
+{
+    QStringList arguments{QStringLiteral("-layout")};
+    if (first > 0)
+        arguments << QStringLiteral("-f") << QString::number(first) << QStringLiteral("-l")
+                  << QString::number(last);
+    arguments << fileName << QStringLiteral("-");
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// What a user does in the print dialog: print to this file, pages
+// from..to, then "Print". False when the dialog lacks one of these fields.
+bool printToFile(QPrintDialog *dialog, const QString &fileName, int from, int to)
+{
+    auto *file = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+    auto *pages = dialog->findChild<QRadioButton *>(QStringLiteral("printRange"));
+    auto *fromBox = dialog->findChild<QSpinBox *>(QStringLiteral("from"));
+    auto *toBox = dialog->findChild<QSpinBox *>(QStringLiteral("to"));
+    if (!file || !pages || !fromBox || !toBox)
+        return false;
+    file->setText(fileName);
+    pages->setChecked(true);
+    toBox->setValue(to);
+    fromBox->setValue(from);
+    dialog->accept();
+    return true;
+}
+
 struct Shown
 {
     QString text;
@@ -141,6 +185,10 @@ private slots:
     void aClickQueuedWhileTheFormIsCreatedRuns();
     void aFailingCreationReachesTheExceptionHandler();
     void previewShowsTheReportAndReleasesTheWindow();
+    void theConfiguredPrinterIsUsed_data();
+    void theConfiguredPrinterIsUsed();
+    void cancellingThePrintDialogGeneratesNothing_data();
+    void cancellingThePrintDialogGeneratesNothing();
     void pdfExport_data();
     void pdfExport();
     void pdfExportFailureShowsNoSuccess();
@@ -351,6 +399,101 @@ void TstPrintForm::previewShowsTheReportAndReleasesTheWindow()
     QVERIFY(modalAndVisible);
     QVERIFY(shown.isNull()); // released when the window closed
     QVERIFY(TF_Preview::current() == nullptr);
+}
+
+void TstPrintForm::theConfiguredPrinterIsUsed_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("print without a dialog") << "no dialog";
+    QTest::newRow("print with the dialog") << "dialog";
+    QTest::newRow("print from a viewer on the form") << "viewer";
+}
+
+void TstPrintForm::theConfiguredPrinterIsUsed()
+{
+    QFETCH(QString, how);
+
+    QTemporaryDir dir;
+    const QString chosen = dir.filePath(QStringLiteral("escolhida.pdf"));
+    const QString whole = dir.filePath(QStringLiteral("inteira.pdf"));
+    {
+        ListReport reference;
+        report::PdfOutput::writePdf(*reference.report.generate(), whole);
+    }
+    ListReport list;
+    ReportForm form;
+    bool configured = false;
+    QString offered; // the file the print dialog offers when printing
+    ModalWatcher watcher([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QPrintDialog *>(modal);
+        if (!dialog)
+            return;
+        if (dialog->objectName() == QLatin1String("PrintDialog1")) {
+            configured = printToFile(dialog, chosen, 2, 3);
+        } else {
+            offered = dialog->printer()->outputFileName();
+            dialog->accept();
+        }
+    });
+    form.B_ConfiguraClick();
+    QVERIFY(configured);
+    QVERIFY(!QFile::exists(chosen)); // setting up prints nothing
+
+    bool printed = false;
+    if (how == QLatin1String("viewer")) {
+        report::ReportGenerator generator(list.layout, list.cursor);
+        report::ReportViewer viewer(form.clientArea());
+        viewer.setGenerator(&generator);
+        printed = viewer.print();
+    } else {
+        form.during = [&](QObject *) {
+            list.report.setDeviceType(report::ReportDevice::Printer);
+            list.report.setShowPrintDialog(how == QLatin1String("dialog"));
+            printed = report::printReport(list.report, form.filter);
+        };
+        form.B_Imprime()->click();
+    }
+
+    QVERIFY(printed);
+    QVERIFY(m_errors.isEmpty());
+    QCOMPARE(offered, how == QLatin1String("no dialog") ? QString() : chosen);
+    // Exactly pages 2 and 3 of the report, in the file chosen.
+    const QString text = pdfText(chosen);
+    QVERIFY(!text.isEmpty());
+    QCOMPARE(text, pdfText(whole, 2, 3));
+}
+
+void TstPrintForm::cancellingThePrintDialogGeneratesNothing_data()
+{
+    QTest::addColumn<bool>("viewer");
+    QTest::newRow("print of the form") << false;
+    QTest::newRow("print of a viewer") << true;
+}
+
+void TstPrintForm::cancellingThePrintDialogGeneratesNothing()
+{
+    QFETCH(bool, viewer);
+
+    ListReport list;
+    ReportForm form;
+    ModalWatcher watcher; // closes the print dialog: the user cancels
+    bool printed = true;
+    if (viewer) {
+        report::ReportGenerator generator(list.layout, list.cursor);
+        report::ReportViewer view(form.clientArea());
+        view.setGenerator(&generator);
+        generator.generateUpTo(1);
+        printed = view.print();
+        QCOMPARE(generator.document()->pageCount(), 1); // no page generated past the first
+        QVERIFY(!generator.document()->isComplete());
+    } else {
+        list.report.setDeviceType(report::ReportDevice::Printer);
+        printed = report::printReport(list.report, &form);
+        QCOMPARE(list.cursor.rewinds(), 0); // not a row read
+    }
+    QVERIFY(!printed);
+    QCOMPARE(watcher.seen().size(), 1);
+    QVERIFY(m_errors.isEmpty());
 }
 
 void TstPrintForm::pdfExport_data()

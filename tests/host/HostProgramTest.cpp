@@ -1,11 +1,15 @@
 // korva-host started as a user starts it, under a virtual display: the demo
 // database is created on first use, the main window appears, the report
-// form opens and closes, and the program ends cleanly.
+// form opens and closes, and the program ends cleanly. Once logged in, it
+// holds no password.
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -178,6 +182,138 @@ TEST_F(HostProgramTest, WrongProvokeErrorKindIsRefused)
     EXPECT_EQ(wrong.exitCode, 2);
     EXPECT_TRUE(wrong.err.contains(QStringLiteral("--provoke-error takes sql or ctb")))
         << wrong.err.toStdString();
+}
+
+// The places in a running process's memory where one of the texts occurs,
+// in UTF-8 or UTF-16 (Qt's strings), as "text: region" lines. Throws
+// std::runtime_error when the memory cannot be read.
+QStringList findInMemory(qint64 pid, const QStringList &texts)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    QFile memory(QStringLiteral("/proc/%1/mem").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly) ||
+        !memory.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw std::runtime_error("the process's memory cannot be read");
+    QList<QPair<QString, QByteArray>> needles;
+    for (const QString &text : texts) {
+        needles.append({text, text.toUtf8()});
+        needles.append(
+            {text, QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2)});
+    }
+    constexpr qint64 kChunk = 1 << 20;
+    constexpr qint64 kOverlap = 256;
+    QStringList found;
+    bool readAny = false;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 2 || !fields[1].startsWith('r'))
+            continue;
+        const QList<QByteArray> range = fields[0].split('-');
+        const qint64 start = range.value(0).toLongLong(nullptr, 16);
+        const qint64 end = range.value(1).toLongLong(nullptr, 16);
+        const QString region = QString::fromUtf8(fields.value(5, fields[0]));
+        for (qint64 at = start; at < end; at += kChunk) {
+            if (!memory.seek(at))
+                break;
+            const QByteArray data = memory.read(std::min(kChunk + kOverlap, end - at));
+            if (data.isEmpty())
+                break;
+            readAny = true;
+            for (const auto &[text, bytes] : needles) {
+                if (data.contains(bytes))
+                    found << text + QStringLiteral(": ") + region;
+            }
+        }
+    }
+    if (!readAny)
+        throw std::runtime_error("the process's memory cannot be read");
+    found.removeDuplicates();
+    return found;
+}
+
+QString credential(const QString &credentialsFile, const QString &key)
+{
+    QFile file(credentialsFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QRegularExpression line(QStringLiteral("^%1=(.*)$").arg(key),
+                                  QRegularExpression::MultilineOption);
+    return line.match(QString::fromUtf8(file.readAll())).captured(1).trimmed();
+}
+
+// Logged in, with the module attached and a deployment file naming the
+// role's password beside it: core dumps are off and neither the user's
+// password nor a role password is anywhere in the process's memory.
+TEST_F(HostProgramTest, HoldsNoPasswordOnceLoggedIn)
+{
+    const QString database = s_home->filePath(QStringLiteral("senhas.db"));
+    {
+        // A database of its own, created by korva-host as on first use.
+        QProcess first;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), s_home->filePath(QStringLiteral("senhas")));
+        first.setProcessEnvironment(env);
+        first.start(QStringLiteral(KORVA_HOST),
+                    {QStringLiteral("--demo-boxes"), QStringLiteral("30"),
+                     QStringLiteral("--quit-after-ms"), QStringLiteral("0")});
+        ASSERT_TRUE(first.waitForFinished(90000));
+        ASSERT_EQ(first.exitCode(), 0) << first.readAllStandardError().toStdString();
+        QFile::rename(s_home->filePath(QStringLiteral("senhas/korva/korva-host/demo.db")),
+                      database);
+        QFile::rename(
+            s_home->filePath(QStringLiteral("senhas/korva/korva-host/demo.db.credentials")),
+            database + QStringLiteral(".credentials"));
+    }
+    const QString credentials = database + QStringLiteral(".credentials");
+    const QString password = credential(credentials, QStringLiteral("password"));
+    const QString rolePassword = credential(credentials, QStringLiteral("role_password"));
+    ASSERT_FALSE(password.isEmpty());
+    ASSERT_FALSE(rolePassword.isEmpty());
+    const QString deployedRolePassword = QStringLiteral("PAPELIMPLANTADO731");
+    const QString conf = s_home->filePath(QStringLiteral("korva-expedicao.conf"));
+    {
+        QFile file(conf);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("server=" + database.toUtf8() +
+                   "\nrole_password=" + deployedRolePassword.toUtf8() + "\n");
+    }
+
+    QProcess host;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("KORVA_EXPEDICAO_CONF"), conf);
+    env.remove(QStringLiteral("KORVA_EXPEDICAO_ROLE_PASSWORD"));
+    host.setProcessEnvironment(env);
+    host.start(QStringLiteral(KORVA_HOST),
+               {QStringLiteral("--db"), database, QStringLiteral("--user"), QStringLiteral("DEMO"),
+                QStringLiteral("--password-file"), credentials, QStringLiteral("--open-report"),
+                QStringLiteral("nonmodal"), QStringLiteral("--quit-after-ms"),
+                QStringLiteral("120000")});
+    QByteArray out;
+    while (!out.contains("module attached") && host.waitForReadyRead(90000))
+        out += host.readAllStandardOutput();
+    ASSERT_TRUE(out.contains("module attached")) << host.readAllStandardError().toStdString();
+
+    QFile limits(QStringLiteral("/proc/%1/limits").arg(host.processId()));
+    ASSERT_TRUE(limits.open(QIODevice::ReadOnly));
+    const QString coreLimit =
+        QString::fromUtf8(limits.readAll()).split(QLatin1Char('\n')).filter("core").value(0);
+    EXPECT_TRUE(coreLimit.simplified().startsWith(QStringLiteral("Max core file size 0 0")))
+        << coreLimit.toStdString();
+
+    QStringList found;
+    QString unreadable;
+    try {
+        found = findInMemory(host.processId(), {password, rolePassword, deployedRolePassword});
+    } catch (const std::exception &error) {
+        unreadable = QString::fromUtf8(error.what());
+    }
+    host.kill();
+    host.waitForFinished(30000);
+    if (!unreadable.isEmpty())
+        GTEST_SKIP() << unreadable.toStdString() << " (needs the right to trace the process)";
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(HostProgramTest, HelpDescribesTheOptions)

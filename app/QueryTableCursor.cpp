@@ -1,8 +1,8 @@
-#include "forms/QueryTableCursor.h"
+#include "app/QueryTableCursor.h"
 
 #include "db/Query.h"
 
-namespace korva::forms {
+namespace korva::app {
 
 QueryTableCursor::QueryTableCursor(db::Query &query) : m_cursor(query) {}
 
@@ -72,4 +72,4 @@ int QueryTableCursor::rowCount() const
     return m_cursor.query().recordCount();
 }
 
-} // namespace korva::forms
+} // namespace korva::app

@@ -3,7 +3,7 @@
 #include "app/QueryCursor.h"
 #include "report/TableCursor.h"
 
-namespace korva::forms {
+namespace korva::app {
 
 // An open query as the spreadsheet writer reads it: floats as Float,
 // integers as Integer32, dates as DateTime, texts and bytes as Other with the
@@ -28,7 +28,7 @@ public:
     int rowCount() const override; // fetches every row of the query
 
 private:
-    app::QueryCursor m_cursor;
+    QueryCursor m_cursor;
 };
 
-} // namespace korva::forms
+} // namespace korva::app

@@ -1,0 +1,526 @@
+#include "db/SessionPrivate.h"
+
+#include "db/Catalog.h"
+#include "db/DateInference.h"
+#include "db/DbError.h"
+#include "db/ErrorText.h"
+#include "db/ResultColumns.h"
+#include "db/Routines.h"
+#include "db/SqlText.h"
+#include "db/Statement.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
+#include <algorithm>
+#include <sqlite3.h>
+
+#ifdef KORVA_DB_HAVE_ORACLE
+#include "db/oracle/Functions.h"
+#endif
+
+namespace korva::db {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+
+SessionPrivate *sessionOf(sqlite3_context *context)
+{
+    return static_cast<SessionPrivate *>(sqlite3_user_data(context));
+}
+
+void userFunction(sqlite3_context *context, int, sqlite3_value **)
+{
+    setSqliteResult(context, sessionOf(context)->user);
+}
+
+void sessionValueFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    const QString name = variantFromSqliteValue(argv[0]).toString().toUpper();
+    setSqliteResult(context, sessionOf(context)->values.value(name));
+}
+
+void setSessionValueFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    const QString name = variantFromSqliteValue(argv[0]).toString().toUpper();
+    const QVariant value = variantFromSqliteValue(argv[1]);
+    sessionOf(context)->values.insert(name, value);
+    setSqliteResult(context, value);
+}
+
+// CREATE GLOBAL TEMPORARY TABLE text as SQLite's CREATE TEMP TABLE, and its name.
+QString tempTableSql(const QString &sql)
+{
+    static const QRegularExpression head(
+        QStringLiteral("^\\s*CREATE\\s+(GLOBAL\\s+)?(TEMPORARY\\s+|TEMP\\s+)?TABLE\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression tail(
+        QStringLiteral("\\bON\\s+COMMIT\\s+(PRESERVE|DELETE)\\s+ROWS\\s*;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString result = sql;
+    result.replace(head, QStringLiteral("CREATE TEMP TABLE"));
+    result.remove(tail);
+    return result;
+}
+
+// The table a CREATE TABLE or DROP TABLE text names (lower case), or empty.
+QString tableNameOf(const QString &sql)
+{
+    const QList<SqlToken> tokens = tokenizeSql(sql);
+    int i = 0;
+    while (i < tokens.size() && i < 4 && !tokens.at(i).isWord(sql, "TABLE"))
+        ++i;
+    if (i >= tokens.size() || !tokens.at(i).isWord(sql, "TABLE"))
+        return QString();
+    ++i;
+    if (i < tokens.size() && tokens.at(i).isWord(sql, "IF")) {
+        ++i;
+        if (i < tokens.size() && tokens.at(i).isWord(sql, "NOT"))
+            ++i;
+        ++i; // EXISTS
+    }
+    if (i >= tokens.size())
+        return QString();
+    QString name = tokens.at(i).text(sql).toString();
+    if (tokens.at(i).kind == SqlToken::Kind::QuotedName)
+        name = name.mid(1, name.size() - 2);
+    if (i + 2 < tokens.size() && tokens.at(i + 1).isSymbol(sql, '.'))
+        name = tokens.at(i + 2).text(sql).toString(); // "temp.x"
+    return name.toLower();
+}
+
+// The catalog tables, out of reach of the statements users write.
+bool isCatalogTable(const char *name)
+{
+    return name && sqlite3_strnicmp(name, "korva_catalog_", 14) == 0;
+}
+
+bool isSchemaTable(const char *name)
+{
+    if (!name)
+        return false;
+    for (const char *table :
+         {"sqlite_master", "sqlite_schema", "sqlite_temp_master", "sqlite_temp_schema"}) {
+        if (sqlite3_stricmp(name, table) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Authorizer of every statement prepared on a session: the layer's own
+// statements may do anything; a user's statement may neither touch a
+// catalog table nor read the engine's schema, change settings or attach
+// files. (The engine refuses writes to its schema table by itself.)
+int authorize(void *data, int action, const char *arg1, const char *arg2, const char *,
+              const char *view)
+{
+    const SessionPrivate *session = static_cast<SessionPrivate *>(data);
+    if (session->internalDepth > 0)
+        return SQLITE_OK;
+    switch (action) {
+    case SQLITE_PRAGMA:
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH:
+        return SQLITE_DENY;
+    case SQLITE_READ:
+        // The engine itself reads its schema table while it prepares DDL;
+        // a statement or view that names it is the user's own reading.
+        if (isSchemaTable(arg1) && (session->textNamesSchema || view))
+            return SQLITE_DENY;
+        break;
+    default:
+        break;
+    }
+    return isCatalogTable(arg1) || isCatalogTable(arg2) ? SQLITE_DENY : SQLITE_OK;
+}
+
+// Refuses a commit into a file that was deleted or replaced since it was
+// opened: the data would go to a file nobody can open again.
+int commitHook(void *data)
+{
+    int moved = 0;
+    sqlite3 *db = static_cast<SessionPrivate *>(data)->db;
+    return sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved
+               ? 1
+               : 0;
+}
+
+QString quotedName(const QString &name)
+{
+    return QLatin1Char('"') + QString(name).replace(u'"', QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+[[noreturn]] void notADatabase(const QString &file)
+{
+    throw DbError(SQLITE_NOTADB, QStringLiteral("ORA-01122: database file failed verification check"
+                                                " (%1 is not a database file)")
+                                     .arg(file));
+}
+
+} // namespace
+
+InternalStatements::InternalStatements(SessionPrivate &session) : m_session(session)
+{
+    ++m_session.internalDepth;
+}
+
+InternalStatements::~InternalStatements()
+{
+    --m_session.internalDepth;
+}
+
+Params paramsFromMap(const QVariantMap &map)
+{
+    Params params;
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        QString name = it.key();
+        if (name.startsWith(QLatin1Char(':')))
+            name.remove(0, 1);
+        params.insert(name.toUpper(), it.value());
+    }
+    return params;
+}
+
+SessionPrivate::SessionPrivate(Session *session) : q(session)
+{
+    handle.session = session;
+}
+
+SessionPrivate::~SessionPrivate()
+{
+    const std::vector<PendingRows *> reading = std::move(pending);
+    for (PendingRows *rows : reading)
+        rows->sessionClosing();
+    routines.reset();
+    catalog.reset();
+    if (db) {
+        if (!sqlite3_get_autocommit(db))
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(db);
+    }
+}
+
+void SessionPrivate::fail(int resultCode) const
+{
+    const QString engine =
+        db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(resultCode));
+    const int code = db ? sqlite3_extended_errcode(db) : resultCode;
+    if (code == SQLITE_CONSTRAINT_COMMITHOOK || resultCode == SQLITE_CONSTRAINT_COMMITHOOK)
+        throw DbError(SQLITE_CONSTRAINT_COMMITHOOK,
+                      QStringLiteral("ORA-01116: error in opening database file %1 (it was deleted"
+                                     " or replaced while open); the transaction was rolled back")
+                          .arg(file));
+    throw DbError(code == SQLITE_OK ? resultCode : code, oracleErrorText(engine));
+}
+
+void SessionPrivate::execRaw(const char *sql)
+{
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        fail(rc);
+}
+
+void SessionPrivate::open(const QString &fileName, bool create)
+{
+    file = fileName;
+    const QFileInfo info(fileName);
+    const bool exists = info.exists();
+    if (!create && !exists)
+        throw DbError(SQLITE_CANTOPEN,
+                      QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier"
+                                     " specified (no database file %1)")
+                          .arg(fileName));
+    // An empty file would pass for an empty database and be written to.
+    if (exists && (!info.isFile() || (!create && info.size() == 0)))
+        notADatabase(fileName);
+    const bool fresh = !exists || info.size() == 0;
+    readOnly = !fresh && !(info.isWritable() && QFileInfo(info.absolutePath()).isWritable());
+    const QByteArray path = fileName.toUtf8();
+    openConnection(path, readOnly ? SQLITE_OPEN_READONLY
+                                  : SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0));
+    // Reading the schema tells a database from any other file without
+    // writing to it.
+    const char *probe = "SELECT count(*) FROM main.sqlite_master";
+    int rc = sqlite3_exec(db, probe, nullptr, nullptr, nullptr);
+    if (readOnly && (rc & 0xff) == SQLITE_CANTOPEN) {
+        // A WAL database whose shared-memory file cannot be created in a
+        // read-only folder: read the file as it stands.
+        sqlite3_close_v2(db);
+        db = nullptr;
+        QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
+        url.setQuery(QStringLiteral("immutable=1"));
+        openConnection(url.toEncoded(), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+        rc = sqlite3_exec(db, probe, nullptr, nullptr, nullptr);
+    }
+    if ((rc & 0xff) == SQLITE_NOTADB)
+        notADatabase(fileName);
+    if (rc != SQLITE_OK)
+        fail(rc);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // The journal mode of an existing file is its owner's choice.
+    if (fresh)
+        execRaw("PRAGMA journal_mode = WAL");
+    execRaw("PRAGMA foreign_keys = OFF");
+    // Report statements sort and group many rows: their temporary b-trees
+    // stay in memory, and the page cache (which also bounds how much a sort
+    // keeps in memory before it spills) is 64 MiB instead of 2 MiB.
+    execRaw("PRAGMA temp_store = MEMORY");
+    execRaw("PRAGMA cache_size = -65536");
+#ifdef KORVA_DB_HAVE_ORACLE
+    oracle::registerOracleFunctions(db);
+#endif
+    registerSessionFunctions();
+    installGuards();
+    catalog = std::make_unique<Catalog>(*this);
+    routines = std::make_unique<Routines>(*this);
+}
+
+void SessionPrivate::openConnection(const QByteArray &path, int flags)
+{
+    const int rc = sqlite3_open_v2(path.constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK)
+        fail(rc);
+    sqlite3_extended_result_codes(db, 1);
+}
+
+void SessionPrivate::installGuards()
+{
+    sqlite3_set_authorizer(db, authorize, this);
+    sqlite3_commit_hook(db, commitHook, this);
+}
+
+void SessionPrivate::registerSessionFunctions()
+{
+    struct Function
+    {
+        const char *name;
+        int arity;
+        void (*call)(sqlite3_context *, int, sqlite3_value **);
+    };
+    const Function functions[] = {
+        {"korva_user", 0, userFunction},
+        {"session_value", 1, sessionValueFunction},
+        {"set_session_value", 2, setSessionValueFunction},
+    };
+    for (const Function &f : functions) {
+        const int rc = sqlite3_create_function_v2(db, f.name, f.arity, SQLITE_UTF8, this, f.call,
+                                                  nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            fail(rc);
+    }
+}
+
+oracle::Catalog SessionPrivate::rewriterCatalog()
+{
+    oracle::Catalog result;
+    result.isRoutine = [this](const QString &name) { return routines && routines->contains(name); };
+    // A date used as text takes the session's date format: the rewriter asks
+    // which operands are dates.
+    result.isDate = [this](const QString &sources, const QString &expression) {
+        return DateInference(*this, sources).isDate(expression);
+    };
+    result.inlineBody = [this](const QString &name) -> std::optional<oracle::Catalog::InlineBody> {
+        if (!routines)
+            return std::nullopt;
+        return routines->inlineBody(name);
+    };
+    return result;
+}
+
+std::vector<oracle::RewrittenStatement> SessionPrivate::rewrite(const QString &oracleSql)
+{
+    const auto cached = rewriteCache.constFind(oracleSql);
+    if (cached != rewriteCache.constEnd())
+        return *cached;
+    std::vector<oracle::RewrittenStatement> result = oracle::rewrite(oracleSql, rewriterCatalog());
+    // A text holding a password (SET ROLE, CREATE USER) is not kept.
+    for (const oracle::RewrittenStatement &statement : result) {
+        if (!statement.secret.isEmpty())
+            return result;
+    }
+    if (rewriteCache.size() > 512)
+        rewriteCache.clear();
+    rewriteCache.insert(oracleSql, result);
+    return result;
+}
+
+oracle::RewrittenStatement SessionPrivate::nativeStatement(const QString &sqliteSql)
+{
+    oracle::RewrittenStatement statement;
+    statement.kind = oracle::StatementKind::Query;
+    statement.sql = sqliteSql;
+    return statement;
+}
+
+void SessionPrivate::schemaChanged()
+{
+    columnsCache.clear();
+    rewriteCache.clear(); // a rewrite depends on which columns are dates
+}
+
+bool SessionPrivate::inTransaction() const
+{
+    return !sqlite3_get_autocommit(db);
+}
+
+void SessionPrivate::addPending(PendingRows *rows)
+{
+    pending.push_back(rows);
+}
+
+void SessionPrivate::removePending(PendingRows *rows)
+{
+    pending.erase(std::remove(pending.begin(), pending.end(), rows), pending.end());
+}
+
+void SessionPrivate::fetchPending()
+{
+    while (!pending.empty())
+        pending.back()->fetchRemaining(); // removes itself
+}
+
+void SessionPrivate::beginImplicit(bool immediate)
+{
+    if (inTransaction())
+        return;
+    fetchPending();
+    execRaw(immediate ? "BEGIN IMMEDIATE" : "BEGIN");
+}
+
+void SessionPrivate::commit()
+{
+    if (inTransaction())
+        execRaw("COMMIT");
+}
+
+void SessionPrivate::rollback()
+{
+    if (!inTransaction())
+        return;
+    fetchPending();
+    execRaw("ROLLBACK");
+}
+
+int SessionPrivate::runText(const QString &oracleSql, const Params &params)
+{
+    return runBlock(rewrite(oracleSql), params);
+}
+
+int SessionPrivate::runBlock(const std::vector<oracle::RewrittenStatement> &statements,
+                             const Params &params)
+{
+    using Kind = oracle::StatementKind;
+    const bool single = statements.size() == 1 && statements.front().kind != Kind::Call;
+    bool endsTransaction = false;
+    for (const oracle::RewrittenStatement &statement : statements) {
+        endsTransaction = endsTransaction || statement.kind == Kind::Commit ||
+                          statement.kind == Kind::Rollback || statement.kind == Kind::Ddl ||
+                          statement.kind == Kind::Savepoint || statement.kind == Kind::RollbackTo;
+    }
+    if (single || endsTransaction) {
+        int changes = 0;
+        for (const oracle::RewrittenStatement &statement : statements)
+            changes = run(statement, params);
+        return changes;
+    }
+    // A block or a procedure call fails as a whole: what it changed is undone,
+    // the work done before it stays.
+    const bool wasInTransaction = inTransaction();
+    if (wasInTransaction)
+        execRaw("SAVEPOINT korva_block");
+    try {
+        int changes = 0;
+        for (const oracle::RewrittenStatement &statement : statements)
+            changes = run(statement, params);
+        if (wasInTransaction)
+            execRaw("RELEASE korva_block");
+        return changes;
+    } catch (...) {
+        if (wasInTransaction) {
+            sqlite3_exec(db, "ROLLBACK TO korva_block", nullptr, nullptr, nullptr);
+            sqlite3_exec(db, "RELEASE korva_block", nullptr, nullptr, nullptr);
+        } else if (inTransaction()) {
+            fetchPending();
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        throw;
+    }
+}
+
+int SessionPrivate::run(const oracle::RewrittenStatement &statement, const Params &params)
+{
+    using Kind = oracle::StatementKind;
+    switch (statement.kind) {
+    case Kind::Query:
+    case Kind::Dml: {
+        Statement prepared(*this, statement.sql);
+        prepared.bind(statement.paramNames, params);
+        if (!prepared.isReadOnly())
+            beginImplicit(true);
+        while (prepared.step()) {
+        }
+        return prepared.isReadOnly() ? 0 : sqlite3_changes(db);
+    }
+    case Kind::Ddl:
+        fetchPending();
+        commit();
+        if (statement.temporaryTable) {
+            const QString sql = tempTableSql(statement.sql);
+            catalog->addTempTable(tableNameOf(sql), sql);
+        } else {
+            Statement prepared(*this, statement.sql);
+            prepared.bind(statement.paramNames, params);
+            while (prepared.step()) {
+            }
+            if (statement.sql.trimmed().startsWith(QLatin1String("DROP"), Qt::CaseInsensitive))
+                catalog->removeTempTable(tableNameOf(statement.sql));
+        }
+        schemaChanged();
+        return 0;
+    case Kind::Commit:
+        commit();
+        return 0;
+    case Kind::Rollback:
+        rollback();
+        return 0;
+    case Kind::Savepoint:
+        // Oracle is always in a transaction: the savepoint marks a point in it.
+        beginImplicit(!readOnly);
+        execRaw(("SAVEPOINT " + quotedName(statement.objectName)).toUtf8().constData());
+        return 0;
+    case Kind::RollbackTo:
+        if (inTransaction()) {
+            fetchPending();
+            const QByteArray sql = ("ROLLBACK TO " + quotedName(statement.objectName)).toUtf8();
+            if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
+                return 0;
+        }
+        throw DbError(SQLITE_ERROR, QStringLiteral("ORA-01086: savepoint '%1' never established"
+                                                   " in this session or is invalid")
+                                        .arg(statement.objectName));
+    case Kind::SetRole:
+        catalog->checkRole(statement.objectName, statement.secret);
+        role = statement.objectName.toUpper();
+        return 0;
+    case Kind::CreateUser:
+        commit();
+        catalog->createUser(statement.objectName, statement.secret);
+        return 0;
+    case Kind::CreateRole:
+        commit();
+        catalog->createRole(statement.objectName, statement.secret);
+        return 0;
+    case Kind::Grant:
+        commit();
+        catalog->grant(statement.objectName, statement.arguments);
+        return 0;
+    case Kind::Call:
+        // The procedure's own DML opens the transaction when it writes.
+        routines->call(statement, params);
+        return 0;
+    }
+    return 0;
+}
+
+} // namespace korva::db

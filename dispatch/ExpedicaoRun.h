@@ -1,0 +1,81 @@
+#pragma once
+
+#include "dispatch/ExpedicaoComposicao.h"
+#include "dispatch/ExpedicaoFiltros.h"
+
+#include <QObject>
+#include <memory>
+
+namespace korva::app {
+class QueryCursor;
+}
+namespace korva::db {
+class Query;
+}
+namespace korva::report {
+class Report;
+}
+
+namespace korva::dispatch {
+
+class ExpedicaoLayouts;
+struct ExpedicaoCabecalho;
+class TF_RExpedicao;
+
+// The run of the dispatch report form (B_ImprimeClick): the checks of the
+// filter panel, the base text and layout choice, the composed working query
+// Q_Expedicao, the slaughter summary Q_ResumoAbate and the output. Both
+// queries run on Data_Base and stay open after a run (the preview reads
+// them); the next run closes them first. A child of its form.
+class ExpedicaoRun : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ExpedicaoRun(TF_RExpedicao &form);
+    ~ExpedicaoRun() override;
+
+    // Runs the report: to the printer when imprimir, else in a preview
+    // window owned by the form (released when it closes or fails). A stop
+    // shows its information message, focuses its control and throws the
+    // silent abort, as does a load list or order without dispatched items
+    // (after the form's error message). Database and output failures throw
+    // (db::DbError, std::runtime_error).
+    void executa(bool imprimir);
+
+    // Composes Q_ResumoAbate for filtros and opens it. Throws
+    // ExpedicaoFiltroInvalido, db::DbError.
+    void MontaResumoAbate(const ExpedicaoFiltros &filtros);
+    // After-open handler of Q_Expedicao: PESO shows with "0.000".
+    void Q_ExpedicaoAfterOpen();
+    // Closes Q_Expedicao and Q_ResumoAbate, releasing their rows (the form
+    // is closing).
+    void libera();
+
+    db::Query &Q_Expedicao() const { return *m_expedicao; }
+    db::Query &Q_ResumoAbate() const { return *m_resumoAbate; }
+    ExpedicaoLayouts &layouts() const { return *m_layouts; }
+    // The statement of the latest run that got as far as composing.
+    const ExpedicaoComposicao &composicao() const { return m_composicao; }
+
+    // The report of the latest run that got as far as its output (null
+    // before); bound to Q_Expedicao and the prepared layout.
+    report::Report *relatorio() const { return m_relatorio.get(); }
+
+    // The empty-result message: two lines joined by a carriage return.
+    static QString mensagemSemDados();
+
+private:
+    [[noreturn]] void para(const QString &mensagem, const QString &foco);
+    ExpedicaoCabecalho cabecalho() const;
+
+    TF_RExpedicao &m_form;
+    db::Query *m_expedicao;
+    db::Query *m_resumoAbate;
+    std::unique_ptr<app::QueryCursor> m_expedicaoCursor;
+    std::unique_ptr<app::QueryCursor> m_resumoCursor;
+    std::unique_ptr<ExpedicaoLayouts> m_layouts;
+    std::unique_ptr<report::Report> m_relatorio;
+    ExpedicaoComposicao m_composicao;
+};
+
+} // namespace korva::dispatch

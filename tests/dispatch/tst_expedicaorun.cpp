@@ -1,0 +1,251 @@
+// The run of the dispatch report form (both run buttons) on the offscreen
+// platform, on the fixture database of tests/dispatch.
+#include "DispatchFixture.h"
+#include "FormScenario.h"
+#include "ModalWatcher.h"
+#include "SeenMessages.h"
+
+#include "db/Database.h"
+#include "db/Query.h"
+#include "db/Session.h"
+#include "dispatch/ExpedicaoConsultas.h"
+#include "dispatch/ExpedicaoRun.h"
+#include "dispatch/RadioGroup.h"
+#include "dispatch/TF_RExpedicao.h"
+#include "forms/TF_Preview.h"
+#include "forms/TNumEdit.h"
+#include "lookup/TF_PesquisaGlobal5.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+#include <functional>
+
+using namespace korva;
+using namespace korva::dispatch;
+using namespace korva::dispatch::test;
+
+namespace {
+
+using Setup = std::function<void(TF_RExpedicao &, const FormScenario &)>;
+
+const QDate kDay(2026, 3, 10);
+
+} // namespace
+
+Q_DECLARE_METATYPE(Setup)
+
+class TestExpedicaoRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void stops_data();
+    void stops();
+    void previewShowsTheRowsAndReleasesTheWindow();
+    void syntheticRunWithOnlyTheBoxFilterRunsWithoutFragments();
+    void loadListRemarksOfASyntheticRun();
+
+private:
+    std::unique_ptr<TF_RExpedicao> openForm();
+    static ExpedicaoRun *run(TF_RExpedicao &f)
+    {
+        return f.findChild<ExpedicaoRun *>(QString(), Qt::FindDirectChildrenOnly);
+    }
+
+    std::unique_ptr<SeenMessages> m_seen;
+    std::unique_ptr<lookup::TF_PesquisaGlobal5> m_pesquisa;
+    std::unique_ptr<db::Database> m_database;
+    std::unique_ptr<FormScenario> m_cenario;
+};
+
+void TestExpedicaoRun::initTestCase()
+{
+    m_seen = std::make_unique<SeenMessages>();
+    m_pesquisa = std::make_unique<lookup::TF_PesquisaGlobal5>();
+    m_database = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
+    m_cenario = std::make_unique<FormScenario>(QStringLiteral("R"));
+    db::Session &session = FixtureDatabase::instance().sessionFor(kUserAll);
+    session.execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"),
+                    {{QStringLiteral("empresa"), m_cenario->company()}});
+    m_database->adoptHandle(session.handle());
+}
+
+void TestExpedicaoRun::cleanup()
+{
+    m_seen->clear();
+}
+
+std::unique_ptr<TF_RExpedicao> TestExpedicaoRun::openForm()
+{
+    auto form = std::make_unique<TF_RExpedicao>(nullptr, m_pesquisa.get());
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form.get()))
+        qWarning("form not exposed");
+    return form;
+}
+
+void TestExpedicaoRun::stops_data()
+{
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+
+    const QString producao = QStringLiteral("Data de Produção Inválida!!!");
+    QTest::newRow("no filter") << Setup([](TF_RExpedicao &f, const FormScenario &) {
+        f.cbRomaneio()->click();
+        f.cbRegiao()->click();
+    }) << QStringLiteral("É Necessário escolher uma das opções!!!")
+                               << QStringLiteral("cbRomaneio");
+    QTest::newRow("production") << Setup([](TF_RExpedicao &f, const FormScenario &) {
+        f.cbProducao()->click();
+        f.VorelDateTimeEdit1()->setDate(kDay.addDays(1));
+        f.VorelDateTimeEdit2()->setDate(kDay);
+    }) << producao << QStringLiteral("VorelDateTimeEdit1");
+    QTest::newRow("packing") << Setup([](TF_RExpedicao &f, const FormScenario &) {
+        f.CbEtiqueta()->click();
+        f.cxDateEtiquetaInicial()->setDate(kDay.addDays(1));
+        f.cxDateEtiquetaFinal()->setDate(kDay);
+    }) << producao << QStringLiteral("cxDateEtiquetaInicial");
+    QTest::newRow("movement") << Setup([](TF_RExpedicao &f, const FormScenario &) {
+        f.cbMovimento()->click();
+        f.VorelDateTimeEdit3()->setDateTime(QDateTime(kDay, QTime(10, 1)));
+        f.VorelDateTimeEdit4()->setDateTime(QDateTime(kDay, QTime(10, 0)));
+    }) << QStringLiteral("Data de Movimentação Inválida!!!")
+                              << QStringLiteral("VorelDateTimeEdit3");
+    QTest::newRow("billing") << Setup([](TF_RExpedicao &f, const FormScenario &) {
+        f.cbFaturamento()->click();
+        f.VorelDateTimeEdit5()->setDate(kDay.addDays(1));
+        f.VorelDateTimeEdit6()->setDate(kDay);
+    }) << QStringLiteral("Data de Faturamento Inválida!!!")
+                             << QStringLiteral("VorelDateTimeEdit5");
+    QTest::newRow("production order alone, 0")
+        << Setup([](TF_RExpedicao &f, const FormScenario &) {
+               f.cbRomaneio()->click();
+               f.cbOp()->click();
+           })
+        << QStringLiteral("É Necessário escolher mais uma das opções ou informar um número de "
+                          "Ordem de Produção!!!")
+        << QStringLiteral("cbOp");
+    QTest::newRow("load list without dispatched items")
+        << Setup([](TF_RExpedicao &f, const FormScenario &c) { f.nEdit1()->setValue(c.romB); })
+        << mensagemSemItensExpedidos() << QString();
+    QTest::newRow("order without dispatched items")
+        << Setup([](TF_RExpedicao &f, const FormScenario &c) {
+               f.cbPedido()->click();
+               f.nEdit2()->setValue(c.b);
+           })
+        << mensagemSemItensExpedidos() << QString();
+    QTest::newRow("empty result") << Setup([](TF_RExpedicao &f, const FormScenario &c) {
+        f.nEdit1()->setValue(c.romA);
+        f.cbCliente()->click();
+        f.nEdit4()->setValue(999);
+    }) << ExpedicaoRun::mensagemSemDados()
+                                  << QString();
+    QTest::newRow("line code not a number")
+        << Setup([](TF_RExpedicao &f, const FormScenario &c) {
+               f.nEdit1()->setValue(c.romA);
+               f.cbLinhas()->click();
+               f.sEdit1()->setText(QStringLiteral("5,x"));
+           })
+        << QStringLiteral("Código de linha inválido: \"x\". Informe os códigos das linhas como "
+                          "números inteiros separados por vírgula.")
+        << QStringLiteral("sEdit1");
+}
+
+void TestExpedicaoRun::stops()
+{
+    QFETCH(Setup, setup);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    QVERIFY(message.contains(QLatin1Char('\r')) == (message == ExpedicaoRun::mensagemSemDados()));
+    auto form = openForm();
+    TF_RExpedicao &f = *form;
+    setup(f, *m_cenario);
+    f.DBLookupComboBox1()->setFocus();
+    m_seen->clear();
+    ModalWatcher watcher;
+    f.B_Visualiza()->click();
+    QCOMPARE(m_seen->messages, QStringList{message});
+    QCOMPARE(m_seen->errors, QStringList());
+    QCOMPARE(watcher.seen(), QStringList()); // no preview
+    if (!focus.isEmpty())
+        QCOMPARE(f.focusWidget() ? f.focusWidget()->objectName() : QString(), focus);
+}
+
+void TestExpedicaoRun::previewShowsTheRowsAndReleasesTheWindow()
+{
+    auto form = openForm();
+    TF_RExpedicao &f = *form;
+    f.nEdit1()->setValue(m_cenario->romA);
+    int rows = -1;
+    QString pesoFormat;
+    bool previewOwnedByForm = false;
+    ModalWatcher watcher([&](QWidget *modal) {
+        previewOwnedByForm = modal->parent() == &f;
+        ExpedicaoRun *r = run(f);
+        rows = r->Q_Expedicao().recordCount();
+        pesoFormat = r->Q_Expedicao().fieldByName(QStringLiteral("PESO")).displayFormat();
+    });
+    f.B_Visualiza()->click();
+    QCOMPARE(m_seen->errors, QStringList());
+    QCOMPARE(m_seen->messages, QStringList());
+    QCOMPARE(watcher.seen(), QStringList{"F_Preview"});
+    QVERIFY(previewOwnedByForm);
+    QCOMPARE(rows, 1);
+    QCOMPARE(pesoFormat, QStringLiteral("0.000"));
+    QCOMPARE(forms::TF_Preview::current(), nullptr); // released
+    QVERIFY(f.findChildren<forms::TF_Preview *>().isEmpty());
+    // The working query and the summary stay open for the next run.
+    QVERIFY(run(f)->Q_Expedicao().isOpen());
+    QVERIFY(run(f)->Q_ResumoAbate().isOpen());
+}
+
+void TestExpedicaoRun::syntheticRunWithOnlyTheBoxFilterRunsWithoutFragments()
+{
+    auto form = openForm();
+    TF_RExpedicao &f = *form;
+    f.cbRomaneio()->click();
+    f.cbCaixa()->click();
+    f.sEdit4()->setText(QStringLiteral("00012345678901234001"));
+    f.rgTipoImpressaoNovo()->setItemIndex(1);
+    ModalWatcher watcher;
+    f.B_Visualiza()->click();
+    QCOMPARE(m_seen->messages, QStringList());
+    QCOMPARE(m_seen->errors, QStringList());
+    QCOMPARE(watcher.seen(), QStringList{"F_Preview"});
+    QVERIFY(!f.cbCaixa()->isChecked());
+    QCOMPARE(f.sEdit4()->text(), QString());
+    const ExpedicaoComposicao &c = run(f)->composicao();
+    QVERIFY(c.sintetico);
+    for (const QString &line : c.lines)
+        QVERIFY2(!line.startsWith(QLatin1String("  AND IPL.NUMERO_CAIXA")), qPrintable(line));
+    QCOMPARE(c.binds.size(), 2); // EMPRESA and QUEBRA only
+    QVERIFY(run(f)->Q_Expedicao().recordCount() >= 3);
+}
+
+void TestExpedicaoRun::loadListRemarksOfASyntheticRun()
+{
+    auto form = openForm();
+    TF_RExpedicao &f = *form;
+    f.nEdit1()->setValue(m_cenario->romA);
+    f.CheckBox1()->click();
+    f.rgTipoImpressaoNovo()->setItemIndex(1);
+    ModalWatcher watcher;
+    f.B_Visualiza()->click();
+    QCOMPARE(m_seen->errors, QStringList());
+    const ExpedicaoLayoutAjustes &l = run(f)->composicao().layout;
+    QVERIFY(l.observacoesRomaneioVisivel);
+    QCOMPARE(l.observacoesRomaneio,
+             QStringLiteral("(Pedido: %1) entregar cedo\r\n").arg(m_cenario->a));
+}
+
+QTEST_MAIN(TestExpedicaoRun)
+#include "tst_expedicaorun.moc"

@@ -2,6 +2,7 @@
 
 #include "app/DbHelpers.h"
 #include "app/QueryCursor.h"
+#include "app/QueryTableCursor.h"
 #include "db/Query.h"
 #include "dispatch/ExpedicaoComposer.h"
 #include "dispatch/ExpedicaoConsultas.h"
@@ -10,7 +11,6 @@
 #include "dispatch/ExpedicaoVerificacao.h"
 #include "dispatch/ObservacoesRomaneio.h"
 #include "dispatch/ResumoAbate.h"
-#include "app/QueryTableCursor.h"
 #include "report/PdfOutput.h"
 #include "report/ReportDocument.h"
 #include "report/ReportGenerator.h"
@@ -57,11 +57,7 @@ dispatch::ExpedicaoCabecalho cabecalho(const ExpedicaoFiltros &f)
 {
     using Campo = ExpedicaoDescricoes::Campo;
     dispatch::ExpedicaoCabecalho c;
-    c.empresa =
-        app::BuscaDescricao(QStringLiteral("KORVA_FIS.EMPRESA"), QStringLiteral("RAZAO_SOCIAL"),
-                            QStringLiteral("CODIGO_EMPRESA"), QString(),
-                            QString::number(qlonglong(f.empresa)))
-            .toString();
+    c.empresa = dispatch::empresaListada(f.empresa);
     c.nomeRegiao = descricao(Campo::Regiao, f, f.regiao, f.codigoRegiao);
     c.nomeRomaneio = descricao(Campo::Romaneio, f, f.romaneio, f.numeroRomaneio);
     c.nomePedido = descricao(Campo::Pedido, f, f.pedido, f.numeroPedido);

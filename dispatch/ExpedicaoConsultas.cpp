@@ -24,6 +24,30 @@ QString carregaFiltroDigitacao(double empresa)
     return query.fieldByName(QStringLiteral("filtro_digitacao_pedido")).asString();
 }
 
+QStringList textoEmpresas()
+{
+    return {QStringLiteral("select * from("),
+            QStringLiteral("select codigo_empresa, '('||to_char(codigo_empresa,'09')||') '||"
+                           "razao_social razao_social, uf, cidade ||' - ' ||uf cidade, "
+                           "razao_social nome_empresa"),
+            QStringLiteral("from korva_fis.empresa"),
+            QStringLiteral("where korva.permissao_empresa(empresa.codigo_empresa) = 1"),
+            QStringLiteral(")order by razao_social")};
+}
+
+QString empresaListada(double empresa)
+{
+    db::Query query;
+    query.setDatabaseName(kDataBase);
+    QStringList sql = textoEmpresas();
+    sql.insert(sql.size() - 1, QStringLiteral("and codigo_empresa = :empresa"));
+    query.setSql(sql);
+    query.param(QStringLiteral("empresa")).setFloat(empresa);
+    query.open();
+    return query.isEmpty() ? QString()
+                           : query.fieldByName(QStringLiteral("RAZAO_SOCIAL")).asString();
+}
+
 bool temItensExpedidos(double pedido, double romaneio)
 {
     db::Query query;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Questions the dispatch report asks the database outside its searches, as
 // plain functions on "Data_Base": the report form, the run and a program
@@ -18,6 +19,15 @@ QString carregaFiltroDigitacao(double empresa);
 // stands for any order or any load list. No company restriction. Throws
 // db::DbError.
 bool temItensExpedidos(double pedido, double romaneio);
+
+// The statement of Q_Empresa: the companies the user may see, RAZAO_SOCIAL
+// being the two-digit code in parentheses and the name, as the company box
+// lists them and the report header prints them.
+QStringList textoEmpresas();
+
+// RAZAO_SOCIAL of the company as textoEmpresas() lists it; empty when the
+// user may not see it. Throws db::DbError.
+QString empresaListada(double empresa);
 
 // The message of a load list or order without dispatched items.
 QString mensagemSemItensExpedidos();

@@ -197,45 +197,52 @@ void TCF_RExpedicao::criaFiltros(QWidget *area)
         ++r;
     };
 
-    m_cbRegiao = checkBox(area, QStringLiteral("cbRegiao"), QStringLiteral("Região"));
-    m_nEdit6 = codeEdit(area, QStringLiteral("nEdit6"));
-    m_bRegiao = searchButton(area, QStringLiteral("B_Regiao"), QString(), false);
-    m_label10 = descriptionLabel(area, QStringLiteral("Label10"));
-    add(m_cbRegiao, row(area, {m_nEdit6, m_bRegiao}, m_label10));
-
-    m_cbRomaneio = checkBox(area, QStringLiteral("cbRomaneio"), QStringLiteral("Romaneio"));
+    // The code rows: check box, code edit, search button (hint as tool tip
+    // where it has one) and the description label beside them.
+    struct CodeRow
+    {
+        const char *check;
+        const char *caption;
+        const char *edit;
+        const char *button;
+        const char *hint; // nullptr: no tool tip
+        const char *label;
+        QCheckBox *TCF_RExpedicao::*checkMember;
+        forms::TNumEdit *TCF_RExpedicao::*editMember;
+        QToolButton *TCF_RExpedicao::*buttonMember;
+        QLabel *TCF_RExpedicao::*labelMember;
+    };
+    using T = TCF_RExpedicao;
+    static const CodeRow kCodeRows[] = {
+        {"cbRegiao", "Região", "nEdit6", "B_Regiao", nullptr, "Label10", &T::m_cbRegiao,
+         &T::m_nEdit6, &T::m_bRegiao, &T::m_label10},
+        {"cbRomaneio", "Romaneio", "nEdit1", "B_Romaneio", "Pesquisa Romaneios", "Label1",
+         &T::m_cbRomaneio, &T::m_nEdit1, &T::m_bRomaneio, &T::m_label1},
+        {"cbPedido", "Pedido", "nEdit2", "B_Pedido", "Pesquisa Pedidos", "Label2", &T::m_cbPedido,
+         &T::m_nEdit2, &T::m_bPedido, &T::m_label2},
+        {"cbAgente", "Agente", "nEdit5", "B_Agente", "Pesquisa Pedidos", "Label8", &T::m_cbAgente,
+         &T::m_nEdit5, &T::m_bAgente, &T::m_label8},
+        {"cbCliente", "Cliente", "nEdit4", "B_Cliente", "Pesquisa Clientes", "Label6",
+         &T::m_cbCliente, &T::m_nEdit4, &T::m_bCliente, &T::m_label6},
+        {"cbProduto", "Produto", "nEdit3", "B_Produto", "Pesquisa Produtos", "Label3",
+         &T::m_cbProduto, &T::m_nEdit3, &T::m_bProduto, &T::m_label3},
+        {"cbOp", "Ordem de Produção", "nEdit7", "b_Op", "Pesquisa Produtos", "Label12", &T::m_cbOp,
+         &T::m_nEdit7, &T::m_bOp, &T::m_label12},
+    };
+    const auto addCodeRow = [&](const CodeRow &c) {
+        QCheckBox *check = this->*c.checkMember = checkBox(area, QString::fromUtf8(c.check),
+                                                           QString::fromUtf8(c.caption));
+        forms::TNumEdit *edit = this->*c.editMember = codeEdit(area, QString::fromUtf8(c.edit));
+        QToolButton *button =
+            this->*c.buttonMember =
+                searchButton(area, QString::fromUtf8(c.button),
+                             c.hint ? QString::fromUtf8(c.hint) : QString(), c.hint != nullptr);
+        QLabel *label = this->*c.labelMember = descriptionLabel(area, QString::fromUtf8(c.label));
+        add(check, row(area, {edit, button}, label));
+    };
+    for (int i = 0; i < 6; ++i)
+        addCodeRow(kCodeRows[i]);
     m_cbRomaneio->setChecked(true);
-    m_nEdit1 = codeEdit(area, QStringLiteral("nEdit1"));
-    m_bRomaneio =
-        searchButton(area, QStringLiteral("B_Romaneio"), QStringLiteral("Pesquisa Romaneios"));
-    m_label1 = descriptionLabel(area, QStringLiteral("Label1"));
-    add(m_cbRomaneio, row(area, {m_nEdit1, m_bRomaneio}, m_label1));
-
-    m_cbPedido = checkBox(area, QStringLiteral("cbPedido"), QStringLiteral("Pedido"));
-    m_nEdit2 = codeEdit(area, QStringLiteral("nEdit2"));
-    m_bPedido = searchButton(area, QStringLiteral("B_Pedido"), QStringLiteral("Pesquisa Pedidos"));
-    m_label2 = descriptionLabel(area, QStringLiteral("Label2"));
-    add(m_cbPedido, row(area, {m_nEdit2, m_bPedido}, m_label2));
-
-    m_cbAgente = checkBox(area, QStringLiteral("cbAgente"), QStringLiteral("Agente"));
-    m_nEdit5 = codeEdit(area, QStringLiteral("nEdit5"));
-    m_bAgente = searchButton(area, QStringLiteral("B_Agente"), QStringLiteral("Pesquisa Pedidos"));
-    m_label8 = descriptionLabel(area, QStringLiteral("Label8"));
-    add(m_cbAgente, row(area, {m_nEdit5, m_bAgente}, m_label8));
-
-    m_cbCliente = checkBox(area, QStringLiteral("cbCliente"), QStringLiteral("Cliente"));
-    m_nEdit4 = codeEdit(area, QStringLiteral("nEdit4"));
-    m_bCliente =
-        searchButton(area, QStringLiteral("B_Cliente"), QStringLiteral("Pesquisa Clientes"));
-    m_label6 = descriptionLabel(area, QStringLiteral("Label6"));
-    add(m_cbCliente, row(area, {m_nEdit4, m_bCliente}, m_label6));
-
-    m_cbProduto = checkBox(area, QStringLiteral("cbProduto"), QStringLiteral("Produto"));
-    m_nEdit3 = codeEdit(area, QStringLiteral("nEdit3"));
-    m_bProduto =
-        searchButton(area, QStringLiteral("B_Produto"), QStringLiteral("Pesquisa Produtos"));
-    m_label3 = descriptionLabel(area, QStringLiteral("Label3"));
-    add(m_cbProduto, row(area, {m_nEdit3, m_bProduto}, m_label3));
 
     m_cbLinhas = checkBox(area, QStringLiteral("cbLinhas"), QStringLiteral("Linhas"));
     m_sEdit1 = textEdit(area, QStringLiteral("sEdit1"), kCodeWidth);
@@ -247,11 +254,7 @@ void TCF_RExpedicao::criaFiltros(QWidget *area)
     m_sEdit4 = textEdit(area, QStringLiteral("sEdit4"), 2 * kCodeWidth + kButtonSize + 8);
     add(m_cbCaixa, row(area, {m_sEdit4}));
 
-    m_cbOp = checkBox(area, QStringLiteral("cbOp"), QStringLiteral("Ordem de Produção"));
-    m_nEdit7 = codeEdit(area, QStringLiteral("nEdit7"));
-    m_bOp = searchButton(area, QStringLiteral("b_Op"), QStringLiteral("Pesquisa Produtos"));
-    m_label12 = descriptionLabel(area, QStringLiteral("Label12"));
-    add(m_cbOp, row(area, {m_nEdit7, m_bOp}, m_label12));
+    addCodeRow(kCodeRows[6]);
 
     const QString date = QStringLiteral("dd/MM/yyyy");
     const QString dateTime = QStringLiteral("dd/MM/yyyy HH:mm:ss");

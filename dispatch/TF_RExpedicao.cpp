@@ -78,14 +78,7 @@ TF_RExpedicao::TF_RExpedicao(QWidget *owner, lookup::TF_PesquisaGlobal5 *pesquis
     setObjectName(QStringLiteral("F_RExpedicao"));
     m_qEmpresa->setObjectName(QStringLiteral("Q_Empresa"));
     m_qEmpresa->setDatabaseName(QStringLiteral("Data_Base"));
-    m_qEmpresa->setSql(
-        {QStringLiteral("select * from("),
-         QStringLiteral("select codigo_empresa, '('||to_char(codigo_empresa,'09')||') '||"
-                        "razao_social razao_social, uf, cidade ||' - ' ||uf cidade, "
-                        "razao_social nome_empresa"),
-         QStringLiteral("from korva_fis.empresa"),
-         QStringLiteral("where korva.permissao_empresa(empresa.codigo_empresa) = 1"),
-         QStringLiteral(")order by razao_social")});
+    m_qEmpresa->setSql(textoEmpresas());
     m_qPermissao->setObjectName(QStringLiteral("Q_Permissao"));
     m_qPermissao->setDatabaseName(QStringLiteral("Data_Base"));
     m_qPermissao->setSql({QStringLiteral("SELECT VISUALIZAR_REGIOES FROM KORVA_RH.FUNCIONARIO"),

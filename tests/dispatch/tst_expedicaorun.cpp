@@ -1,26 +1,30 @@
 // The run of the dispatch report form (both run buttons) on the offscreen
 // platform, on the fixture database of tests/dispatch.
 #include "DispatchFixture.h"
+#include "FormHarness.h"
 #include "FormScenario.h"
 #include "ModalWatcher.h"
 #include "SeenMessages.h"
 
-#include "db/Database.h"
 #include "db/Query.h"
-#include "db/Session.h"
 #include "dispatch/ExpedicaoConsultas.h"
 #include "dispatch/ExpedicaoRun.h"
 #include "dispatch/RadioGroup.h"
 #include "dispatch/TF_RExpedicao.h"
 #include "forms/TF_Preview.h"
 #include "forms/TNumEdit.h"
-#include "lookup/TF_PesquisaGlobal5.h"
+#include "report/widgets/PrinterSetup.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <functional>
@@ -50,46 +54,33 @@ private slots:
     void stops_data();
     void stops();
     void previewShowsTheRowsAndReleasesTheWindow();
+    void printGoesToTheFormsPrinter();
     void syntheticRunWithOnlyTheBoxFilterRunsWithoutFragments();
     void loadListRemarksOfASyntheticRun();
 
 private:
-    std::unique_ptr<TF_RExpedicao> openForm();
+    std::unique_ptr<TF_RExpedicao> openForm() { return m_harness->openForm(); }
     static ExpedicaoRun *run(TF_RExpedicao &f)
     {
         return f.findChild<ExpedicaoRun *>(QString(), Qt::FindDirectChildrenOnly);
     }
 
-    std::unique_ptr<SeenMessages> m_seen;
-    std::unique_ptr<lookup::TF_PesquisaGlobal5> m_pesquisa;
-    std::unique_ptr<db::Database> m_database;
+    std::unique_ptr<FormHarness> m_harness;
+    SeenMessages *m_seen = nullptr;
     std::unique_ptr<FormScenario> m_cenario;
 };
 
 void TestExpedicaoRun::initTestCase()
 {
-    m_seen = std::make_unique<SeenMessages>();
-    m_pesquisa = std::make_unique<lookup::TF_PesquisaGlobal5>();
-    m_database = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
+    m_harness = std::make_unique<FormHarness>();
+    m_seen = &m_harness->seen();
     m_cenario = std::make_unique<FormScenario>(QStringLiteral("R"));
-    db::Session &session = FixtureDatabase::instance().sessionFor(kUserAll);
-    session.execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"),
-                    {{QStringLiteral("empresa"), m_cenario->company()}});
-    m_database->adoptHandle(session.handle());
+    m_harness->useSession(kUserAll, m_cenario->company());
 }
 
 void TestExpedicaoRun::cleanup()
 {
     m_seen->clear();
-}
-
-std::unique_ptr<TF_RExpedicao> TestExpedicaoRun::openForm()
-{
-    auto form = std::make_unique<TF_RExpedicao>(nullptr, m_pesquisa.get());
-    form->show();
-    if (!QTest::qWaitForWindowExposed(form.get()))
-        qWarning("form not exposed");
-    return form;
 }
 
 void TestExpedicaoRun::stops_data()
@@ -206,6 +197,33 @@ void TestExpedicaoRun::previewShowsTheRowsAndReleasesTheWindow()
     // The working query and the summary stay open for the next run.
     QVERIFY(run(f)->Q_Expedicao().isOpen());
     QVERIFY(run(f)->Q_ResumoAbate().isOpen());
+}
+
+void TestExpedicaoRun::printGoesToTheFormsPrinter()
+{
+    auto form = openForm();
+    TF_RExpedicao &f = *form;
+    f.nEdit1()->setValue(m_cenario->romA);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("expedicao.pdf"));
+    report::PrinterSetup *setup = report::PrinterSetup::find(&f);
+    QVERIFY(setup);
+    setup->printer().setOutputFormat(QPrinter::PdfFormat);
+    setup->printer().setOutputFileName(file);
+    ModalWatcher watcher([](QWidget *modal) {
+        if (auto *dialog = qobject_cast<QPrintDialog *>(modal))
+            dialog->accept();
+    });
+    f.B_Imprime()->click();
+    QCOMPARE(m_seen->errors, QStringList());
+    QCOMPARE(watcher.seen().size(), 1); // the print dialog, no preview
+    QVERIFY(QFileInfo(file).size() > 0);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY2(printed.contains(QStringLiteral("Conferência de Expedição - Analítico")),
+             qPrintable(printed));
 }
 
 void TestExpedicaoRun::syntheticRunWithOnlyTheBoxFilterRunsWithoutFragments()

@@ -1,6 +1,7 @@
-// The dispatch report form and its product-line picker on the offscreen
-// platform, on the fixture database of tests/dispatch.
+// The dispatch report form's filter panel on the offscreen platform, on the
+// fixture database of tests/dispatch.
 #include "DispatchFixture.h"
+#include "FormHarness.h"
 #include "FormScenario.h"
 #include "ModalDriver.h"
 #include "ModalWatcher.h"
@@ -14,7 +15,6 @@
 #include "dispatch/ExpedicaoRun.h"
 #include "dispatch/RadioGroup.h"
 #include "dispatch/TF_RExpedicao.h"
-#include "dispatch/TF_RExpedicaoLinhas.h"
 #include "forms/TNumEdit.h"
 #include "lookup/TF_PesquisaGlobal5.h"
 
@@ -22,7 +22,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -120,28 +119,22 @@ private slots:
     void runButtonsReachTheRun();
     void databaseErrorsReachTheExceptionHandler();
 
-    void pickerWritesTheMarkedCodes_data();
-    void pickerWritesTheMarkedCodes();
-    void pickerClosedWithoutOkKeepsTheText_data();
-    void pickerClosedWithoutOkKeepsTheText();
-
 private:
-    // Data_Base runs as user with the session's company set.
-    void useSession(const QString &user, int company);
-    std::unique_ptr<TF_RExpedicao> openForm();
+    void useSession(const QString &user, int company) { m_harness->useSession(user, company); }
+    std::unique_ptr<TF_RExpedicao> openForm() { return m_harness->openForm(); }
 
-    std::unique_ptr<SeenMessages> m_seen;
-    std::unique_ptr<lookup::TF_PesquisaGlobal5> m_pesquisa;
-    std::unique_ptr<db::Database> m_database;
+    std::unique_ptr<FormHarness> m_harness;
+    SeenMessages *m_seen = nullptr;
+    lookup::TF_PesquisaGlobal5 *m_pesquisa = nullptr;
     std::unique_ptr<FormScenario> m_regiao;
     std::unique_ptr<FormScenario> m_equipe;
 };
 
 void TestRExpedicao::initTestCase()
 {
-    m_seen = std::make_unique<SeenMessages>();
-    m_pesquisa = std::make_unique<lookup::TF_PesquisaGlobal5>();
-    m_database = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
+    m_harness = std::make_unique<FormHarness>();
+    m_seen = &m_harness->seen();
+    m_pesquisa = m_harness->pesquisa();
     m_regiao = std::make_unique<FormScenario>(QStringLiteral("R"));
     m_equipe = std::make_unique<FormScenario>(QStringLiteral("E"));
     // A line whose code sorts after the others but whose name sorts first.
@@ -154,23 +147,6 @@ void TestRExpedicao::cleanup()
 {
     m_seen->clear();
     useSession(kUserAll, m_regiao->company());
-}
-
-void TestRExpedicao::useSession(const QString &user, int company)
-{
-    db::Session &session = FixtureDatabase::instance().sessionFor(user);
-    session.execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"),
-                    {{QStringLiteral("empresa"), company}});
-    m_database->adoptHandle(session.handle());
-}
-
-std::unique_ptr<TF_RExpedicao> TestRExpedicao::openForm()
-{
-    auto form = std::make_unique<TF_RExpedicao>(nullptr, m_pesquisa.get());
-    form->show();
-    if (!QTest::qWaitForWindowExposed(form.get()))
-        qWarning("form not exposed");
-    return form;
 }
 
 void TestRExpedicao::stateRightAfterOpening()
@@ -448,7 +424,7 @@ void TestRExpedicao::searchOpensTheLookupWithTheComposedStatement()
     int coluna = 0;
     int operador = 0;
     int rows = -1;
-    ModalDriver driver(m_pesquisa.get(), [&] {
+    ModalDriver driver(m_pesquisa, [&] {
         sql = m_pesquisa->Query().sql().value(1);
         coluna = m_pesquisa->ComboBox1()->currentIndex() + 1;
         operador = m_pesquisa->ComboBox2()->currentIndex() + 1;
@@ -487,7 +463,7 @@ void TestRExpedicao::searchesFollowTheCompanyChosen()
     empresa->setCurrentIndex(index);
     emit empresa->activated(index);
     QString sql;
-    ModalDriver driver(m_pesquisa.get(), [&] { sql = m_pesquisa->Query().sql().value(1); });
+    ModalDriver driver(m_pesquisa, [&] { sql = m_pesquisa->Query().sql().value(1); });
     f.cbPedido()->click();
     f.B_Pedido()->click();
     QVERIFY(sql.contains(QStringLiteral("PED.CODIGO_EMPRESA = %1").arg(m_equipe->company())));
@@ -565,7 +541,7 @@ void TestRExpedicao::failedDispatchCheckKeepsCodeAndLabel()
     // Load list B and order B have boxes but no invoice.
     const double codigo = pedido ? m_regiao->b : m_regiao->romB;
     if (pelaPesquisa) {
-        ModalDriver driver(m_pesquisa.get(), [&] {
+        ModalDriver driver(m_pesquisa, [&] {
             auto *grid = m_pesquisa->findChild<QTableView *>(QStringLiteral("DBGrid1"));
             for (int row = 0; row < grid->model()->rowCount(); ++row) {
                 if (grid->model()->index(row, 0).data(Qt::EditRole).toDouble() == codigo)
@@ -658,7 +634,7 @@ void TestRExpedicao::databaseErrorsReachTheExceptionHandler()
 {
     QTemporaryDir dir;
     auto bare = db::Session::createAsOwner(dir.filePath(QStringLiteral("vazio.db")));
-    m_database->adoptHandle(bare->handle());
+    m_harness->database().adoptHandle(bare->handle());
     {
         auto form = openForm();
         QCOMPARE(m_seen->errors.size(), 1); // the show handler ended at the first query
@@ -669,88 +645,7 @@ void TestRExpedicao::databaseErrorsReachTheExceptionHandler()
         emit form->nEdit3()->exited();
         QCOMPARE(m_seen->errors.size(), 1);
     }
-    m_database->adoptHandle(nullptr);
-}
-
-void TestRExpedicao::pickerWritesTheMarkedCodes_data()
-{
-    QTest::addColumn<QList<int>>("codigos"); // codes marked; -1 = select all
-    QTest::addColumn<QString>("texto");
-    QTest::newRow("nothing marked") << QList<int>{} << "";
-    QTest::newRow("select all: description order") << QList<int>{-1} << "2,5,7,12";
-    QTest::newRow("7 and 2, 2 first by name") << QList<int>{7, 2} << "2,7";
-}
-
-void TestRExpedicao::pickerWritesTheMarkedCodes()
-{
-    QFETCH(QList<int>, codigos);
-    QFETCH(QString, texto);
-    auto form = openForm();
-    TF_RExpedicao &f = *form;
-    f.cbLinhas()->click();
-    f.sEdit1()->setText(QStringLiteral("99"));
-    QPointer<TF_RExpedicaoLinhas> picker;
-    QStringList titulos;
-    QString linhasSql;
-    ModalWatcher watcher([&](QWidget *modal) {
-        picker = qobject_cast<TF_RExpedicaoLinhas *>(modal);
-        if (!picker)
-            return;
-        linhasSql = picker->Q_Linhas().sql().join(' ');
-        QAbstractItemModel *model = picker->DBGrid1()->model();
-        while (model->canFetchMore({}))
-            model->fetchMore({});
-        for (int c = 0; c < model->columnCount(); ++c)
-            titulos << model->headerData(c, Qt::Horizontal).toString();
-        for (int codigo : codigos) {
-            if (codigo < 0) {
-                picker->SpeedButton1()->click();
-                continue;
-            }
-            for (int row = 0; row < model->rowCount(); ++row) {
-                if (model->index(row, 0).data(Qt::EditRole).toInt() == codigo)
-                    picker->DBGrid1()->selectionModel()->select(model->index(row, 0),
-                                                                QItemSelectionModel::Select |
-                                                                    QItemSelectionModel::Rows);
-            }
-        }
-        picker->SpeedButton2()->click();
-    });
-    f.B_Linhas()->click();
-    QCOMPARE(watcher.seen(), QStringList{"F_RExpedicaoLinhas"});
-    QCOMPARE(titulos, QStringList({"Código", "Descrição", "Sigla"}));
-    QCOMPARE(linhasSql,
-             QStringLiteral("SELECT L.CODIGO_LINHA , L.DESCRICAO , L.SIGLA FROM KORVA_VEN.LINHA L "
-                            "ORDER BY L.DESCRICAO"));
-    QCOMPARE(f.sEdit1()->text(), texto);
-    QCOMPARE(m_seen->errors, QStringList());
-    QTRY_VERIFY(picker.isNull()); // released after the modal call
-}
-
-void TestRExpedicao::pickerClosedWithoutOkKeepsTheText_data()
-{
-    QTest::addColumn<bool>("esc");
-    QTest::newRow("Esc") << true;
-    QTest::newRow("close box") << false;
-}
-
-void TestRExpedicao::pickerClosedWithoutOkKeepsTheText()
-{
-    QFETCH(bool, esc);
-    auto form = openForm();
-    form->cbLinhas()->click();
-    form->sEdit1()->setText(QStringLiteral("5,7"));
-    ModalWatcher watcher([&](QWidget *modal) {
-        auto *picker = qobject_cast<TF_RExpedicaoLinhas *>(modal);
-        if (!picker)
-            return;
-        picker->SpeedButton1()->click(); // marked, but never confirmed
-        if (esc)
-            QTest::keyClick(picker, Qt::Key_Escape);
-    });
-    form->B_Linhas()->click();
-    QCOMPARE(watcher.seen(), QStringList{"F_RExpedicaoLinhas"});
-    QCOMPARE(form->sEdit1()->text(), QStringLiteral("5,7"));
+    m_harness->database().adoptHandle(nullptr);
 }
 
 QTEST_MAIN(TestRExpedicao)

@@ -1,0 +1,137 @@
+// The product-line picker of the dispatch report form on the offscreen
+// platform, on the fixture database of tests/dispatch.
+#include "DispatchFixture.h"
+#include "FormHarness.h"
+#include "FormScenario.h"
+#include "ModalWatcher.h"
+
+#include "db/Query.h"
+#include "dispatch/TF_RExpedicao.h"
+#include "dispatch/TF_RExpedicaoLinhas.h"
+
+#include <QCheckBox>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+using namespace korva;
+using namespace korva::dispatch;
+using namespace korva::dispatch::test;
+
+class TestRExpedicaoLinhas : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void pickerWritesTheMarkedCodes_data();
+    void pickerWritesTheMarkedCodes();
+    void pickerClosedWithoutOkKeepsTheText_data();
+    void pickerClosedWithoutOkKeepsTheText();
+
+private:
+    std::unique_ptr<TF_RExpedicao> openForm() { return m_harness->openForm(); }
+
+    std::unique_ptr<FormHarness> m_harness;
+    SeenMessages *m_seen = nullptr;
+    std::unique_ptr<FormScenario> m_cenario;
+};
+
+void TestRExpedicaoLinhas::initTestCase()
+{
+    m_harness = std::make_unique<FormHarness>();
+    m_seen = &m_harness->seen();
+    // A line whose code sorts after the others but whose name sorts first.
+    FixtureDatabase::instance().exec("INSERT INTO KORVA_VEN.LINHA (SEQUENCIAL_LINHA, CODIGO_LINHA, "
+                                     "DESCRICAO, SIGLA) VALUES (9, 2, 'Bovinos Diversos', 'BD')");
+    m_cenario = std::make_unique<FormScenario>(QStringLiteral("R"));
+    m_harness->useSession(kUserAll, m_cenario->company());
+}
+
+void TestRExpedicaoLinhas::pickerWritesTheMarkedCodes_data()
+{
+    QTest::addColumn<QList<int>>("codigos"); // codes marked; -1 = select all
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("nothing marked") << QList<int>{} << "";
+    QTest::newRow("select all: description order") << QList<int>{-1} << "2,5,7,12";
+    QTest::newRow("7 and 2, 2 first by name") << QList<int>{7, 2} << "2,7";
+}
+
+void TestRExpedicaoLinhas::pickerWritesTheMarkedCodes()
+{
+    QFETCH(QList<int>, codigos);
+    QFETCH(QString, texto);
+    auto form = openForm();
+    TF_RExpedicao &f = *form;
+    f.cbLinhas()->click();
+    f.sEdit1()->setText(QStringLiteral("99"));
+    QPointer<TF_RExpedicaoLinhas> picker;
+    QStringList titulos;
+    QString linhasSql;
+    ModalWatcher watcher([&](QWidget *modal) {
+        picker = qobject_cast<TF_RExpedicaoLinhas *>(modal);
+        if (!picker)
+            return;
+        linhasSql = picker->Q_Linhas().sql().join(' ');
+        QAbstractItemModel *model = picker->DBGrid1()->model();
+        while (model->canFetchMore({}))
+            model->fetchMore({});
+        for (int c = 0; c < model->columnCount(); ++c)
+            titulos << model->headerData(c, Qt::Horizontal).toString();
+        for (int codigo : codigos) {
+            if (codigo < 0) {
+                picker->SpeedButton1()->click();
+                continue;
+            }
+            for (int row = 0; row < model->rowCount(); ++row) {
+                if (model->index(row, 0).data(Qt::EditRole).toInt() == codigo)
+                    picker->DBGrid1()->selectionModel()->select(model->index(row, 0),
+                                                                QItemSelectionModel::Select |
+                                                                    QItemSelectionModel::Rows);
+            }
+        }
+        picker->SpeedButton2()->click();
+    });
+    f.B_Linhas()->click();
+    QCOMPARE(watcher.seen(), QStringList{"F_RExpedicaoLinhas"});
+    QCOMPARE(titulos, QStringList({"Código", "Descrição", "Sigla"}));
+    QCOMPARE(linhasSql,
+             QStringLiteral("SELECT L.CODIGO_LINHA , L.DESCRICAO , L.SIGLA FROM KORVA_VEN.LINHA L "
+                            "ORDER BY L.DESCRICAO"));
+    QCOMPARE(f.sEdit1()->text(), texto);
+    QCOMPARE(m_seen->errors, QStringList());
+    QTRY_VERIFY(picker.isNull()); // released after the modal call
+}
+
+void TestRExpedicaoLinhas::pickerClosedWithoutOkKeepsTheText_data()
+{
+    QTest::addColumn<bool>("esc");
+    QTest::newRow("Esc") << true;
+    QTest::newRow("close box") << false;
+}
+
+void TestRExpedicaoLinhas::pickerClosedWithoutOkKeepsTheText()
+{
+    QFETCH(bool, esc);
+    auto form = openForm();
+    form->cbLinhas()->click();
+    form->sEdit1()->setText(QStringLiteral("5,7"));
+    ModalWatcher watcher([&](QWidget *modal) {
+        auto *picker = qobject_cast<TF_RExpedicaoLinhas *>(modal);
+        if (!picker)
+            return;
+        picker->SpeedButton1()->click(); // marked, but never confirmed
+        if (esc)
+            QTest::keyClick(picker, Qt::Key_Escape);
+    });
+    form->B_Linhas()->click();
+    QCOMPARE(watcher.seen(), QStringList{"F_RExpedicaoLinhas"});
+    QCOMPARE(form->sEdit1()->text(), QStringLiteral("5,7"));
+}
+
+QTEST_MAIN(TestRExpedicaoLinhas)
+#include "tst_rexpedicaolinhas.moc"

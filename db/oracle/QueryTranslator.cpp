@@ -403,6 +403,12 @@ QString QueryTranslator::expression(int b, int e)
     return out;
 }
 
+QString QueryTranslator::expressionOver(int sourceB, int sourceE, int b, int e)
+{
+    const DateTextConversion::Scope scope(m_dates, sourceB, sourceE);
+    return expression(b, e);
+}
+
 // Expression text with its || chains, the implicit conversions already taken.
 QString QueryTranslator::concatenations(int b, int e)
 {

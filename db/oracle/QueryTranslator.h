@@ -24,6 +24,9 @@ public:
 
     QString query(int b, int e);                      // SELECT ..., compound and WITH included
     QString expression(int b, int e);                 // any expression or clause text
+    // An expression or clause text whose names refer to the single source
+    // [sourceB, sourceE) (the table of an UPDATE or DELETE).
+    QString expressionOver(int sourceB, int sourceE, int b, int e);
     QString tableName(int b, int e, int *next) const; // schema object name chain at b
     bool isRoutine(const QString &dotted) const;
     QStringList parameterNames() const { return m_params; }

@@ -113,7 +113,7 @@ RewrittenStatement StatementRewriter::update()
 {
     int i = 0;
     QString sql = QStringLiteral("UPDATE ") + targetTable(1, &i);
-    appendSql(sql, m_translator.expression(i, m_end));
+    appendSql(sql, m_translator.expressionOver(1, i, i, m_end));
     return make(StatementKind::Dml, sql);
 }
 
@@ -122,7 +122,7 @@ RewrittenStatement StatementRewriter::remove()
     const int target = m_t.isWord(1, "FROM") ? 2 : 1;
     int i = 0;
     QString sql = QStringLiteral("DELETE FROM ") + targetTable(target, &i);
-    appendSql(sql, m_translator.expression(i, m_end));
+    appendSql(sql, m_translator.expressionOver(target, i, i, m_end));
     return make(StatementKind::Dml, sql);
 }
 

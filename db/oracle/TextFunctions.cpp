@@ -5,12 +5,119 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <cstring>
+#include <optional>
 #include <sqlite3.h>
+#include <utility>
 
 namespace korva::db::oracle::functions {
 
 namespace {
+
+// A TEXT value's UTF-8 bytes, when it is valid UTF-8 whose every character
+// is one QString unit (nothing beyond the Basic Multilingual Plane): then
+// characters counted on the bytes are those QString would count, and the
+// text functions work on the bytes without converting the value. Not valid
+// for any other value (which takes the QString path).
+class Utf8Text
+{
+public:
+    explicit Utf8Text(sqlite3_value *v)
+    {
+        if (!v || sqlite3_value_type(v) != SQLITE_TEXT)
+            return;
+        m_data = sqlite3_value_text(v);
+        m_bytes = sqlite3_value_bytes(v);
+        qsizetype i = 0;
+        // Plain ASCII eight bytes at a time.
+        for (quint64 word = 0; i + 8 <= m_bytes; i += 8) {
+            std::memcpy(&word, m_data + i, 8);
+            if (word & 0x8080808080808080ULL)
+                break;
+        }
+        m_chars = i;
+        while (i < m_bytes) {
+            const int extra = continuationBytes(i);
+            if (extra < 0)
+                return;
+            m_ascii = m_ascii && extra == 0;
+            i += 1 + extra;
+            ++m_chars;
+        }
+        m_valid = true;
+    }
+
+    bool isValid() const { return m_valid; }
+    bool isAscii() const { return m_valid && m_ascii; }
+    const char *data() const { return reinterpret_cast<const char *>(m_data); }
+    qsizetype bytes() const { return m_bytes; }
+    qsizetype chars() const { return m_chars; }
+
+    // Byte offset of the character at index (chars() for the end).
+    qsizetype offsetOf(qsizetype index) const
+    {
+        if (m_ascii)
+            return index;
+        qsizetype i = 0;
+        for (qsizetype c = 0; c < index && i < m_bytes; ++c)
+            i += 1 + continuationBytes(i);
+        return i;
+    }
+
+private:
+    // The continuation bytes of the sequence starting at i; -1 when it is
+    // invalid or encodes a character beyond the Basic Multilingual Plane.
+    int continuationBytes(qsizetype i) const
+    {
+        const unsigned char c = m_data[i];
+        if (c < 0x80)
+            return 0;
+        const auto follows = [&](qsizetype k, unsigned char lo, unsigned char hi) {
+            return k < m_bytes && m_data[k] >= lo && m_data[k] <= hi;
+        };
+        if (c >= 0xC2 && c <= 0xDF)
+            return follows(i + 1, 0x80, 0xBF) ? 1 : -1;
+        if (c >= 0xE0 && c <= 0xEF) {
+            // No overlong form, no surrogate.
+            const unsigned char lo = c == 0xE0 ? 0xA0 : 0x80;
+            const unsigned char hi = c == 0xED ? 0x9F : 0xBF;
+            return follows(i + 1, lo, hi) && follows(i + 2, 0x80, 0xBF) ? 2 : -1;
+        }
+        return -1;
+    }
+
+    const unsigned char *m_data = nullptr;
+    qsizetype m_bytes = 0;
+    qsizetype m_chars = 0;
+    bool m_valid = false;
+    bool m_ascii = true;
+};
+
+// SUBSTR's start and count over a text of size characters: the index of the
+// first character taken and how many; none when the result is NULL.
+std::optional<std::pair<qsizetype, qsizetype>> substrRange(qsizetype size, const Number &start,
+                                                           const Number &count)
+{
+    if (size == 0 || !start || !count || *count < 1)
+        return std::nullopt;
+    qsizetype from = clamped(*start, MaxTextLength + 1);
+    if (from == 0)
+        from = 1;
+    if (from < 0)
+        from = size + from + 1;
+    if (from < 1 || from > size)
+        return std::nullopt;
+    const auto wanted = qsizetype(std::min(std::trunc(*count), 1e9));
+    return std::pair(from - 1, std::min(wanted, size - (from - 1)));
+}
+
+void resultBytes(sqlite3_context *ctx, const char *data, qsizetype size)
+{
+    if (size == 0)
+        sqlite3_result_null(ctx);
+    else
+        sqlite3_result_text(ctx, data, int(size), SQLITE_TRANSIENT);
+}
 
 QString trimSet(const QString &s, const QString &set, bool left, bool right)
 {
@@ -24,6 +131,26 @@ QString trimSet(const QString &s, const QString &set, bool left, bool right)
 
 template <bool Left, bool Right> void trimBody(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
+    // A set of plain ASCII characters trims the bytes: no such byte occurs
+    // inside the sequence of another character.
+    const Utf8Text bytes(argv[0]);
+    const Utf8Text setBytes(argc > 1 ? argv[1] : nullptr);
+    if (bytes.isValid() && (argc == 1 || setBytes.isAscii())) {
+        const char *data = bytes.data();
+        const QByteArrayView chars =
+            argc > 1 ? QByteArrayView(setBytes.data(), setBytes.bytes()) : QByteArrayView(" ");
+        if (chars.isEmpty()) {
+            sqlite3_result_null(ctx); // '' is NULL
+            return;
+        }
+        qsizetype b = 0, e = bytes.bytes();
+        while (Left && b < e && chars.contains(data[b]))
+            ++b;
+        while (Right && e > b && chars.contains(data[e - 1]))
+            --e;
+        resultBytes(ctx, data + b, e - b);
+        return;
+    }
     const Text s = text(argv[0]);
     const Text set = argc > 1 ? text(argv[1]) : Text(QStringLiteral(" "));
     resultText(ctx, s && set ? Text(trimSet(*s, *set, Left, Right)) : Text());
@@ -84,6 +211,24 @@ bool likeMatch(const QString &s, const QString &p, QChar escape)
     return pi == p.size();
 }
 
+// The decimal digits of n, with a minus sign when negative.
+void appendInteger(QVarLengthArray<char, 256> &out, sqlite3_int64 n)
+{
+    char digits[24];
+    char *end = digits + sizeof digits;
+    char *p = end;
+    // Negative values are taken apart as negatives: the least one has no opposite.
+    const bool negative = n < 0;
+    do {
+        const int digit = int(n % 10);
+        *--p = char('0' + (negative ? -digit : digit));
+        n /= 10;
+    } while (n != 0);
+    if (negative)
+        *--p = '-';
+    out.append(p, end - p);
+}
+
 } // namespace
 
 // a || b || ...: texts and whole numbers are joined as the engine holds
@@ -100,13 +245,9 @@ void concat(sqlite3_context *ctx, int argc, sqlite3_value **argv)
             out.append(data, sqlite3_value_bytes(argv[i]));
             break;
         }
-        case SQLITE_INTEGER: {
-            char digits[24];
-            const int n = std::snprintf(digits, sizeof digits, "%lld",
-                                        static_cast<long long>(sqlite3_value_int64(argv[i])));
-            out.append(digits, n);
+        case SQLITE_INTEGER:
+            appendInteger(out, sqlite3_value_int64(argv[i]));
             break;
-        }
         default: {
             const QByteArray utf8 = text(argv[i]).value_or(QString()).toUtf8();
             out.append(utf8.constData(), utf8.size());
@@ -121,23 +262,23 @@ void concat(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 
 void substr(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    const Text s = text(argv[0]);
+    const Utf8Text bytes(argv[0]);
+    const Text s = bytes.isValid() ? Text() : text(argv[0]);
     const Number start = number(argv[1]);
     const Number count = argc > 2 ? number(argv[2]) : Number(1e9);
-    if (!s || !start || !count || *count < 1) {
+    const auto range =
+        substrRange(bytes.isValid() ? bytes.chars() : (s ? s->size() : 0), start, count);
+    if (!range) {
         sqlite3_result_null(ctx);
         return;
     }
-    qsizetype from = clamped(*start, MaxTextLength + 1);
-    if (from == 0)
-        from = 1;
-    if (from < 0)
-        from = s->size() + from + 1;
-    if (from < 1 || from > s->size()) {
-        sqlite3_result_null(ctx);
+    const auto [from, taken] = *range;
+    if (bytes.isValid()) {
+        const qsizetype b = bytes.offsetOf(from);
+        resultBytes(ctx, bytes.data() + b, bytes.offsetOf(from + taken) - b);
         return;
     }
-    resultText(ctx, s->mid(from - 1, qsizetype(std::min(std::trunc(*count), 1e9))));
+    resultText(ctx, s->mid(from, taken));
 }
 
 void instr(sqlite3_context *ctx, int argc, sqlite3_value **argv)
@@ -174,6 +315,11 @@ void instr(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 
 void length(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
+    const Utf8Text bytes(argv[0]);
+    if (bytes.isValid()) {
+        resultNumber(ctx, bytes.chars() > 0 ? Number(double(bytes.chars())) : Number());
+        return;
+    }
     const Text s = text(argv[0]);
     resultNumber(ctx, s ? Number(double(s->size())) : Number());
 }

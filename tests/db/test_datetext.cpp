@@ -3,7 +3,8 @@
 // UPPER, LOWER, SUBSTR, INSTR, LENGTH, TO_CHAR without a format and TO_DATE;
 // a text literal or text parameter compared with a date reads as a date in
 // that format. A date compared with a date stays a date comparison, and a
-// NULL date stays NULL.
+// NULL date stays NULL. The same holds in the conditions and assignments
+// of UPDATE and DELETE.
 
 #include "db/Database.h"
 #include "db/Query.h"
@@ -181,6 +182,19 @@ TEST_F(DateTextTest, SelectedAsTextItShowsTheSessionFormat)
     EXPECT_EQ(query.field(0).asString(), QStringLiteral("Carga de 15/03/2026"));
     EXPECT_EQ(query.field(1).asString(), QStringLiteral("15/03/2026"));
     EXPECT_EQ(query.field(2).asDateTime(), QDateTime(QDate(2026, 3, 15), QTime(8, 30)));
+}
+
+TEST_F(DateTextTest, UpdateAndDeleteReadTextAsDatesToo)
+{
+    m_owner->execute(QStringLiteral("UPDATE KORVA_VEN.ROMANEIO R SET ENTREGA = '20/12/2026'"
+                                    " WHERE R.DATA < '01/11/2026'"));
+    m_owner->execute(QStringLiteral("DELETE FROM KORVA_VEN.ROMANEIO WHERE DATA LIKE '21/%'"));
+    Query query;
+    query.setSql({QStringLiteral("SELECT ID, ENTREGA FROM KORVA_VEN.ROMANEIO ORDER BY ID")});
+    query.open();
+    EXPECT_EQ(ids(query), QStringList({"1", "2", "4"}));
+    query.first();
+    EXPECT_EQ(query.field(1).asDateTime(), QDateTime(QDate(2026, 12, 20), QTime(0, 0)));
 }
 
 TEST_F(DateTextTest, TextThatIsNoDateFailsAsOracleWould)

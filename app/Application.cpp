@@ -3,8 +3,9 @@
 #include "app/Abort.h"
 #include "db/DbError.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
 #include <QWidget>
 
 namespace korva::app {
@@ -17,6 +18,41 @@ Application::Application()
 {
     setObjectName(QStringLiteral("Application"));
     s_instance = this;
+    if (QCoreApplication *application = QCoreApplication::instance())
+        application->installEventFilter(this);
+}
+
+bool Application::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::Show && type != QEvent::Hide) || !watched->isWidgetType())
+        return false;
+    auto *widget = static_cast<QWidget *>(watched);
+    if (!widget->isWindow() || !widget->isModal())
+        return false;
+    if (type == QEvent::Show) {
+        QWidget *active = QApplication::activeWindow();
+        m_activeBeforeModal.insert(widget, active != widget ? active : nullptr);
+    } else {
+        returnActivation(widget);
+    }
+    return false;
+}
+
+void Application::returnActivation(QWidget *modal)
+{
+    QPointer<QWidget> target = m_activeBeforeModal.take(modal);
+    if (!target && modal->parentWidget())
+        target = modal->parentWidget()->window();
+    if (!target)
+        return;
+    // After the modal loop has ended and the window is gone.
+    QTimer::singleShot(0, target, [target] {
+        QWidget *modalNow = QApplication::activeModalWidget();
+        if (target->isVisible() && !QApplication::activeWindow() &&
+            (!modalNow || modalNow == target))
+            target->activateWindow();
+    });
 }
 
 Application::~Application()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -14,7 +15,10 @@ namespace korva::app {
 // The module's application object: owner of every module window (through
 // its hidden window) and dispatcher of exceptions that no handler caught.
 // One instance per process, created by the module at load; windows owned by
-// it are freed when it is destroyed. User-interface thread only.
+// it are freed when it is destroyed. When a modal window closes, the window
+// that was active when it opened is made active again, so the keyboard goes
+// back where it was on every platform (window manager or not).
+// User-interface thread only.
 class Application : public QObject
 {
     Q_OBJECT
@@ -50,8 +54,15 @@ public:
     // engine's message).
     static QString messageOf(const std::exception &error);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void returnActivation(QWidget *modal);
+
     std::unique_ptr<QWidget> m_window;
+    // Modal windows shown, with the window active when each opened.
+    QHash<QWidget *, QPointer<QWidget>> m_activeBeforeModal;
     ExceptionHandler m_handler;
 };
 

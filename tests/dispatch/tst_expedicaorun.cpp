@@ -15,6 +15,7 @@
 #include "forms/TNumEdit.h"
 #include "report/widgets/PrinterSetup.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -176,6 +177,8 @@ void TestExpedicaoRun::previewShowsTheRowsAndReleasesTheWindow()
     auto form = openForm();
     TF_RExpedicao &f = *form;
     f.nEdit1()->setValue(m_cenario->romA);
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
     int rows = -1;
     QString pesoFormat;
     bool previewOwnedByForm = false;
@@ -193,6 +196,8 @@ void TestExpedicaoRun::previewShowsTheRowsAndReleasesTheWindow()
     QCOMPARE(rows, 1);
     QCOMPARE(pesoFormat, QStringLiteral("0.000"));
     QCOMPARE(forms::TF_Preview::current(), nullptr); // released
+    // The keyboard is back on the form, ready for the next run.
+    QTRY_COMPARE(QApplication::activeWindow(), &f);
     QVERIFY(f.findChildren<forms::TF_Preview *>().isEmpty());
     // The working query and the summary stay open for the next run.
     QVERIFY(run(f)->Q_Expedicao().isOpen());

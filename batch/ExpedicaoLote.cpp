@@ -134,6 +134,7 @@ int ExpedicaoLote::writePdf(const QString &path, const Progresso &progresso, Tem
     QElapsedTimer clock;
     clock.start();
     db::Query expedicao;
+    expedicao.setForwardOnly(true); // read once, front to back: no row cache
     ExpedicaoComposer::apply(expedicao, m_composicao);
     expedicao.open();
     app::QueryCursor cursor(expedicao);
@@ -169,6 +170,7 @@ int ExpedicaoLote::writePdf(const QString &path, const Progresso &progresso, Tem
 int ExpedicaoLote::writeXlsx(const QString &path, const Progresso &progresso)
 {
     db::Query expedicao;
+    expedicao.setForwardOnly(true);
     ExpedicaoComposer::apply(expedicao, m_composicao);
     expedicao.open();
     app::QueryTableCursor cursor(expedicao);

@@ -6,8 +6,13 @@
 //   bench_expedicao DB [DB...]     each DB beside its demo credentials file
 //
 // Every case runs in a child process of its own, so its peak memory is its
-// alone. Prints per case: rows, statement, generation, PDF and total time
-// (ms), pages, peak RSS (MiB), the bare statement's time and total / bare.
+// alone. Prints per case: dispatched boxes, rows, statement, generation, PDF
+// and total time (ms), the report's CPU time (ms), pages, peak RSS (MiB),
+// the bare statement's time, total / bare, and the total and the CPU time
+// per box (us); then, per report, the worst cost per box against the first
+// database's and the largest peak, beside the aims (at most 1.2 times the
+// first database's cost per box, under 500 MiB). On a busy machine the CPU
+// figures are the steadier ones.
 
 #include "batch/ExpedicaoLote.h"
 #include "db/Database.h"
@@ -19,14 +24,38 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <sqlite3.h>
 #include <sys/resource.h>
 
 using namespace korva;
 
 namespace {
+
+constexpr double kFlatCostAim = 1.2;
+constexpr double kPeakAimMib = 500.0;
+
+// Dispatched boxes in a demo database, read straight from the file.
+qint64 boxCount(const QString &file)
+{
+    sqlite3 *db = nullptr;
+    qint64 boxes = 0;
+    if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM korva_ven__item_pedido_lote", -1,
+                               &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW)
+            boxes = sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return boxes;
+}
 
 int runCase(const QString &file, bool synthetic)
 {
@@ -71,10 +100,16 @@ int runCase(const QString &file, bool synthetic)
     bare.close();
     const double bareMs = clock.nsecsElapsed() / 1e6;
 
-    std::printf("%-28s %-9s %8d %9.0f %9.0f %9.0f %9.0f %6d %8.1f %9.0f %6.2f %8.3f\n",
-                qPrintable(QDir(file).dirName()), synthetic ? "synthetic" : "analytic", rows,
-                tempos.consulta, tempos.geracao, tempos.pdf, total, pages, usage.ru_maxrss / 1024.0,
-                bareMs, total / bareMs, rows ? total * 1000.0 / rows : 0.0);
+    const qint64 boxes = boxCount(file);
+    const double cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    const auto perBox = [boxes](double ms) { return boxes ? ms * 1000.0 / double(boxes) : 0.0; };
+    std::printf("%-16s %-9s %8lld %8d %9.0f %9.0f %9.0f %9.0f %9.0f %6d %8.1f %9.0f %6.2f %8.1f "
+                "%8.1f\n",
+                qPrintable(QDir(file).dirName()), synthetic ? "synthetic" : "analytic",
+                static_cast<long long>(boxes), rows, tempos.consulta, tempos.geracao, tempos.pdf,
+                total, cpuMs, pages, usage.ru_maxrss / 1024.0, bareMs, total / bareMs,
+                perBox(total), perBox(cpuMs));
     database.adoptHandle(nullptr);
     return 0;
 }
@@ -98,21 +133,56 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: bench_expedicao DB [DB...]\n");
         return 2;
     }
-    std::printf("%-28s %-9s %8s %9s %9s %9s %9s %6s %8s %9s %6s %8s\n", "database", "report",
-                "rows", "stmt ms", "gen ms", "pdf ms", "total ms", "pages", "peak MiB", "bare ms",
-                "ratio", "us/row");
+    std::printf("%-16s %-9s %8s %8s %9s %9s %9s %9s %9s %6s %8s %9s %6s %8s %8s\n", "database",
+                "report", "boxes", "rows", "stmt ms", "gen ms", "pdf ms", "total ms", "cpu ms",
+                "pages", "peak MiB", "bare ms", "ratio", "us/box", "cpu us/box");
     std::fflush(stdout);
     int status = 0;
+    struct Cost
+    {
+        double firstPerBox = 0.0; // wall clock
+        double worstRatio = 0.0;
+        double firstCpuPerBox = 0.0;
+        double worstCpuRatio = 0.0;
+        double peakMib = 0.0;
+    };
+    QMap<QString, Cost> costs;
     for (const QString &file : args) {
         for (const char *kind : {"analytic", "synthetic"}) {
             QProcess child;
-            child.setProcessChannelMode(QProcess::ForwardedChannels);
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             child.start(QCoreApplication::applicationFilePath(),
                         {QStringLiteral("--one"), file, QString::fromLatin1(kind)});
             child.waitForFinished(-1);
-            if (child.exitCode() != 0)
+            const QByteArray line = child.readAllStandardOutput();
+            std::fputs(line.constData(), stdout);
+            std::fflush(stdout);
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (child.exitCode() != 0 || fields.size() != 15) {
                 status = 1;
+                continue;
+            }
+            Cost &cost = costs[QString::fromLatin1(kind)];
+            const double perBox = fields.at(13).toDouble();
+            const double cpuPerBox = fields.at(14).toDouble();
+            if (cost.firstPerBox <= 0.0) {
+                cost.firstPerBox = perBox;
+                cost.firstCpuPerBox = cpuPerBox;
+            } else {
+                cost.worstRatio = std::max(cost.worstRatio, perBox / cost.firstPerBox);
+                cost.worstCpuRatio = std::max(cost.worstCpuRatio, cpuPerBox / cost.firstCpuPerBox);
+            }
+            cost.peakMib = std::max(cost.peakMib, fields.at(10).toDouble());
         }
+    }
+    for (auto it = costs.cbegin(); it != costs.cend(); ++it) {
+        const double worst = std::max(it->worstRatio, it->worstCpuRatio);
+        std::printf("%-9s cost per box at most %.2fx (cpu %.2fx) the first database's (aim "
+                    "%.1fx: %s); peak %.1f MiB (aim under %.0f: %s)\n",
+                    qPrintable(it.key()), std::max(1.0, it->worstRatio),
+                    std::max(1.0, it->worstCpuRatio), kFlatCostAim,
+                    worst <= kFlatCostAim ? "met" : "missed", it->peakMib, kPeakAimMib,
+                    it->peakMib < kPeakAimMib ? "met" : "missed");
     }
     return status;
 }

@@ -315,7 +315,8 @@ double bareLoopMs(const ReportDocument &document, const QString &fileName, doubl
         // Styles are dense from 0; stop at the first index the pages never used.
         bool used = false;
         for (int p = 1; p <= document.pageCount() && !used; ++p) {
-            for (const TextRun &run : document.page(p)->texts())
+            const std::shared_ptr<const ReportPage> page = document.page(p);
+            for (const TextRun &run : page->texts())
                 used = used || run.style == i;
         }
         if (!used)
@@ -323,7 +324,8 @@ double bareLoopMs(const ReportDocument &document, const QString &fileName, doubl
         fonts.push_back(document.style(quint16(i)).paintFont);
     }
     for (int p = 1; p <= document.pageCount(); ++p) {
-        const ReportPage &page = *document.page(p);
+        const std::shared_ptr<const ReportPage> held = document.page(p);
+        const ReportPage &page = *held;
         std::vector<PlacedText> texts;
         for (const TextRun &run : page.texts()) {
             const QString value = page.text(run);

@@ -72,11 +72,19 @@ bool Query::Private::fetchOne()
 
 bool Query::Private::fetchUpTo(int row)
 {
-    while (int(rows.size()) <= row) {
+    while (rowEnd() <= row) {
         if (!fetchOne())
             return false;
     }
     return row >= 0;
+}
+
+void Query::Private::dropPassedRows()
+{
+    while (forwardOnly && firstRow < current && !rows.empty()) {
+        rows.pop_front();
+        ++firstRow;
+    }
 }
 
 void Query::Private::fetchAll()
@@ -94,11 +102,11 @@ QVariant Query::Private::cell(int row, int column) const
 const QVariant &Query::Private::storedCell(int row, int column) const
 {
     static const QVariant null;
-    if (row < 0 || row >= int(rows.size()) || column < 0 || column >= int(columns->names.size()))
+    if (row < firstRow || row >= rowEnd() || column < 0 || column >= int(columns->names.size()))
         return null;
     if (editing && row == current)
         return editRow.at(column);
-    return rows[size_t(row)].at(column);
+    return rows[size_t(row - firstRow)].at(column);
 }
 
 Query::Query(QObject *parent) : QObject(parent), d(std::make_unique<Private>()) {}
@@ -311,6 +319,7 @@ void Query::open()
     d->session = &sp;
     sp.addPending(d.get());
     d->rows.clear();
+    d->firstRow = 0;
     d->fields.clear();
     for (int i = 0; i < d->columns->names.size(); ++i)
         d->fields.push_back(std::unique_ptr<Field>(new Field(this, i)));
@@ -341,6 +350,7 @@ void Query::close()
         return;
     d->finishStatement();
     d->rows.clear();
+    d->firstRow = 0;
     d->fields.clear();
     d->columns.reset();
     d->kinds.clear();
@@ -391,6 +401,23 @@ Field &Query::fieldByName(const QString &name)
     return *f;
 }
 
+void Query::setForwardOnly(bool on)
+{
+    close();
+    d->forwardOnly = on;
+}
+
+bool Query::isForwardOnly() const
+{
+    return d->forwardOnly;
+}
+
+void Query::requireScrollable() const
+{
+    if (d->forwardOnly)
+        usageError(QStringLiteral("Operation not allowed on a unidirectional dataset"));
+}
+
 void Query::requireOpen() const
 {
     if (!d->open)
@@ -410,6 +437,12 @@ void Query::moveTo(int row)
 void Query::first()
 {
     requireOpen();
+    if (d->firstRow > 0) {
+        // A forward-only query has dropped its first rows: the statement runs again.
+        close();
+        open();
+        return;
+    }
     moveTo(d->rows.empty() ? -1 : 0);
     d->bof = true;
     d->eof = d->rows.empty();
@@ -422,6 +455,7 @@ void Query::next()
         return;
     if (d->fetchUpTo(d->current + 1)) {
         moveTo(d->current + 1);
+        d->dropPassedRows();
         d->bof = false;
     } else {
         if (d->editing)
@@ -433,6 +467,7 @@ void Query::next()
 void Query::prior()
 {
     requireOpen();
+    requireScrollable();
     if (d->current > 0) {
         moveTo(d->current - 1);
         d->eof = false;
@@ -446,10 +481,11 @@ void Query::prior()
 void Query::last()
 {
     requireOpen();
+    requireScrollable();
     d->fetchAll();
-    moveTo(int(d->rows.size()) - 1);
+    moveTo(d->rowEnd() - 1);
     d->eof = true;
-    d->bof = d->rows.size() <= 1;
+    d->bof = d->rowEnd() <= 1;
 }
 
 bool Query::eof() const
@@ -464,15 +500,16 @@ bool Query::bof() const
 
 bool Query::isEmpty() const
 {
-    return d->rows.empty();
+    return d->rowEnd() == 0;
 }
 
 int Query::recordCount()
 {
     if (!d->open)
         return 0;
+    requireScrollable();
     d->fetchAll();
-    return int(d->rows.size());
+    return d->rowEnd();
 }
 
 int Query::recNo() const
@@ -483,6 +520,8 @@ int Query::recNo() const
 void Query::setRecNo(int row)
 {
     requireOpen();
+    if (row < d->current)
+        requireScrollable();
     if (row < 0 || !d->fetchUpTo(row))
         usageError(QStringLiteral("Record %1 not found").arg(row));
     moveTo(row);
@@ -496,7 +535,7 @@ void Query::edit()
         return;
     if (d->current < 0)
         usageError(QStringLiteral("Cannot modify an empty dataset"));
-    d->editRow = d->rows[size_t(d->current)];
+    d->editRow = d->rows[size_t(d->current - d->firstRow)];
     d->editing = true;
 }
 
@@ -504,7 +543,7 @@ void Query::post()
 {
     if (!d->editing)
         return;
-    d->rows[size_t(d->current)] = d->editRow;
+    d->rows[size_t(d->current - d->firstRow)] = d->editRow;
     d->editing = false;
     emit rowEdited(d->current);
 }

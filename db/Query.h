@@ -58,6 +58,15 @@ public:
     void setNative(bool on);
     bool isNative() const;
 
+    // Forward-only reading, for a result read once from front to back (a
+    // report, an export): only the current row is kept, so memory stays flat
+    // however many rows the statement returns. first() after the cursor has
+    // left the first row runs the statement again; prior(), last(),
+    // recordCount() and setRecNo() backwards throw DbError; value() of a row
+    // already passed is null. Closes the query.
+    void setForwardOnly(bool on);
+    bool isForwardOnly() const;
+
     // SQL lines; every change closes the query and re-reads the parameters
     // (values of parameters whose names survive are kept).
     QStringList sql() const;
@@ -123,6 +132,7 @@ private:
     Session &session();
     std::vector<oracle::RewrittenStatement> statements(Session &session) const;
     void requireOpen() const;
+    void requireScrollable() const; // throws DbError for a forward-only query
     void moveTo(int row);
     friend class Field;
     friend class Database;

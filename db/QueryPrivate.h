@@ -8,6 +8,7 @@
 
 #include <QPointer>
 #include <QVector>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -36,13 +37,21 @@ struct Query::Private : public PendingRows
     std::shared_ptr<const ResultColumns> columns;
     QList<ResultColumns::Kind> kinds;
     std::vector<std::unique_ptr<Field>> fields;
-    std::vector<QVector<QVariant>> rows;
+    bool forwardOnly = false;
+    // The cache: rows firstRow .. firstRow + rows.size() - 1 of the result
+    // (forward-only queries drop the rows behind the current one).
+    std::deque<QVector<QVariant>> rows;
+    int firstRow = 0;
     int current = -1;
     bool bof = true;
     bool eof = true;
     bool editing = false;
     QVector<QVariant> editRow;
     int rowsAffected = 0;
+
+    int rowEnd() const { return firstRow + int(rows.size()); } // rows read so far
+    // Forward-only: forgets the cached rows behind the current one.
+    void dropPassedRows();
 
     bool fetchOne();         // false when the statement has no more rows
     bool fetchUpTo(int row); // true when that row is in the cache

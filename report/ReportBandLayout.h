@@ -25,6 +25,10 @@ class ReportBandLayout
 {
 public:
     double height = 0.0;
+    // A band that stretched past its design height may start on a page with
+    // at least this much room (mm) and continue on the next; 0 when the band
+    // moves to the next page whole.
+    double minStartMm = 0.0;
     std::vector<LaidText> texts;
     std::vector<LineRun> lines;
     std::vector<ImageRun> images;

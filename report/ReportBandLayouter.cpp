@@ -83,12 +83,17 @@ ReportBandLayouter::ReportBandLayouter(ReportDocument &document, ReportValueSour
 
 void ReportBandLayouter::layoutBand(const ReportBand &band, ReportBandLayout &out)
 {
+    // Least room in which a stretched band starts rather than moving on.
+    constexpr double kMinStartMm = 10.0;
     out.height = 0.0;
+    out.minStartMm = 0.0;
     out.texts.clear();
     out.lines.clear();
     out.images.clear();
     const double bottom = layoutElements(band.elements(), 0.0, 0.0, out);
     out.height = band.isDynamic() ? std::max(band.height(), bottom) : band.height();
+    if (out.height > band.height() + 1e-6)
+        out.minStartMm = std::max(band.height(), kMinStartMm);
     if (bottom > out.height + 1e-6) {
         // A band of fixed height drops what grew past its bottom edge.
         const double limit = out.height;

@@ -16,16 +16,14 @@ double ReportTextStyle::textWidth(const QString &text) const
 }
 
 ReportDocument::ReportDocument(double pageWidthMm, double pageHeightMm, QObject *parent)
-    : QObject(parent), m_pageWidthMm(pageWidthMm), m_pageHeightMm(pageHeightMm)
+    : QObject(parent), m_pageWidthMm(pageWidthMm), m_pageHeightMm(pageHeightMm), m_pages(this)
 {}
 
 ReportDocument::~ReportDocument() = default;
 
-const ReportPage *ReportDocument::page(int number) const
+std::shared_ptr<const ReportPage> ReportDocument::page(int number) const
 {
-    if (number < 1 || number > pageCount())
-        return nullptr;
-    return m_pages[size_t(number - 1)].get();
+    return m_pages.page(number);
 }
 
 quint16 ReportDocument::styleIndex(const ReportFont &font, TextAlignment alignment)
@@ -59,7 +57,7 @@ std::unique_ptr<ReportPage> ReportDocument::createPage() const
 void ReportDocument::appendPage(std::unique_ptr<ReportPage> page)
 {
     page->squeeze();
-    m_pages.push_back(std::move(page));
+    m_pages.append(std::move(page));
     emit pageAdded(pageCount());
 }
 
@@ -72,10 +70,7 @@ void ReportDocument::setComplete(bool cancelled)
 
 qsizetype ReportDocument::memoryBytes() const
 {
-    qsizetype bytes = sizeof(ReportDocument);
-    for (const auto &page : m_pages)
-        bytes += page->memoryBytes();
-    return bytes;
+    return qsizetype(sizeof(ReportDocument)) + m_pages.residentBytes();
 }
 
 } // namespace korva::report

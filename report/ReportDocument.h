@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/ReportPage.h"
+#include "report/ReportPageStore.h"
 #include "report/ReportTypes.h"
 
 #include <QFont>
@@ -34,7 +35,9 @@ struct ReportTextStyle
 // A generated report: its pages (filled while the generator runs), the text
 // styles and pictures they refer to, and the sheet size. Pages are appended
 // by ReportGenerator; pageAdded is emitted for each, completed at the end
-// (from then on pageCount() is the final total).
+// (from then on pageCount() is the final total). Finished pages beyond a
+// memory budget wait in a temporary file (ReportPageStore) and are read back
+// when asked for, so a long report's memory stays flat.
 class ReportDocument : public QObject
 {
     Q_OBJECT
@@ -45,9 +48,16 @@ public:
     double pageWidthMm() const { return m_pageWidthMm; }
     double pageHeightMm() const { return m_pageHeightMm; }
 
-    int pageCount() const { return int(m_pages.size()); }
-    // Page by 1-based number; nullptr when out of range.
-    const ReportPage *page(int number) const;
+    int pageCount() const { return m_pages.count(); }
+    // Page by 1-based number; nullptr when out of range or when a page kept
+    // in the temporary file cannot be read back. Hold the pointer while the
+    // page is used: a page read back lives as long as someone holds it.
+    std::shared_ptr<const ReportPage> page(int number) const;
+    // Bytes of finished pages kept in memory before older ones go to the
+    // temporary file (ReportPageStore::kDefaultResidentBytes by default).
+    void setResidentPageLimit(qsizetype bytes) { m_pages.setResidentLimit(bytes); }
+    // Pages kept in the temporary file.
+    int storedPageCount() const { return m_pages.storedPageCount(); }
     bool isComplete() const { return m_complete; }
     bool isCancelled() const { return m_cancelled; }
 
@@ -65,6 +75,7 @@ public:
     void appendPage(std::unique_ptr<ReportPage> page);
     void setComplete(bool cancelled);
 
+    // Approximate heap bytes of the pages held in memory.
     qsizetype memoryBytes() const;
 
 signals:
@@ -74,7 +85,7 @@ signals:
 private:
     double m_pageWidthMm;
     double m_pageHeightMm;
-    std::vector<std::unique_ptr<ReportPage>> m_pages;
+    ReportPageStore m_pages;
     std::vector<ReportTextStyle> m_styles;
     std::vector<QImage> m_images;
     bool m_complete = false;

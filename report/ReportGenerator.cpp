@@ -100,8 +100,11 @@ bool ReportGenerator::makePage()
             m_bodyPlaced = true;
             continue;
         }
-        if (!m_bodyPlaced) {
-            // Taller than a whole page: print what fits, the rest on the next page.
+        const bool startsHere = m_pending.minStartMm > 0.0 && m_pending.minStartMm <= room + 1e-6;
+        if (!m_bodyPlaced || startsHere) {
+            // Taller than the room left, and either alone on the page or
+            // stretched with room for its start: what fits prints here, the
+            // rest on the next page.
             ReportBandLayout rest = m_pending.splitAt(std::max(room, 0.0));
             m_pending.placeOn(*m_page, left, m_y);
             m_pending = std::move(rest);

@@ -18,7 +18,9 @@ class ReportTemplate;
 
 // Lays a template out over the rows of a cursor into a ReportDocument, page
 // by page: page header and footer on every page, a page break before a band
-// that does not fit, bands taller than a page split across pages.
+// that does not fit; a band taller than a page, or one that stretched (a
+// sub-report, a long memo) with room on the page for its start, prints what
+// fits and goes on on the next page.
 // Generation is progressive: generateNextPage() adds one page, start() runs
 // in slices from the event loop so the first page can be shown at once;
 // "page N of M" texts resolve when the document completes.

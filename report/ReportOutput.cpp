@@ -38,7 +38,11 @@ void ReportOutput::paintPages(const ReportDocument &document, QPagedPaintDevice 
     for (int number = fromPage; number <= toPage; ++number) {
         if (number > fromPage)
             device.newPage();
-        paintPage(painter, *document.page(number), scale);
+        const std::shared_ptr<const ReportPage> page = document.page(number);
+        if (!page)
+            throw std::runtime_error("a page of the report could not be read back from its "
+                                     "temporary file");
+        paintPage(painter, *page, scale);
     }
     painter.end();
 }

@@ -3,6 +3,8 @@
 #include "report/ReportDocument.h"
 #include "report/ReportFonts.h"
 
+#include <cstring>
+
 namespace korva::report {
 
 ReportPage::ReportPage(const ReportDocument *document, int number)
@@ -42,7 +44,7 @@ void ReportPage::addText(const QRectF &box, double textX, const QString &text, q
                          bool pageDependent)
 {
     const QByteArray utf8 = text.toUtf8();
-    TextRun run;
+    TextRun run{}; // zeroed padding: pages are stored as bytes
     run.x = float(box.x());
     run.y = float(box.y());
     run.w = float(box.width());
@@ -70,6 +72,72 @@ qsizetype ReportPage::memoryBytes() const
                      m_lines.capacity() * sizeof(LineRun) +
                      m_images.capacity() * sizeof(ImageRun)) +
            m_textData.capacity();
+}
+
+namespace {
+
+// Bytes of a page: four counts (texts, lines, images, text bytes), then the
+// three arrays of runs as they lie in memory, then the text.
+struct PageCounts
+{
+    quint32 texts, lines, images, textBytes;
+};
+
+template <typename T> void appendRaw(QByteArray &out, const std::vector<T> &items)
+{
+    out.append(reinterpret_cast<const char *>(items.data()), qsizetype(items.size() * sizeof(T)));
+}
+
+template <typename T>
+bool readRaw(const char *&at, const char *end, std::vector<T> &items, quint32 n)
+{
+    const size_t bytes = size_t(n) * sizeof(T);
+    if (size_t(end - at) < bytes)
+        return false;
+    items.resize(n);
+    std::memcpy(items.data(), at, bytes);
+    at += bytes;
+    return true;
+}
+
+} // namespace
+
+QByteArray ReportPage::toBytes() const
+{
+    const PageCounts counts{quint32(m_texts.size()), quint32(m_lines.size()),
+                            quint32(m_images.size()), quint32(m_textData.size())};
+    QByteArray out;
+    out.reserve(qsizetype(sizeof counts + m_texts.size() * sizeof(TextRun) +
+                          m_lines.size() * sizeof(LineRun) + m_images.size() * sizeof(ImageRun)) +
+                m_textData.size());
+    out.append(reinterpret_cast<const char *>(&counts), sizeof counts);
+    appendRaw(out, m_texts);
+    appendRaw(out, m_lines);
+    appendRaw(out, m_images);
+    out.append(m_textData);
+    return out;
+}
+
+std::unique_ptr<ReportPage> ReportPage::fromBytes(const ReportDocument *document, int number,
+                                                  const QByteArray &bytes)
+{
+    PageCounts counts;
+    if (size_t(bytes.size()) < sizeof counts)
+        return nullptr;
+    std::memcpy(&counts, bytes.constData(), sizeof counts);
+    const char *at = bytes.constData() + sizeof counts;
+    const char *end = bytes.constData() + bytes.size();
+    auto page = std::make_unique<ReportPage>(document, number);
+    if (!readRaw(at, end, page->m_texts, counts.texts) ||
+        !readRaw(at, end, page->m_lines, counts.lines) ||
+        !readRaw(at, end, page->m_images, counts.images) || end - at != qint64(counts.textBytes))
+        return nullptr;
+    page->m_textData = QByteArray(at, counts.textBytes);
+    for (const TextRun &run : page->m_texts) {
+        if (quint64(run.textOffset) + run.textLength > counts.textBytes)
+            return nullptr;
+    }
+    return page;
 }
 
 } // namespace korva::report

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <memory>
 #include <vector>
 
 namespace korva::report {
@@ -72,6 +73,12 @@ public:
     void squeeze();
     // Approximate heap bytes held by the page.
     qsizetype memoryBytes() const;
+
+    // The page's primitives as bytes, and a page made again from them
+    // (nullptr when the bytes are not a page); for ReportPageStore.
+    QByteArray toBytes() const;
+    static std::unique_ptr<ReportPage> fromBytes(const ReportDocument *document, int number,
+                                                 const QByteArray &bytes);
 
 private:
     const ReportDocument *m_document;

@@ -212,7 +212,7 @@ void ReportViewer::paintEvent(QPaintEvent *)
 {
     QPainter painter(viewport());
     painter.fillRect(viewport()->rect(), palette().color(QPalette::Dark));
-    const ReportPage *page = m_document ? m_document->page(m_page) : nullptr;
+    const std::shared_ptr<const ReportPage> page = m_document ? m_document->page(m_page) : nullptr;
     if (!page)
         return;
     const QSizeF size = pageSizePixels();

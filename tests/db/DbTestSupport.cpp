@@ -24,6 +24,18 @@ void DbFixture::TearDown()
     m_owner.reset();
 }
 
+void QueryFixture::TearDown()
+{
+    m_database.reset();
+    DbFixture::TearDown();
+}
+
+void QueryFixture::openDatabase()
+{
+    m_database = std::make_unique<Database>(QStringLiteral("Data_Base"));
+    m_database->adoptHandle(m_owner->handle());
+}
+
 QString DbFixture::file() const
 {
     return m_dir.filePath(QStringLiteral("test.db"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Session.h"
 
@@ -26,6 +27,18 @@ protected:
 
     QTemporaryDir m_dir;
     std::unique_ptr<Session> m_owner;
+};
+
+// A DbFixture whose database component "Data_Base", on which queries run,
+// adopts the owner's session once the subclass has built its data.
+class QueryFixture : public DbFixture
+{
+protected:
+    void TearDown() override;
+    // Call at the end of SetUp, after the fixture's rows are committed.
+    void openDatabase();
+
+    std::unique_ptr<Database> m_database;
 };
 
 // Runs fn and returns the DbError's message it throws ("" when none).

@@ -10,12 +10,12 @@
 namespace korva::db::test {
 namespace {
 
-class QueryTest : public DbFixture
+class QueryTest : public QueryFixture
 {
 protected:
     void SetUp() override
     {
-        DbFixture::SetUp();
+        QueryFixture::SetUp();
         m_owner->execute(QStringLiteral(
             "CREATE TABLE KORVA_VEN.ITEM (ID INTEGER, NOME VARCHAR2(40), PRECO NUMBER(12,2),"
             " EMISSAO DATE, FOTO BLOB)"));
@@ -25,17 +25,8 @@ protected:
                 {{QStringLiteral("ID"), i},
                  {QStringLiteral("NOME"), QStringLiteral("item %1").arg(i)}});
         m_owner->commit();
-        m_database = std::make_unique<Database>(QStringLiteral("Data_Base"));
-        m_database->adoptHandle(m_owner->handle());
+        openDatabase();
     }
-
-    void TearDown() override
-    {
-        m_database.reset();
-        DbFixture::TearDown();
-    }
-
-    std::unique_ptr<Database> m_database;
 };
 
 TEST_F(QueryTest, OneNameUsedSeveralTimesIsOneParameterWhateverItsCase)

@@ -14,12 +14,12 @@ struct ColumnCase
     FieldType expected;
 };
 
-class ColumnTypeTest : public DbFixture, public ::testing::WithParamInterface<ColumnCase>
+class ColumnTypeTest : public QueryFixture, public ::testing::WithParamInterface<ColumnCase>
 {
 protected:
     void SetUp() override
     {
-        DbFixture::SetUp();
+        QueryFixture::SetUp();
         m_owner->execute(QStringLiteral(
             "CREATE TABLE KORVA_VEN.PEDIDO (ID INTEGER, VALOR NUMBER(12,2), OBS VARCHAR2(20),"
             " EMISSAO DATE)"));
@@ -33,11 +33,8 @@ protected:
                 "INSERT INTO KORVA_VEN.PEDIDO (ID, VALOR, OBS, EMISSAO) VALUES (2, 2.5, 'x', :D)"),
             {{QStringLiteral("D"), QDateTime(QDate(2024, 3, 1), QTime(8, 30))}});
         m_owner->commit();
-        m_database = std::make_unique<Database>(QStringLiteral("Data_Base"));
-        m_database->adoptHandle(m_owner->handle());
+        openDatabase();
     }
-
-    std::unique_ptr<Database> m_database;
 };
 
 TEST_P(ColumnTypeTest, TypeOfTheColumnIsStableOverTheRows)

@@ -28,12 +28,12 @@ void PrintTo(const DateTextCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class DateTextTest : public DbFixture, public ::testing::WithParamInterface<DateTextCase>
+class DateTextTest : public QueryFixture, public ::testing::WithParamInterface<DateTextCase>
 {
 protected:
     void SetUp() override
     {
-        DbFixture::SetUp();
+        QueryFixture::SetUp();
         m_owner->execute(QStringLiteral("CREATE TABLE KORVA_VEN.ROMANEIO (ID INTEGER, DATA DATE,"
                                         " ENTREGA DATE, PLACA VARCHAR2(8))"));
         m_owner->execute(QStringLiteral("CREATE VIEW KORVA_VEN.V_ROMANEIO AS SELECT ID,"
@@ -54,17 +54,8 @@ protected:
                               {QStringLiteral("DATA"), data},
                               {QStringLiteral("ENTREGA"), entrega}});
         m_owner->commit();
-        m_database = std::make_unique<Database>(QStringLiteral("Data_Base"));
-        m_database->adoptHandle(m_owner->handle());
+        openDatabase();
     }
-
-    void TearDown() override
-    {
-        m_database.reset();
-        DbFixture::TearDown();
-    }
-
-    std::unique_ptr<Database> m_database;
 };
 
 QStringList ids(Query &query)

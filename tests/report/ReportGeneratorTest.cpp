@@ -146,6 +146,35 @@ TEST(ReportGeneratorTest, LongReportPaginatesWithHeaderFooterAndPageOfTotalOnEve
               all.indexOf(QStringLiteral("Produto 100")));
 }
 
+TEST(ReportGeneratorTest, PagesBeyondTheMemoryBudgetReadBackAsTheyWereMade)
+{
+    FixtureReport fixture;
+    for (int row = 0; row < 200; ++row)
+        fixture.addBox(1 + row / 50, QStringLiteral("Linha %1").arg(row / 25),
+                       QStringLiteral("Produto %1").arg(row), 1.0);
+    const auto inMemory = fixture.generate();
+    ASSERT_EQ(inMemory->storedPageCount(), 0);
+
+    ReportGenerator generator(fixture.report, fixture.boxes);
+    generator.document()->setResidentPageLimit(0); // every finished page goes to the file
+    generator.generateUpTo(2);
+    const auto early = generator.document()->page(1);
+    ASSERT_TRUE(early);
+    EXPECT_TRUE(dumpPage(*early).join('\n').contains(QStringLiteral("Página 1 de ?")));
+    generator.generateAll();
+    const auto stored = generator.releaseDocument();
+
+    ASSERT_EQ(stored->pageCount(), inMemory->pageCount());
+    EXPECT_EQ(stored->storedPageCount(), stored->pageCount());
+    EXPECT_LT(stored->memoryBytes(), inMemory->memoryBytes());
+    for (int page = 1; page <= stored->pageCount(); ++page)
+        EXPECT_EQ(dumpPage(*stored->page(page)), dumpPage(*inMemory->page(page))) << page;
+    EXPECT_FALSE(stored->page(stored->pageCount() + 1));
+    // A page read back before the end still resolves the final count once asked again.
+    EXPECT_TRUE(dumpPage(*early).join('\n').contains(
+        QStringLiteral("Página 1 de %1").arg(stored->pageCount())));
+}
+
 TEST(ReportGeneratorTest, DynamicBandGrowsWithALongMemoAndPushesTheNextBand)
 {
     FixtureReport fixture;
@@ -355,5 +384,69 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextBoxTest,
                          ::testing::Values(ClipCase{TextAlignment::Left, false, true, false},
                                            ClipCase{TextAlignment::Right, false, false, false},
                                            ClipCase{TextAlignment::Left, true, true, true}));
+
+} // namespace
+
+namespace {
+
+// A long sub-report in the summary band, after `rows` detail rows that leave
+// some room on their last page.
+struct StretchCase
+{
+    int rows;
+    bool startsOnSamePage; // the summary starts below the last row
+    bool titleWithTotal;   // the sub-report's title fits on the page of the grand total
+};
+
+class StretchingSummaryTest : public ::testing::TestWithParam<StretchCase>
+{};
+
+TEST_P(StretchingSummaryTest, LongSummaryStartsWhereItStandsWhenItsStartFits)
+{
+    const StretchCase &c = GetParam();
+    FixtureReport fixture;
+    for (int row = 0; row < c.rows; ++row)
+        fixture.addBox(1, QStringLiteral("Aves"), QStringLiteral("Produto %1").arg(row), 1.0);
+    for (int lot = 1; lot <= 100; ++lot)
+        fixture.addLot(1000 + lot, QStringLiteral("Origem %1").arg(lot));
+    const auto document = fixture.generate();
+    const auto texts = dumpedTexts(*document);
+
+    const int lastRowPage =
+        withText(texts, QStringLiteral("Produto %1").arg(c.rows - 1)).at(0).page;
+    const auto total = withText(texts, QStringLiteral("Total Geral:"));
+    const auto title = withText(texts, QStringLiteral("Lote"));
+    ASSERT_EQ(total.size(), 1u);
+    ASSERT_EQ(title.size(), 1u);
+    EXPECT_EQ(total[0].page == lastRowPage, c.startsOnSamePage);
+    EXPECT_EQ(title[0].page == total[0].page, c.titleWithTotal);
+
+    // Every lot once, in order, inside the body of its page; the end on the last page.
+    const double bodyBottom = document->pageHeightMm() - 6.35 - 9.5;
+    int expected = 1001;
+    int previousPage = 0;
+    double previousY = 0.0;
+    for (const DumpedText &t : texts) {
+        bool isLot = false;
+        const int lot = t.text.toInt(&isLot);
+        if (!isLot || lot < 1001)
+            continue;
+        EXPECT_EQ(lot, expected);
+        ++expected;
+        EXPECT_LE(t.y + t.h, bodyBottom + 0.11) << lot;
+        EXPECT_TRUE(t.page > previousPage || t.y > previousY) << lot;
+        previousPage = t.page;
+        previousY = t.y;
+    }
+    EXPECT_EQ(expected, 1101);
+    EXPECT_GT(previousPage, total[0].page);
+    EXPECT_EQ(withText(texts, QStringLiteral("Fim dos lotes")).at(0).page, document->pageCount());
+}
+
+// The body holds 254.8 mm; one order and one line take 20 mm plus 3.4 mm a row.
+INSTANTIATE_TEST_SUITE_P(Rows, StretchingSummaryTest,
+                         ::testing::Values(StretchCase{60, true, true},    // 30.8 mm left
+                                           StretchCase{66, true, false},   // 10.4 mm left
+                                           StretchCase{67, false, true})); // 7.0 mm left
 
 } // namespace

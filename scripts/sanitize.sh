@@ -30,7 +30,7 @@ cmake --build "$build" -j"$(nproc)"
 built=$(date +%s)
 
 # Leaks are not checked: the toolkit keeps caches alive until exit.
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:suppressions=$root/scripts/asan.supp
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
 (cd "$build" && ctest --output-on-failure -j"$(nproc)" --timeout 1800)

@@ -10,16 +10,6 @@ namespace korva::dispatch::layout {
 using report::ReportFont;
 using report::TextAlignment;
 
-ReportFont arial(double sizePt, bool bold, bool italic)
-{
-    ReportFont font;
-    font.family = QStringLiteral("Arial");
-    font.sizePt = sizePt;
-    font.bold = bold;
-    font.italic = italic;
-    return font;
-}
-
 double alturaTexto(double sizePt)
 {
     // One line of text: the point size in mm plus the font's leading.

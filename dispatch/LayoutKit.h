@@ -41,7 +41,10 @@ struct Estado
     report::DataCursor *expedicao = nullptr; // the rows being printed
 };
 
-report::ReportFont arial(double sizePt, bool bold = false, bool italic = false);
+inline report::ReportFont arial(double sizePt, bool bold = false, bool italic = false)
+{
+    return report::ReportFont::arial(sizePt, bold, italic);
+}
 
 // Height of a one-line text box for a font size.
 double alturaTexto(double sizePt);

@@ -16,16 +16,6 @@ namespace {
 constexpr double kFullWidth = 202.142;
 constexpr double kRightEdge = 196.85;
 
-ReportFont arial(double sizePt, bool bold = false, bool italic = false)
-{
-    ReportFont font;
-    font.family = QStringLiteral("Arial");
-    font.sizePt = sizePt;
-    font.bold = bold;
-    font.italic = italic;
-    return font;
-}
-
 // Height in mm of a one-line text of that size.
 double lineHeight(double sizePt)
 {
@@ -55,7 +45,7 @@ void field(ReportBand *band, const QString &name, const QString &fieldName, doub
 {
     auto *text = band->add<ReportDBText>(name);
     text->setField(fieldName);
-    text->setFont(arial(8));
+    text->setFont(ReportFont::arial(8));
     text->setGeometry(left, 0.265, width, lineHeight(8));
     text->setAlignment(alignment);
 }
@@ -84,10 +74,10 @@ RelatorioInconsistencias::Labels RelatorioInconsistencias::monta(ReportTemplate 
     header->setHeight(38.1);
     auto *titulo = header->add<ReportLabel>(QStringLiteral("ppLabel1"));
     titulo->setCaption(QStringLiteral("Relação Inconsistências Contabilização"));
-    titulo->setFont(arial(14, true));
+    titulo->setFont(ReportFont::arial(14, true));
     titulo->alignRightAt(kRightEdge, 11.377, 120.0, lineHeight(14));
     rule(header, QStringLiteral("ppLine1"), 18.256);
-    const ReportFont info = arial(9, false, true);
+    const ReportFont info = ReportFont::arial(9, false, true);
     label(header, QStringLiteral("ppLabel2"), QStringLiteral("Empresa:"), 0.794, 20.638, info);
     Labels labels{};
     labels.pplbEmpresa =
@@ -106,7 +96,7 @@ RelatorioInconsistencias::Labels RelatorioInconsistencias::monta(ReportTemplate 
     int n = 4;
     for (const auto &heading : headings)
         label(header, QStringLiteral("ppLabel%1").arg(n++), QString::fromUtf8(heading.caption),
-              heading.left, 33.338, arial(8));
+              heading.left, 33.338, ReportFont::arial(8));
 
     ReportBand *detail = relatorio.detail();
     detail->setHeight(3.704);
@@ -123,7 +113,7 @@ RelatorioInconsistencias::Labels RelatorioInconsistencias::monta(ReportTemplate 
           TextAlignment::Left);
     auto *erro = detail->add<ReportMemo>(QStringLiteral("ppDBMemo1"));
     erro->setField(QStringLiteral("DESCRICAO_ERRO"));
-    erro->setFont(arial(8));
+    erro->setFont(ReportFont::arial(8));
     erro->setGeometry(107.95, 0.265, 85.461, lineHeight(8));
     erro->setWordWrap(true);
     erro->setStretch(true);
@@ -131,7 +121,7 @@ RelatorioInconsistencias::Labels RelatorioInconsistencias::monta(ReportTemplate 
     ReportBand *footer = relatorio.pageFooter();
     footer->setHeight(5.027);
     rule(footer, QStringLiteral("ppLine4"), 0);
-    const ReportFont rodape = arial(9);
+    const ReportFont rodape = ReportFont::arial(9);
     label(footer, QStringLiteral("ppLabel10"), produto(), 0, 0.529, rodape);
     label(footer, QStringLiteral("ppLabel11"), QStringLiteral("Emissão:"), 138.377, 0.529, rodape);
     auto *emissao = footer->add<ReportSystemVariable>(QStringLiteral("ppSystemVariable1"));

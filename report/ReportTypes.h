@@ -72,6 +72,16 @@ struct ReportFont
     QColor color = Qt::black;
 
     bool operator==(const ReportFont &other) const = default;
+
+    // An Arial font of sizePt points, black.
+    static ReportFont arial(double sizePt, bool bold = false, bool italic = false)
+    {
+        ReportFont font;
+        font.sizePt = sizePt;
+        font.bold = bold;
+        font.italic = italic;
+        return font;
+    }
 };
 
 } // namespace korva::report

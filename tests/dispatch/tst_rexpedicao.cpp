@@ -2,6 +2,7 @@
 // fixture database of tests/dispatch.
 #include "DispatchFixture.h"
 #include "FormHarness.h"
+#include "FormRows.h"
 #include "FormScenario.h"
 #include "ModalDriver.h"
 #include "ModalWatcher.h"
@@ -33,61 +34,10 @@
 using namespace korva;
 using namespace korva::dispatch;
 using namespace korva::dispatch::test;
-using P = ExpedicaoPesquisas::Pesquisa;
 
 namespace {
 
 const QString kSemItens = mensagemSemItensExpedidos();
-
-struct Linha
-{
-    QCheckBox *check;
-    forms::TNumEdit *edit;
-    QLabel *label;
-};
-
-QList<Linha> linhasDeCodigo(TF_RExpedicao &f)
-{
-    return {{f.cbRegiao(), f.nEdit6(), f.Label10()}, {f.cbRomaneio(), f.nEdit1(), f.Label1()},
-            {f.cbPedido(), f.nEdit2(), f.Label2()},  {f.cbAgente(), f.nEdit5(), f.Label8()},
-            {f.cbCliente(), f.nEdit4(), f.Label6()}, {f.cbProduto(), f.nEdit3(), f.Label3()},
-            {f.cbOp(), f.nEdit7(), f.Label12()}};
-}
-
-QToolButton *botao(TF_RExpedicao &f, P p)
-{
-    return f.findChild<QToolButton *>(ExpedicaoPesquisas::botao(p));
-}
-
-forms::TNumEdit *editDe(TF_RExpedicao &f, P p)
-{
-    switch (p) {
-    case P::Regiao:
-        return f.nEdit6();
-    case P::Romaneio:
-        return f.nEdit1();
-    case P::Pedido:
-        return f.nEdit2();
-    case P::Agente:
-        return f.nEdit5();
-    case P::Cliente:
-        return f.nEdit4();
-    case P::Produto:
-        return f.nEdit3();
-    case P::Op:
-        return f.nEdit7();
-    }
-    return nullptr;
-}
-
-QCheckBox *checkDe(TF_RExpedicao &f, P p)
-{
-    for (const Linha &l : linhasDeCodigo(f)) {
-        if (l.edit == editDe(f, p))
-            return l.check;
-    }
-    return nullptr;
-}
 
 } // namespace
 
@@ -106,15 +56,10 @@ private slots:
     void modePerCompany_data();
     void modePerCompany();
     void anotherCompanySwitchesTheModeAndKeepsTheCode();
-    void searchOpensTheLookupWithTheComposedStatement_data();
-    void searchOpensTheLookupWithTheComposedStatement();
-    void searchesFollowTheCompanyChosen();
     void codeValidation_data();
     void codeValidation();
     void failedDispatchCheckKeepsCodeAndLabel_data();
     void failedDispatchCheckKeepsCodeAndLabel();
-    void f3OpensTheSearchOfItsRow_data();
-    void f3OpensTheSearchOfItsRow();
     void reportTypeChoices();
     void runButtonsReachTheRun();
     void databaseErrorsReachTheExceptionHandler();
@@ -364,112 +309,6 @@ void TestRExpedicao::anotherCompanySwitchesTheModeAndKeepsTheCode()
     QCOMPARE(f.nEdit6()->value(), 10.0);
 }
 
-void TestRExpedicao::searchOpensTheLookupWithTheComposedStatement_data()
-{
-    QTest::addColumn<int>("pesquisa");
-    QTest::addColumn<QString>("user");
-    QTest::addColumn<bool>("equipe");
-    QTest::addColumn<int>("linha");      // row picked
-    QTest::addColumn<QString>("codigo"); // code expected ("" = the lookup is empty)
-    QTest::addColumn<QString>("label");
-    // Rows are those of the fixture (see FormScenario); codes as text.
-    QTest::newRow("region, all regions") << int(P::Regiao) << kUserAll << false << 1 << "11"
-                                         << "Norte";
-    QTest::newRow("region, no employee row")
-        << int(P::Regiao) << kUserNoEmployee << false << 0 << "10"
-        << "Sul";
-    QTest::newRow("team of a team user") << int(P::Regiao) << kUserSome << true << 0 << "21"
-                                         << "Equipe Atacado";
-    QTest::newRow("load list, some regions")
-        << int(P::Romaneio) << kUserSome << false << 1 << "romA"
-        << "ABC1D23";
-    QTest::newRow("load list, no employee row")
-        << int(P::Romaneio) << kUserNoEmployee << false << 0 << ""
-        << "";
-    QTest::newRow("order, team user") << int(P::Pedido) << kUserAll << true << 1 << "a"
-                                      << "Sul";
-    QTest::newRow("agent") << int(P::Agente) << kUserAll << false << 0 << "1"
-                           << "Agente Sul";
-    QTest::newRow("customer") << int(P::Cliente) << kUserAll << false << 0 << "1"
-                              << "Açougue Bom Corte";
-    QTest::newRow("product") << int(P::Produto) << kUserAll << false << 1 << "2002"
-                             << "Fígado";
-    QTest::newRow("production order") << int(P::Op) << kUserAll << false << 1 << "op2"
-                                      << "OP 2";
-}
-
-void TestRExpedicao::searchOpensTheLookupWithTheComposedStatement()
-{
-    QFETCH(int, pesquisa);
-    QFETCH(QString, user);
-    QFETCH(bool, equipe);
-    QFETCH(int, linha);
-    QFETCH(QString, codigo);
-    QFETCH(QString, label);
-    const P p = P(pesquisa);
-    FormScenario &c = equipe ? *m_equipe : *m_regiao;
-    if (codigo == QLatin1String("romA"))
-        codigo = QString::number(c.romA);
-    else if (codigo == QLatin1String("a"))
-        codigo = QString::number(c.a);
-    else if (codigo == QLatin1String("op2"))
-        codigo = QString::number(c.company() * 100 + 52);
-    useSession(user, c.company());
-    auto form = openForm();
-    TF_RExpedicao &f = *form;
-    if (!checkDe(f, p)->isChecked())
-        checkDe(f, p)->click();
-
-    QString sql;
-    int coluna = 0;
-    int operador = 0;
-    int rows = -1;
-    ModalDriver driver(m_pesquisa, [&] {
-        sql = m_pesquisa->Query().sql().value(1);
-        coluna = m_pesquisa->ComboBox1()->currentIndex() + 1;
-        operador = m_pesquisa->ComboBox2()->currentIndex() + 1;
-        auto *grid = m_pesquisa->findChild<QTableView *>(QStringLiteral("DBGrid1"));
-        rows = grid->model()->rowCount();
-        if (linha < rows) {
-            grid->setCurrentIndex(grid->model()->index(linha, 0));
-            m_pesquisa->B_OKClick();
-        }
-    });
-    botao(f, p)->click();
-    QVERIFY(driver.acted());
-    QCOMPARE(m_seen->errors, QStringList());
-    QCOMPARE(sql, ExpedicaoPesquisas::sql(p, f.filtrosPesquisa()));
-    QCOMPARE(coluna, ExpedicaoPesquisas::colunaPadrao(p));
-    QCOMPARE(operador, ExpedicaoPesquisas::operadorPadrao(p));
-    if (codigo.isEmpty()) {
-        QCOMPARE(rows, 0);
-        QCOMPARE(editDe(f, p)->value(), 0.0);
-        return;
-    }
-    QCOMPARE(forms::TNumEdit::fixedText(editDe(f, p)->value(), 0), codigo);
-    const QLabel *descricao = linhasDeCodigo(f).at(int(p)).label;
-    QVERIFY2(descricao->text().startsWith(label), qPrintable(descricao->text()));
-    if (p == P::Romaneio) // plate and load date
-        QCOMPARE(descricao->text(), QStringLiteral("ABC1D23 - 10/03/2026"));
-    QCOMPARE(m_seen->messages, QStringList());
-}
-
-void TestRExpedicao::searchesFollowTheCompanyChosen()
-{
-    auto form = openForm();
-    TF_RExpedicao &f = *form;
-    QComboBox *empresa = f.DBLookupComboBox1();
-    const int index = empresa->findData(double(m_equipe->company()));
-    empresa->setCurrentIndex(index);
-    emit empresa->activated(index);
-    QString sql;
-    ModalDriver driver(m_pesquisa, [&] { sql = m_pesquisa->Query().sql().value(1); });
-    f.cbPedido()->click();
-    f.B_Pedido()->click();
-    QVERIFY(sql.contains(QStringLiteral("PED.CODIGO_EMPRESA = %1").arg(m_equipe->company())));
-    QVERIFY(sql.contains(QStringLiteral("EU.USERNAME = USER")));
-}
-
 void TestRExpedicao::codeValidation_data()
 {
     QTest::addColumn<int>("campo");
@@ -558,42 +397,6 @@ void TestRExpedicao::failedDispatchCheckKeepsCodeAndLabel()
     QCOMPARE(m_seen->errors, QStringList()); // the silent abort shows nothing else
     QCOMPARE(edit->value(), codigo);
     QCOMPARE(label->text(), QStringLiteral("antigo"));
-}
-
-void TestRExpedicao::f3OpensTheSearchOfItsRow_data()
-{
-    QTest::addColumn<QString>("edit");
-    QTest::addColumn<QString>("check");
-    QTest::addColumn<QString>("janela");
-    for (const auto &[edit, check] : {std::pair{"nEdit6", "cbRegiao"},
-                                      {"nEdit1", "cbRomaneio"},
-                                      {"nEdit2", "cbPedido"},
-                                      {"nEdit5", "cbAgente"},
-                                      {"nEdit4", "cbCliente"},
-                                      {"nEdit3", "cbProduto"},
-                                      {"nEdit7", "cbOp"}})
-        QTest::newRow(edit) << edit << check << "F_PesquisaGlobal5";
-    QTest::newRow("sEdit1") << "sEdit1"
-                            << "cbLinhas"
-                            << "F_RExpedicaoLinhas";
-}
-
-void TestRExpedicao::f3OpensTheSearchOfItsRow()
-{
-    QFETCH(QString, edit);
-    QFETCH(QString, check);
-    QFETCH(QString, janela);
-    auto form = openForm();
-    auto *box = form->findChild<QCheckBox *>(check);
-    if (!box->isChecked())
-        box->click();
-    auto *target = form->findChild<QWidget *>(edit);
-    ModalWatcher watcher;
-    QTest::keyClick(target, Qt::Key_F3, Qt::ShiftModifier);
-    QCOMPARE(watcher.seen(), QStringList{janela});
-    QTest::keyClick(target, Qt::Key_A);
-    QCOMPARE(watcher.seen(), QStringList{janela}); // other keys pass on
-    QCOMPARE(m_seen->errors, QStringList());
 }
 
 void TestRExpedicao::reportTypeChoices()

@@ -9,6 +9,8 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace korva::db {
 class Query;
@@ -162,5 +164,14 @@ void withDataBase(const QString &user, const std::function<void()> &work);
 // Opens the query prepared by prepare (SQL and parameters) as user; returns
 // every row.
 QList<Row> openRows(const QString &user, const std::function<void(db::Query &)> &prepare);
+
+// The lines as standard strings, for GoogleTest's container matchers.
+inline std::vector<std::string> toStd(const QStringList &list)
+{
+    std::vector<std::string> out;
+    for (const QString &s : list)
+        out.push_back(s.toStdString());
+    return out;
+}
 
 } // namespace korva::dispatch::test

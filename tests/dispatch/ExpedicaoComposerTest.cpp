@@ -16,14 +16,6 @@ using Binds = ExpedicaoComposer::Binds;
 
 namespace {
 
-std::vector<std::string> toStd(const QStringList &list)
-{
-    std::vector<std::string> out;
-    for (const QString &s : list)
-        out.push_back(s.toStdString());
-    return out;
-}
-
 // "NAME=type:value" per bind, in order.
 std::vector<std::string> describe(const Binds &binds)
 {

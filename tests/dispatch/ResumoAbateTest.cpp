@@ -11,14 +11,6 @@ using F = ExpedicaoFiltros;
 
 namespace {
 
-std::vector<std::string> toStd(const QStringList &list)
-{
-    std::vector<std::string> out;
-    for (const QString &s : list)
-        out.push_back(s.toStdString());
-    return out;
-}
-
 QDateTime at(int month, int day)
 {
     return QDateTime(QDate(2026, month, day), QTime(0, 0));

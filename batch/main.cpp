@@ -8,8 +8,8 @@
 #include "db/Query.h"
 #include "db/Session.h"
 #include "host/HostLogin.h"
-#include "hostdb/PasswordSource.h"
 #include "host/SessionHandOver.h"
+#include "hostdb/PasswordSource.h"
 
 #include <QFile>
 #include <QGuiApplication>

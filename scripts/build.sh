@@ -10,5 +10,8 @@ if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
+# scripts/check-layers.py reads the targets through CMake's file API.
+mkdir -p "$build/.cmake/api/v1/query"
+touch "$build/.cmake/api/v1/query/codemodel-v2"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
 cmake --build "$build" -j"$(nproc)" "$@"

@@ -23,9 +23,9 @@ case ${1:-} in
 esac
 started=$(date +%s)
 
-# The subset's test programs; test_report without its viewer tests.
-subset_tests=(test_db test_db_oracle korva_dispatch_tests korva_dispatch_layout_tests
-              test_report korva_expedicao_test report_headless_pdf)
+# The subset's test programs; report_test without its viewer tests.
+subset_tests=(db_test db_oracle_test dispatch_queries_test dispatch_layouts_test
+              report_test batch_program_test report_headless_pdf_test)
 
 bash "$root/scripts/setup.sh" --sanitize
 
@@ -56,9 +56,9 @@ if [ "$subset" = 1 ]; then
   for test in "${subset_tests[@]}"; do
     echo "sanitize: $test"
     case $test in
-      report_headless_pdf)
+      report_headless_pdf_test)
         bash "$root/tests/report/headless_pdf_test.sh" "$build/bin/$test" ;;
-      test_report)
+      report_test)
         (cd "$build" && "bin/$test" --gtest_brief=1 --gtest_filter='-ReportViewerTest.*') ;;
       *)
         (cd "$build" && "bin/$test" --gtest_brief=1) ;;

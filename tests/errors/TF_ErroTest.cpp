@@ -231,4 +231,4 @@ void TestErro::guardedHandlerErrorsReachTheWindow()
 }
 
 QTEST_MAIN(TestErro)
-#include "tst_erro.moc"
+#include "TF_ErroTest.moc"

@@ -444,4 +444,4 @@ void TstSpreadsheet::viewQuestion()
 }
 
 QTEST_MAIN(TstSpreadsheet)
-#include "tst_spreadsheet.moc"
+#include "SpreadsheetExportTest.moc"

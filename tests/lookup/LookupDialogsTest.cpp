@@ -466,4 +466,4 @@ void TestLookupDialogs::badDefaultsAndInvalidSql()
 }
 
 QTEST_MAIN(TestLookupDialogs)
-#include "tst_lookupdialogs.moc"
+#include "LookupDialogsTest.moc"

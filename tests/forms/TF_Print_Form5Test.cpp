@@ -592,4 +592,4 @@ void TstPrintForm::pdfExportFailureShowsNoSuccess()
 }
 
 QTEST_MAIN(TstPrintForm)
-#include "tst_printform.moc"
+#include "TF_Print_Form5Test.moc"

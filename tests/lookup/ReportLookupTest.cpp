@@ -345,4 +345,4 @@ void TestReportLookup::flagLettersInsideAnotherWordFailTheSearch()
 }
 
 QTEST_MAIN(TestReportLookup)
-#include "tst_reportlookup.moc"
+#include "ReportLookupTest.moc"

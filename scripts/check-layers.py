@@ -28,6 +28,11 @@ lists them, or the one whose "<target>_autogen" folder holds them). A header
 that only executables own may be read by the other targets of its folder:
 nothing can link an executable.
 
+Known offences waiting for their fix may be listed, one per line as this
+check prints it, in ROOT/scripts/check-layers.known ('#' starts a comment).
+They are not reported; a listed offence that no longer occurs is, so that the
+list only shrinks.
+
 Usage: check-layers.py [--build DIR] [ROOT]
   ROOT   the source tree (default: the repository holding this script)
   DIR    its CMake build tree, configured with the Ninja generator
@@ -383,6 +388,14 @@ class Checker:
                             "README.md's Architecture section")
 
 
+def read_known(path):
+    """The listed known offences (empty without the file)."""
+    if not os.path.isfile(path):
+        return set()
+    with open(path, encoding="utf-8") as f:
+        return {line.strip() for line in f if line.strip() and not line.startswith("#")}
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("root", nargs="?", default=os.path.dirname(
@@ -393,6 +406,10 @@ def main():
     if not os.path.isfile(os.path.join(build, "build.ninja")):
         fail(f"{build}: not a Ninja build tree (configure and build first)")
     offences = Checker(args.root, build).run()
+    known = read_known(os.path.join(args.root, "scripts", "check-layers.known"))
+    offences = ([o for o in offences if o not in known]
+                + [f"scripts/check-layers.known: no longer occurs, remove it: {k}"
+                   for k in sorted(known - set(offences))])
     for offence in offences:
         print(offence)
     if offences:

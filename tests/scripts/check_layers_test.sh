@@ -147,4 +147,18 @@ if [ "$reported" -ne "${#expected[@]}" ]; then
   echo "$reported reports for ${#expected[@]} planted dependencies" >&2
   status=1
 fi
+
+# A known offence, listed as printed, is not reported; a listed one that no
+# longer occurs is.
+mkdir -p "$src/scripts"
+{ grep -F 'base/Macro.cpp:' <<<"$output"; echo 'base/Gone.cpp: plant_gone reads top/Top.h'; } \
+  >"$src/scripts/check-layers.known"
+known_output=$(python3 "$check" --build "$tree/build" "$src" || true)
+if grep -qF 'base/Macro.cpp:' <<<"$known_output" ||
+  ! grep -qF 'no longer occurs, remove it: base/Gone.cpp' <<<"$known_output" ||
+  [ "$(wc -l <<<"$known_output")" -ne "${#expected[@]}" ]; then
+  echo "known offences mishandled:" >&2
+  echo "$known_output" >&2
+  status=1
+fi
 exit $status

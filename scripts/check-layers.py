@@ -240,7 +240,7 @@ def preprocessor_deps(entry):
             skip = True
         elif word not in ("-c", "-MD", "-MMD"):
             kept.append(word)
-    result = subprocess.run(kept + ["-M", "-MG"], cwd=entry["directory"],
+    result = subprocess.run(kept + ["-M"], cwd=entry["directory"],
                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     if result.returncode != 0:
         fail(f"{entry['file']}: the preprocessor failed:\n{result.stderr}")

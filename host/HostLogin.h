@@ -22,8 +22,6 @@ struct HostLogin
 
     // The demo database in the user's data folder.
     static QString demoDatabaseFile();
-    // Creates a demo database and its owner-only credentials file.
-    static void createDemoDatabase(const QString &file, int boxes);
 };
 
 } // namespace korva::host

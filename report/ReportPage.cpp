@@ -85,7 +85,9 @@ struct PageCounts
 
 template <typename T> void appendRaw(QByteArray &out, const std::vector<T> &items)
 {
-    out.append(reinterpret_cast<const char *>(items.data()), qsizetype(items.size() * sizeof(T)));
+    if (!items.empty())
+        out.append(reinterpret_cast<const char *>(items.data()),
+                   qsizetype(items.size() * sizeof(T)));
 }
 
 template <typename T>
@@ -95,7 +97,9 @@ bool readRaw(const char *&at, const char *end, std::vector<T> &items, quint32 n)
     if (size_t(end - at) < bytes)
         return false;
     items.resize(n);
-    std::memcpy(items.data(), at, bytes);
+    // An empty vector's data() may be null, which memcpy must not see.
+    if (bytes != 0)
+        std::memcpy(items.data(), at, bytes);
     at += bytes;
     return true;
 }

@@ -1,11 +1,9 @@
 #include "app/SessionLogin.h"
 
-#include "db/DbError.h"
 #include "db/Session.h"
 #include "hostdb/PasswordSource.h"
 
 #include <QScopeGuard>
-#include <stdexcept>
 
 namespace korva::app {
 
@@ -22,16 +20,7 @@ std::unique_ptr<db::Session> SessionLogin::open(const QString &databaseFile, con
     std::unique_ptr<db::Session> session;
     {
         const auto wipe = qScopeGuard([&password] { hostdb::PasswordSource::wipe(password); });
-        try {
-            session = db::Session::connect(databaseFile, user, password);
-        } catch (const db::DbError &error) {
-            throw std::runtime_error(
-                QStringLiteral("cannot log in as %1: %2").arg(user, error.message()).toStdString());
-        } catch (const std::exception &error) {
-            throw std::runtime_error(QStringLiteral("cannot log in as %1: %2")
-                                         .arg(user, QString::fromUtf8(error.what()))
-                                         .toStdString());
-        }
+        session = db::Session::connect(databaseFile, user, password);
     }
     // As the ERP does at login: the session works for the chosen company.
     session->execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"),

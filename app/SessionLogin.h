@@ -24,8 +24,9 @@ public:
 
     // Opens a session of user on databaseFile with password, which is wiped
     // whatever happens, and runs KORVA.PKG_KORVA.SET_EMPRESA(company) on it.
-    // Throws std::runtime_error "cannot log in as USER: reason" when the
-    // session cannot be opened, db::DbError when the company cannot be set.
+    // Throws what db::Session::connect throws (db::DbError for a refused
+    // login, without the password) and db::DbError when the company cannot
+    // be set.
     static std::unique_ptr<db::Session> open(const QString &databaseFile, const QString &user,
                                              QString &password, int company);
 };

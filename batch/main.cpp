@@ -54,11 +54,10 @@ int executa(const batch::ExpedicaoOpcoes &o)
     try {
         QString senha = app::SessionLogin::readPassword(o.passwordFile, o.user);
         session = app::SessionLogin::open(o.databaseFile, o.user, senha, o.company);
-    } catch (const db::DbError &error) {
-        erro(app::ErrorTranslation::translate(error.message()));
-        return 1;
     } catch (const std::exception &error) {
-        erro(QString::fromUtf8(error.what()));
+        const auto *dbError = dynamic_cast<const db::DbError *>(&error);
+        erro(QStringLiteral("cannot log in as %1: %2")
+                 .arg(o.user, dbError ? dbError->message() : QString::fromUtf8(error.what())));
         return 1;
     }
     db::Database database(QStringLiteral("Data_Base"));

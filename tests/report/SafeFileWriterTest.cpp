@@ -2,6 +2,7 @@
 // old file stays, permissions, links, FIFOs and devices are respected and
 // signals leave no temporary file behind.
 
+#include "FileSizeLimit.h"
 #include "FixtureReport.h"
 
 #include "report/PdfOutput.h"
@@ -59,24 +60,6 @@ std::unique_ptr<ReportDocument> smallDocument(FixtureReport &fixture)
         fixture.addBox(1, QStringLiteral("Bovinos"), QStringLiteral("Produto %1").arg(row), 10);
     return fixture.generate();
 }
-
-// A file-size limit of the process, lifted again on destruction: writes past
-// it fail with EFBIG, as they would on a full disk with ENOSPC.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        rlimit limit = m_previous;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_previous); }
-
-private:
-    rlimit m_previous{};
-};
 
 TEST(SafeFileWriterTest, AWriteFailureKeepsTheOldFileAndNamesPathAndReason)
 {

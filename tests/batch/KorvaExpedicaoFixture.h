@@ -115,6 +115,16 @@ protected:
         return f;
     }
 
+    // The text of a PDF file as pdftotext -layout reads it.
+    static QString pdfText(const QString &pdf)
+    {
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        EXPECT_TRUE(text.waitForFinished(60000));
+        return QString::fromUtf8(text.readAllStandardOutput());
+    }
+
     static QString bindText(const QVariant &value)
     {
         if (value.typeId() == QMetaType::Double)

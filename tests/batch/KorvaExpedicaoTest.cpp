@@ -84,10 +84,7 @@ TEST_F(KorvaExpedicaoTest, PdfHoldsFilterSummaryGrandTotalsAndSlaughterSummary)
     EXPECT_TRUE(result.out.startsWith(pdf + QStringLiteral(": "))) << result.out.toStdString();
     EXPECT_TRUE(result.out.contains(QRegularExpression(QStringLiteral(": \\d+ pages\\n$"))));
 
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(60000));
-    const QString pages = QString::fromUtf8(text.readAllStandardOutput());
+    const QString pages = pdfText(pdf);
     EXPECT_TRUE(pages.contains(
         QRegularExpression(QStringLiteral("Romaneio: 1 - \\S+ - \\d\\d/\\d\\d/\\d{4}"))));
     EXPECT_TRUE(pages.contains(QStringLiteral("Cliente: <Todas>")));
@@ -132,6 +129,28 @@ TEST_F(KorvaExpedicaoTest, PdfHoldsFilterSummaryGrandTotalsAndSlaughterSummary)
         EXPECT_TRUE(pages.contains(QRegularExpression(QStringLiteral("\\s%1\\s").arg(lot))))
             << lot.toStdString();
     }
+}
+
+TEST_F(KorvaExpedicaoTest, ThePlantUnitFiltersTheBoxesAndHasItsRowInTheHeader)
+{
+    // The plant unit of a box of load list 1: the last three characters.
+    db::Query box;
+    box.setSql({QStringLiteral("SELECT SUBSTR(IPL.NUMERO_CAIXA, LENGTH(IPL.NUMERO_CAIXA) - 2, 3) "
+                               "UNIDADE FROM KORVA_VEN.ITEM_PEDIDO_LOTE IPL, "
+                               "KORVA_VEN.ITEM_PEDIDO IP, KORVA_VEN.PEDIDO PED"),
+                QStringLiteral("WHERE IPL.SEQUENCIAL_ITEM_PEDIDO = IP.SEQUENCIAL_ITEM_PEDIDO AND "
+                               "IP.SEQUENCIAL_PEDIDO = PED.SEQUENCIAL_PEDIDO AND "
+                               "PED.SEQUENCIAL_ROMANEIO = 1")});
+    box.open();
+    ASSERT_FALSE(box.eof());
+    const QString unit = box.fieldByName(QStringLiteral("UNIDADE")).asString();
+    box.close();
+
+    const QString pdf = path(QStringLiteral("unidade.pdf"));
+    const Resultado result = run({QStringLiteral("--load-list"), QStringLiteral("1"),
+                                  QStringLiteral("--unit"), unit, QStringLiteral("--pdf"), pdf});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("Unid. Fabril: ") + unit));
 }
 
 TEST_F(KorvaExpedicaoTest, XlsxHasOneRowPerResultRowPlusTheHeader)

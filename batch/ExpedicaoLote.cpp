@@ -1,16 +1,10 @@
 #include "batch/ExpedicaoLote.h"
 
-#include "app/DbHelpers.h"
 #include "app/QueryCursor.h"
 #include "app/QueryTableCursor.h"
 #include "db/Query.h"
 #include "dispatch/ExpedicaoComposer.h"
-#include "dispatch/ExpedicaoConsultas.h"
-#include "dispatch/ExpedicaoDescricoes.h"
 #include "dispatch/ExpedicaoLayouts.h"
-#include "dispatch/ExpedicaoVerificacao.h"
-#include "dispatch/ObservacoesRomaneio.h"
-#include "dispatch/ResumoAbate.h"
 #include "report/PdfOutput.h"
 #include "report/ReportDocument.h"
 #include "report/ReportGenerator.h"
@@ -21,76 +15,24 @@
 
 namespace korva::batch {
 
+using dispatch::DispatchRun;
 using dispatch::ExpedicaoComposer;
-using dispatch::ExpedicaoDescricoes;
 using dispatch::ExpedicaoFiltros;
 
 namespace {
 
-int visualizarRegioes()
+ExpedicaoFiltros comModo(ExpedicaoFiltros filtros)
 {
-    db::Query query;
-    query.setSql({QStringLiteral("SELECT VISUALIZAR_REGIOES FROM KORVA_RH.FUNCIONARIO"),
-                  QStringLiteral("WHERE USERNAME = USER")});
-    query.open();
-    if (query.eof())
-        return -1;
-    const QVariant value = query.fieldByName(QStringLiteral("VISUALIZAR_REGIOES")).value();
-    return value.isNull() ? -1 : value.toInt();
-}
-
-// The description label beside a checked code, as the form shows it.
-QString descricao(ExpedicaoDescricoes::Campo campo, const ExpedicaoFiltros &f, bool marcado,
-                  double codigo)
-{
-    if (!marcado)
-        return QString();
-    if (codigo == 0)
-        return ExpedicaoDescricoes::textoZero(campo);
-    const ExpedicaoDescricoes::Busca busca = ExpedicaoDescricoes::busca(campo, f);
-    return app::BuscaDescricao(busca.tabela, busca.resultado, busca.chave, busca.condicao,
-                               QString::number(qlonglong(codigo)))
-        .toString();
-}
-
-dispatch::ExpedicaoCabecalho cabecalho(const ExpedicaoFiltros &f)
-{
-    using Campo = ExpedicaoDescricoes::Campo;
-    dispatch::ExpedicaoCabecalho c;
-    c.empresa = dispatch::empresaListada(f.empresa);
-    c.nomeRegiao = descricao(Campo::Regiao, f, f.regiao, f.codigoRegiao);
-    c.nomeRomaneio = descricao(Campo::Romaneio, f, f.romaneio, f.numeroRomaneio);
-    c.nomePedido = descricao(Campo::Pedido, f, f.pedido, f.numeroPedido);
-    c.nomeAgente = descricao(Campo::Agente, f, f.agente, f.codigoAgente);
-    c.nomeCliente = descricao(Campo::Cliente, f, f.cliente, f.codigoCliente);
-    c.nomeProduto = descricao(Campo::Produto, f, f.produto, f.codigoProduto);
-    c.nomeOp = descricao(Campo::Op, f, f.op, f.numeroOp);
-    return c;
+    DispatchRun::loadCompanyMode(filtros);
+    return filtros;
 }
 
 } // namespace
 
-ExecucaoParada::ExecucaoParada(const QString &mensagem)
-    : std::runtime_error(mensagem.toStdString()), m_mensagem(mensagem)
-{}
-
-ExpedicaoLote::ExpedicaoLote(const ExpedicaoFiltros &filtros) : m_filtros(filtros)
+ExpedicaoLote::ExpedicaoLote(const ExpedicaoFiltros &filtros) : m_run(comModo(filtros))
 {
-    m_filtros.filtroDigitacaoPedido = dispatch::carregaFiltroDigitacao(m_filtros.empresa);
-    m_filtros.visualizarRegioes = visualizarRegioes();
-    if (const auto parada = dispatch::ExpedicaoVerificacao::verifica(m_filtros))
-        throw ExecucaoParada(parada->mensagem);
-    if (dispatch::ExpedicaoVerificacao::verificaItensExpedidos(m_filtros) &&
-        !dispatch::temItensExpedidos(m_filtros.numeroPedido, m_filtros.numeroRomaneio))
-        throw ExecucaoParada(dispatch::mensagemSemItensExpedidos());
-    try {
-        m_composicao = ExpedicaoComposer::compose(m_filtros);
-    } catch (const dispatch::ExpedicaoFiltroInvalido &invalido) {
-        throw ExecucaoParada(invalido.mensagem());
-    }
-    if (m_composicao.layout.observacoesRomaneioVisivel)
-        m_composicao.layout.observacoesRomaneio =
-            dispatch::ObservacoesRomaneio(m_composicao.layout.romaneioObservacoes);
+    m_run.check();
+    m_run.compose();
 }
 
 QString ExpedicaoLote::bindText(const QVariant &value)
@@ -114,12 +56,12 @@ QString ExpedicaoLote::bindText(const QVariant &value)
 QString ExpedicaoLote::explain() const
 {
     db::Query query;
-    ExpedicaoComposer::apply(query, m_composicao);
+    ExpedicaoComposer::apply(query, composicao());
     QString out;
     for (const QString &line : query.sql())
         out += line + QLatin1Char('\n');
     out += QStringLiteral("--\n");
-    auto binds = m_composicao.binds;
+    auto binds = composicao().binds;
     std::stable_sort(binds.begin(), binds.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
     for (const auto &bind : binds)
@@ -135,24 +77,17 @@ int ExpedicaoLote::writePdf(const QString &path, const Progresso &progresso, Tem
     clock.start();
     db::Query expedicao;
     expedicao.setForwardOnly(true); // read once, front to back: no row cache
-    ExpedicaoComposer::apply(expedicao, m_composicao);
-    expedicao.open();
+    m_run.open(expedicao);
     app::QueryCursor cursor(expedicao);
-
-    const dispatch::ResumoAbate::Composicao resumo = dispatch::ResumoAbate::compose(m_filtros);
     db::Query resumoAbate;
-    ExpedicaoComposer::apply(resumoAbate, resumo.lines, resumo.binds);
-    resumoAbate.open();
+    m_run.openSlaughterSummary(resumoAbate);
     app::QueryCursor resumoCursor(resumoAbate);
     Tempos medidos;
     medidos.consulta = clock.nsecsElapsed() / 1e6;
 
-    dispatch::ExpedicaoLayoutContexto contexto;
-    contexto.usuarioBanco = [] { return app::ObtemUsuarioBanco(); };
-    contexto.logotipo = [] { return app::ObtemLogotipoEmpresa(); };
-    dispatch::ExpedicaoLayouts layouts(contexto);
-    report::ReportTemplate &layout = layouts.prepara(m_filtros, cabecalho(m_filtros),
-                                                     m_composicao.layout, cursor, &resumoCursor);
+    dispatch::ExpedicaoLayouts layouts(dispatch::ExpedicaoLayouts::contextoDaSessao());
+    report::ReportTemplate &layout = m_run.prepareLayout(
+        layouts, DispatchRun::headerFromDatabase(filtros()), cursor, &resumoCursor);
     report::ReportGenerator generator(layout, cursor);
     while (generator.generateNextPage()) {
         if (progresso)
@@ -171,8 +106,7 @@ int ExpedicaoLote::writeXlsx(const QString &path, const Progresso &progresso)
 {
     db::Query expedicao;
     expedicao.setForwardOnly(true);
-    ExpedicaoComposer::apply(expedicao, m_composicao);
-    expedicao.open();
+    m_run.open(expedicao);
     app::QueryTableCursor cursor(expedicao);
     int rows = 0;
     report::SpreadsheetWriter::writeTable(cursor, path, 0, [&](int written) {

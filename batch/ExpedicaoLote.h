@@ -1,46 +1,38 @@
 #pragma once
 
+#include "dispatch/DispatchRun.h"
 #include "dispatch/ExpedicaoComposicao.h"
 #include "dispatch/ExpedicaoFiltros.h"
 
 #include <QString>
 #include <functional>
-#include <optional>
-#include <stdexcept>
 
 namespace korva::batch {
 
-// The run stopped on one of the form's checks; the message is the form's.
-class ExecucaoParada : public std::runtime_error
-{
-public:
-    explicit ExecucaoParada(const QString &mensagem);
-    QString mensagem() const { return m_mensagem; }
-
-private:
-    QString m_mensagem;
-};
-
 // One run of the dispatch report without a window, on the session adopted
-// by the "Data_Base" database: the form's checks, the composer, the layouts
-// and the slaughter summary. Every method throws ExecucaoParada for a check
-// that stops the run, db::DbError for a database failure and
-// std::runtime_error for a file that cannot be written.
+// by the "Data_Base" database: the shared run of the report
+// (dispatch::DispatchRun) and its output to a PDF file, a spreadsheet or the
+// statement. Every method throws dispatch::RunStop where the report form
+// stops (its message), db::DbError for a database failure and
+// std::runtime_error for a file that cannot be written (the old file then
+// stays as it was).
 class ExpedicaoLote
 {
 public:
     // Called with the rows read and pages made so far while generating.
     using Progresso = std::function<void(int rows, int pages)>;
 
-    // Completes filtros from the database as the form does (the company's
-    // order-entry mode, VISUALIZAR_REGIOES), runs the checks and composes.
+    // Completes filtros from the database as the form does for its company
+    // (order-entry mode, VISUALIZAR_REGIOES), runs the checks and composes.
     explicit ExpedicaoLote(const dispatch::ExpedicaoFiltros &filtros);
 
-    const dispatch::ExpedicaoFiltros &filtros() const { return m_filtros; }
-    const dispatch::ExpedicaoComposicao &composicao() const { return m_composicao; }
+    // The state really run (the synthetic report has no box filter).
+    const dispatch::ExpedicaoFiltros &filtros() const { return m_run.filtros(); }
+    const dispatch::ExpedicaoComposicao &composicao() const { return m_run.composicao(); }
 
     // The composed statement as sent, "--", the binds NAME=VALUE in name
-    // order, then ROWS=N; every line ends with "\n".
+    // order, then ROWS=N; every line ends with "\n". An empty result is
+    // reported as ROWS=0, not as a stop.
     QString explain() const;
     // Wall-clock time of each step of writePdf, in milliseconds.
     struct Tempos
@@ -51,9 +43,10 @@ public:
     };
 
     // Writes the report as printed to path; returns its page count. Fills
-    // tempos when given.
+    // tempos when given. An empty result stops before any file is touched.
     int writePdf(const QString &path, const Progresso &progresso = {}, Tempos *tempos = nullptr);
-    // Writes the report's rows to path; returns the rows written.
+    // Writes the report's rows to path; returns the rows written. An empty
+    // result stops before any file is touched.
     int writeXlsx(const QString &path, const Progresso &progresso = {});
 
     // A bind value as --explain prints it: whole numbers without decimals,
@@ -61,8 +54,7 @@ public:
     static QString bindText(const QVariant &value);
 
 private:
-    dispatch::ExpedicaoFiltros m_filtros;
-    dispatch::ExpedicaoComposicao m_composicao;
+    dispatch::DispatchRun m_run;
 };
 
 } // namespace korva::batch

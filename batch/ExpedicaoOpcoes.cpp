@@ -7,6 +7,18 @@ namespace {
 const QString kTituloAnalitico = QStringLiteral("Conferência de Expedição - Analítico");
 const QString kTituloSintetico = QStringLiteral("Conferência de Expedição - Sintético");
 
+// Decimal digits of the database columns the codes are compared with.
+constexpr int kDigitosEmpresa = 4;   // CODIGO_EMPRESA NUMBER(4)
+constexpr int kDigitosRegiao = 6;    // SEQUENCIAL_REGIAO_VENDA, ID_EQUIPE_VENDA NUMBER(6)
+constexpr int kDigitosRomaneio = 10; // SEQUENCIAL_ROMANEIO NUMBER(10)
+constexpr int kDigitosPedido = 10;   // SEQUENCIAL_PEDIDO NUMBER(10)
+constexpr int kDigitosAgente = 6;    // CODIGO_REPRESENTANTE NUMBER(6)
+constexpr int kDigitosCliente = 8;   // CODIGO_CLIENTE NUMBER(8)
+constexpr int kDigitosProduto = 8;   // CODIGO_PRODUTO NUMBER(8)
+constexpr int kDigitosOp = 10;       // ID_TABELA_PCP NUMBER(10)
+// sEdit2 holds the last three characters of a box number.
+constexpr int kUnidadeFabrilMaximo = 3;
+
 class Leitor
 {
 public:
@@ -19,7 +31,9 @@ public:
             throw OpcaoInvalida(QStringLiteral("%1 needs a value").arg(option));
         return take();
     }
-    double code(const QString &option)
+    // A whole number from 0 to the largest the database column of digits
+    // decimal digits holds.
+    double code(const QString &option, int digits)
     {
         const QString text = value(option);
         bool ok = false;
@@ -27,7 +41,21 @@ public:
         if (!ok)
             throw OpcaoInvalida(
                 QStringLiteral("%1: \"%2\" is not a whole number").arg(option, text));
+        qlonglong largest = 1;
+        for (int i = 0; i < digits; ++i)
+            largest *= 10;
+        --largest;
+        if (number < 0 || number > largest)
+            throw OpcaoInvalida(
+                QStringLiteral("%1: %2 is out of range (0 to %3)").arg(option, text).arg(largest));
         return double(number);
+    }
+    QString file(const QString &option)
+    {
+        const QString name = value(option);
+        if (name.isEmpty())
+            throw OpcaoInvalida(QStringLiteral("%1 needs a file name").arg(option));
+        return name;
     }
     QDate date(const QString &option)
     {
@@ -84,38 +112,44 @@ ExpedicaoOpcoes ExpedicaoOpcoes::parse(const QStringList &arguments)
         } else if (opt == QLatin1String("--password-file")) {
             o.passwordFile = in.value(opt);
         } else if (opt == QLatin1String("--company")) {
-            o.company = int(in.code(opt));
+            o.company = int(in.code(opt, kDigitosEmpresa));
         } else if (opt == QLatin1String("--language")) {
-            o.language = int(in.code(opt));
+            o.language = int(in.code(opt, 1));
             if (o.language < 1 || o.language > 3)
                 throw OpcaoInvalida(QStringLiteral("--language takes 1, 2 or 3"));
         } else if (opt == QLatin1String("--region")) {
             f.regiao = true;
-            f.codigoRegiao = in.code(opt);
+            f.codigoRegiao = in.code(opt, kDigitosRegiao);
         } else if (opt == QLatin1String("--load-list")) {
             f.romaneio = true;
-            f.numeroRomaneio = in.code(opt);
+            f.numeroRomaneio = in.code(opt, kDigitosRomaneio);
         } else if (opt == QLatin1String("--order")) {
             f.pedido = true;
-            f.numeroPedido = in.code(opt);
+            f.numeroPedido = in.code(opt, kDigitosPedido);
         } else if (opt == QLatin1String("--agent")) {
             f.agente = true;
-            f.codigoAgente = in.code(opt);
+            f.codigoAgente = in.code(opt, kDigitosAgente);
         } else if (opt == QLatin1String("--client")) {
             f.cliente = true;
-            f.codigoCliente = in.code(opt);
+            f.codigoCliente = in.code(opt, kDigitosCliente);
         } else if (opt == QLatin1String("--product")) {
             f.produto = true;
-            f.codigoProduto = in.code(opt);
+            f.codigoProduto = in.code(opt, kDigitosProduto);
         } else if (opt == QLatin1String("--lines")) {
             f.linhas = true;
             f.textoLinhas = in.value(opt);
         } else if (opt == QLatin1String("--box")) {
             f.caixa = true;
             f.numeroCaixa = in.value(opt);
+        } else if (opt == QLatin1String("--unit")) {
+            f.unidadeFabril = true;
+            f.textoUnidadeFabril = in.value(opt);
+            if (f.textoUnidadeFabril.size() > kUnidadeFabrilMaximo)
+                throw OpcaoInvalida(
+                    QStringLiteral("--unit takes at most %1 characters").arg(kUnidadeFabrilMaximo));
         } else if (opt == QLatin1String("--production-order")) {
             f.op = true;
-            f.numeroOp = in.code(opt);
+            f.numeroOp = in.code(opt, kDigitosOp);
             f.textoOp = QString::number(qlonglong(f.numeroOp));
         } else if (opt == QLatin1String("--production")) {
             f.producao = true;
@@ -154,10 +188,10 @@ ExpedicaoOpcoes ExpedicaoOpcoes::parse(const QStringList &arguments)
             f.coluna = ExpedicaoFiltros::Coluna::DataProducao;
         } else if (opt == QLatin1String("--pdf")) {
             setSaida(o, Saida::Pdf);
-            o.arquivo = in.value(opt);
+            o.arquivo = in.file(opt);
         } else if (opt == QLatin1String("--xlsx")) {
             setSaida(o, Saida::Xlsx);
-            o.arquivo = in.value(opt);
+            o.arquivo = in.file(opt);
         } else if (opt == QLatin1String("--explain")) {
             setSaida(o, Saida::Explain);
         } else {
@@ -165,6 +199,15 @@ ExpedicaoOpcoes ExpedicaoOpcoes::parse(const QStringList &arguments)
         }
     }
     f.empresa = o.company;
+    // The form never lets these meet: the synthetic report clears the box
+    // filter, and a production order locks the report to the analytic one.
+    if (f.synthetic() && f.caixa)
+        throw OpcaoInvalida(QStringLiteral(
+            "--box cannot be used with --synthetic: the synthetic report has no box filter"));
+    if (f.synthetic() && f.op)
+        throw OpcaoInvalida(
+            QStringLiteral("--production-order cannot be used with --synthetic: a production "
+                           "order always prints the analytic report"));
     if (!o.tituloDado)
         f.nomeRelatorio = f.synthetic() ? kTituloSintetico : kTituloAnalitico;
     if (o.help)
@@ -190,7 +233,7 @@ QString ExpedicaoOpcoes::help_text()
         "  --password-file F       file holding the password (a \"password=\" line or the\n"
         "                          first line); - reads standard input. Without it the\n"
         "                          password is asked on the terminal without echo.\n"
-        "  --company N             company of the run (default 1)\n"
+        "  --company N             company of the run (default 1); one the user may see\n"
         "  --language 1|2|3        session language (default 1)\n"
         "\n"
         "Filters (each one checks its row of the filter panel; dates dd/mm/yyyy):\n"
@@ -202,7 +245,8 @@ QString ExpedicaoOpcoes::help_text()
         "  --product N             product\n"
         "  --lines 3,12,40         product lines\n"
         "  --box TEXT              box number (analytic only)\n"
-        "  --production-order N    production order\n"
+        "  --unit TEXT             plant unit: the last 3 characters of the box number\n"
+        "  --production-order N    production order (analytic only)\n"
         "  --production D1 D2      production dates\n"
         "  --packing D1 D2         packing (label) dates\n"
         "  --movement \"D1 HH:MM:SS\" \"D2 HH:MM:SS\"  movement moments\n"
@@ -222,11 +266,15 @@ QString ExpedicaoOpcoes::help_text()
         "  --explain               the composed statement, a line \"--\", the binds as\n"
         "                          NAME=VALUE in name order, then ROWS=N\n"
         "\n"
-        "Files are written under a temporary name in the same folder and renamed when\n"
-        "complete: a failure or Ctrl+C leaves no file behind.\n"
+        "Codes are whole numbers within the size of their database column. Files are\n"
+        "written under a temporary name in the same folder, synced to disk and renamed\n"
+        "over the target only when complete, keeping its permissions: a failure or a\n"
+        "signal leaves the old file as it was and no temporary file behind. A target\n"
+        "that is not a regular file (a FIFO, /dev/stdout) is written in place.\n"
         "\n"
         "Exit codes: 0 done; 1 database or other error (translated message on stderr);\n"
-        "2 the run's checks stopped it (message on stderr); 3 bad command line.\n");
+        "2 the run's checks stopped it, an empty result or a company the user may not\n"
+        "see included (message on stderr; no file is written); 3 bad command line.\n");
 }
 
 } // namespace korva::batch

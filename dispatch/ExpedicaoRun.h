@@ -19,12 +19,14 @@ class Report;
 namespace korva::dispatch {
 
 class ExpedicaoLayouts;
+class RunStop;
 struct ExpedicaoCabecalho;
 class TF_RExpedicao;
 
-// The run of the dispatch report form (B_ImprimeClick): the checks of the
-// filter panel, the base text and layout choice, the composed working query
-// Q_Expedicao, the slaughter summary Q_ResumoAbate and the output. Both
+// The run of the dispatch report form (B_ImprimeClick): the shared run
+// (DispatchRun: checks, statement, Q_Expedicao, Q_ResumoAbate, layout) and
+// what needs a window: its messages, the focus, the preview and the print
+// dialog. Both
 // queries run on Data_Base and stay open after a run (the preview reads
 // them); the next run closes them first. A child of its form.
 class ExpedicaoRun : public QObject
@@ -36,9 +38,9 @@ public:
 
     // Runs the report: to the printer when imprimir, else in a preview
     // window owned by the form (released when it closes or fails). A stop
-    // shows its information message, focuses its control and throws the
-    // silent abort, as does a load list or order without dispatched items
-    // (after the form's error message). Database and output failures throw
+    // shows its message (an error box for a load list or order without
+    // dispatched items, else an information box), focuses its control and
+    // throws the silent abort. Database and output failures throw
     // (db::DbError, std::runtime_error).
     void executa(bool imprimir);
 
@@ -65,7 +67,8 @@ public:
     static QString mensagemSemDados();
 
 private:
-    [[noreturn]] void para(const QString &mensagem, const QString &foco);
+    // Shows the stop's message, focuses its control and ends silently.
+    [[noreturn]] void para(const RunStop &stop);
     ExpedicaoCabecalho cabecalho() const;
 
     TF_RExpedicao &m_form;

@@ -28,10 +28,18 @@ QStringList ResumoAbate::closingLines()
     };
 }
 
+QString ResumoAbate::companyLine()
+{
+    return QStringLiteral("  AND V.CODIGO_EMPRESA = :EMPRESA");
+}
+
 ResumoAbate::Composicao ResumoAbate::compose(const ExpedicaoFiltros &filtros)
 {
     Composicao c;
     c.lines = baseText();
+    // Only the lots of the run's company, as the report's own statement.
+    c.lines << companyLine();
+    c.binds.append({QStringLiteral("EMPRESA"), filtros.empresa});
     c.lines +=
         ExpedicaoComposer::filterLines(filtros, ExpedicaoComposer::Alvo::ResumoAbate, c.binds);
     c.lines += closingLines();

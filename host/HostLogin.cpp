@@ -1,5 +1,6 @@
 #include "host/HostLogin.h"
 
+#include "app/SessionLogin.h"
 #include "db/Session.h"
 #include "hostdb/DemoCredentials.h"
 #include "hostdb/DemoDatabaseFile.h"
@@ -52,13 +53,11 @@ HostLogin HostLogin::resolve(const HostOptions &options)
             fail(QStringLiteral("--user is needed with --db"));
         login.user = hostdb::DemoGenerator::userNames().value(0);
     }
-    if (!options.passwordFile.isEmpty())
-        login.password = hostdb::PasswordSource::fromFile(options.passwordFile);
-    else if (demo)
+    if (options.passwordFile.isEmpty() && demo)
         login.password =
             hostdb::PasswordSource::fromFile(hostdb::DemoCredentials::fileFor(login.databaseFile));
     else
-        login.password = hostdb::PasswordSource::prompt(login.user);
+        login.password = app::SessionLogin::readPassword(options.passwordFile, login.user);
     return login;
 }
 

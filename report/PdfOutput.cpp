@@ -1,5 +1,7 @@
 #include "report/PdfOutput.h"
 
+#include "report/SafeFileWriter.h"
+
 #include <QPdfWriter>
 
 namespace korva::report {
@@ -14,11 +16,16 @@ bool PdfOutput::write(const ReportDocument &document)
 
 void PdfOutput::writePdf(const ReportDocument &document, const QString &fileName)
 {
-    QPdfWriter writer(fileName);
-    writer.setPageLayout(pageLayout(document));
-    writer.setResolution(1200);
-    writer.setCreator(QStringLiteral("korva report"));
-    paintPages(document, writer, writer.resolution());
+    // The old file stays untouched unless the new one is complete.
+    SafeFileWriter file(fileName);
+    {
+        QPdfWriter writer(&file.device());
+        writer.setPageLayout(pageLayout(document));
+        writer.setResolution(1200);
+        writer.setCreator(QStringLiteral("korva report"));
+        paintPages(document, writer, writer.resolution());
+    }
+    file.commit();
 }
 
 } // namespace korva::report

@@ -44,7 +44,8 @@ void ReportOutput::paintPages(const ReportDocument &document, QPagedPaintDevice 
                                      "temporary file");
         paintPage(painter, *page, scale);
     }
-    painter.end();
+    if (!painter.end())
+        throw std::runtime_error("the report could not be finished on its output device");
 }
 
 } // namespace korva::report

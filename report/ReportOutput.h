@@ -35,7 +35,7 @@ protected:
     // Paints pages fromPage..toPage (1-based, inclusive; 0 for both means
     // every page) on the device, one device page per report page, at the
     // device's resolution in dots per inch. Throws std::runtime_error when
-    // the device cannot be opened.
+    // the device cannot be opened or the painting cannot be finished.
     static void paintPages(const ReportDocument &document, QPagedPaintDevice &device,
                            double resolutionDpi, int fromPage = 0, int toPage = 0);
 };

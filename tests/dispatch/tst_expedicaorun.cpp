@@ -126,6 +126,15 @@ void TestExpedicaoRun::stops_data()
         << QStringLiteral("É Necessário escolher mais uma das opções ou informar um número de "
                           "Ordem de Produção!!!")
         << QStringLiteral("cbOp");
+    QTest::newRow("production order alone, emptied")
+        << Setup([](TF_RExpedicao &f, const FormScenario &) {
+               f.cbRomaneio()->click();
+               f.cbOp()->click();
+               f.nEdit7()->clear();
+           })
+        << QStringLiteral("É Necessário escolher mais uma das opções ou informar um número de "
+                          "Ordem de Produção!!!")
+        << QStringLiteral("cbOp");
     QTest::newRow("load list without dispatched items")
         << Setup([](TF_RExpedicao &f, const FormScenario &c) { f.nEdit1()->setValue(c.romB); })
         << mensagemSemItensExpedidos() << QString();

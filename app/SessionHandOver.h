@@ -7,7 +7,7 @@ namespace korva::db {
 class Session;
 }
 
-namespace korva::host {
+namespace korva::app {
 
 // The connection parameters a host hands to the module: name=value lines,
 // written into korva.korva_session of its own session as rows named
@@ -25,4 +25,4 @@ public:
     static void write(db::Session &session, const QStringList &parameters);
 };
 
-} // namespace korva::host
+} // namespace korva::app

@@ -1,8 +1,8 @@
-#include "host/SessionHandOver.h"
+#include "app/SessionHandOver.h"
 
 #include "db/Session.h"
 
-namespace korva::host {
+namespace korva::app {
 
 QStringList SessionHandOver::parameters(const QString &databaseFile, const QString &user,
                                         int language, int company, const QString &provokeError)
@@ -34,4 +34,4 @@ void SessionHandOver::write(db::Session &session, const QStringList &parameters)
     }
 }
 
-} // namespace korva::host
+} // namespace korva::app

@@ -1,7 +1,8 @@
 #include "app/SessionLogin.h"
 
+#include "app/PasswordSource.h"
+#include "db/Secret.h"
 #include "db/Session.h"
-#include "hostdb/PasswordSource.h"
 
 #include <QScopeGuard>
 
@@ -10,8 +11,8 @@ namespace korva::app {
 QString SessionLogin::readPassword(const QString &passwordFile, const QString &user)
 {
     if (!passwordFile.isEmpty())
-        return hostdb::PasswordSource::fromFile(passwordFile);
-    return hostdb::PasswordSource::prompt(user);
+        return app::PasswordSource::fromFile(passwordFile);
+    return app::PasswordSource::prompt(user);
 }
 
 std::unique_ptr<db::Session> SessionLogin::open(const QString &databaseFile, const QString &user,
@@ -19,7 +20,7 @@ std::unique_ptr<db::Session> SessionLogin::open(const QString &databaseFile, con
 {
     std::unique_ptr<db::Session> session;
     {
-        const auto wipe = qScopeGuard([&password] { hostdb::PasswordSource::wipe(password); });
+        const auto wipe = qScopeGuard([&password] { db::Secret::wipe(password); });
         session = db::Session::connect(databaseFile, user, password);
     }
     // As the ERP does at login: the session works for the chosen company.

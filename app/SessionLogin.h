@@ -16,7 +16,7 @@ namespace korva::app {
 class SessionLogin
 {
 public:
-    // The password from passwordFile (see hostdb::PasswordSource::fromFile;
+    // The password from passwordFile (see app::PasswordSource::fromFile;
     // "-" reads standard input) or, when it is empty, from a prompt on the
     // terminal for user. Throws std::runtime_error without any password in
     // its message.

@@ -1,6 +1,7 @@
 // korva-expedicao: the dispatch report without any window (see --help).
 
 #include "app/ErrorTranslation.h"
+#include "app/PasswordSource.h"
 #include "app/SessionHandOver.h"
 #include "app/SessionLogin.h"
 #include "batch/ExpedicaoLote.h"
@@ -9,7 +10,6 @@
 #include "db/DbError.h"
 #include "db/Session.h"
 #include "dispatch/DispatchRun.h"
-#include "hostdb/PasswordSource.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -95,7 +95,7 @@ int executa(const batch::ExpedicaoOpcoes &o)
 
 int main(int argc, char *argv[])
 {
-    hostdb::PasswordSource::protectProcess();
+    app::PasswordSource::protectProcess();
     // No window, no display: the report core needs Qt Gui for fonts and
     // painting only, on the offscreen platform.
     qputenv("QT_QPA_PLATFORM", "offscreen");

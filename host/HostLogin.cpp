@@ -1,11 +1,11 @@
 #include "host/HostLogin.h"
 
+#include "app/PasswordSource.h"
 #include "app/SessionLogin.h"
 #include "db/Session.h"
 #include "hostdb/DemoCredentials.h"
 #include "hostdb/DemoDatabaseFile.h"
 #include "hostdb/DemoGenerator.h"
-#include "hostdb/PasswordSource.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,7 +55,7 @@ HostLogin HostLogin::resolve(const HostOptions &options)
     }
     if (options.passwordFile.isEmpty() && demo)
         login.password =
-            hostdb::PasswordSource::fromFile(hostdb::DemoCredentials::fileFor(login.databaseFile));
+            app::PasswordSource::fromFile(hostdb::DemoCredentials::fileFor(login.databaseFile));
     else
         login.password = app::SessionLogin::readPassword(options.passwordFile, login.user);
     return login;

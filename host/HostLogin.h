@@ -16,7 +16,7 @@ struct HostLogin
     // Resolves them from the options: the demo database (created on first
     // use) when no --db is given, its first demo user and the passwords of
     // its credentials file; otherwise --user and --password-file (see
-    // hostdb::PasswordSource::fromFile), or a prompt on the terminal. Throws
+    // app::PasswordSource::fromFile), or a prompt on the terminal. Throws
     // std::runtime_error with a message that never holds a password.
     static HostLogin resolve(const HostOptions &options);
 

@@ -1,6 +1,7 @@
 // korva-host: a small host program for the dispatch report module. It opens
 // a database session, hands its parameters over, loads the module and lets
 // the user open the report (see --help).
+#include "app/PasswordSource.h"
 #include "app/SessionHandOver.h"
 #include "app/SessionLogin.h"
 #include "db/DbError.h"
@@ -9,7 +10,6 @@
 #include "host/HostOptions.h"
 #include "host/HostWindow.h"
 #include "host/ModuleLoader.h"
-#include "hostdb/PasswordSource.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -62,7 +62,7 @@ int main(int argc, char *argv[])
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    hostdb::PasswordSource::protectProcess();
+    app::PasswordSource::protectProcess();
     const host::HostOptions options = host::HostOptions::parse(arguments);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("korva-host"));

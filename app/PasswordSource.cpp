@@ -1,17 +1,18 @@
-#include "hostdb/PasswordSource.h"
+#include "app/PasswordSource.h"
+
+#include "db/Secret.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
 #include <fcntl.h>
-#include <sodium.h>
 #include <stdexcept>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
-namespace korva::hostdb {
+namespace korva::app {
 
 namespace {
 
@@ -48,14 +49,14 @@ QString passwordOf(const QByteArray &text)
         if (text.mid(start, 9) == "password=") {
             QByteArray value = text.mid(start + 9, end - start - 9);
             const QString password = QString::fromUtf8(value.trimmed());
-            PasswordSource::wipe(value);
+            db::Secret::wipe(value);
             return password;
         }
         start = end + 1;
     }
     QByteArray first = text.left(firstEnd);
     const QString password = QString::fromUtf8(first.trimmed());
-    PasswordSource::wipe(first);
+    db::Secret::wipe(first);
     return password;
 }
 
@@ -67,7 +68,7 @@ QString PasswordSource::fromFile(const QString &path)
     if (path == QLatin1String("-") || path == QLatin1String("/dev/stdin")) {
         QByteArray line = readLine(STDIN_FILENO);
         password = QString::fromUtf8(line.trimmed());
-        wipe(line);
+        db::Secret::wipe(line);
     } else {
         const QFileInfo info(path);
         if (info.isFile() &&
@@ -83,7 +84,7 @@ QString PasswordSource::fromFile(const QString &path)
             fail(QStringLiteral("cannot read the password file %1").arg(path));
         QByteArray text = file.readAll();
         password = passwordOf(text);
-        wipe(text);
+        db::Secret::wipe(text);
     }
     if (password.isEmpty())
         fail(QStringLiteral("the password file %1 holds an empty password").arg(path));
@@ -110,7 +111,7 @@ QString PasswordSource::prompt(const QString &user)
     (void)!::write(tty, "\n", 1);
     ::close(tty);
     const QString password = QString::fromUtf8(typed);
-    wipe(typed);
+    db::Secret::wipe(typed);
     return password;
 }
 
@@ -121,18 +122,4 @@ void PasswordSource::protectProcess()
     ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
 }
 
-void PasswordSource::wipe(QString &secret)
-{
-    if (!secret.isEmpty())
-        sodium_memzero(secret.data(), size_t(secret.size()) * sizeof(QChar));
-    secret.clear();
-}
-
-void PasswordSource::wipe(QByteArray &secret)
-{
-    if (!secret.isEmpty())
-        sodium_memzero(secret.data(), size_t(secret.size()));
-    secret.clear();
-}
-
-} // namespace korva::hostdb
+} // namespace korva::app

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 
-namespace korva::hostdb {
+namespace korva::app {
 
 // Where the programs take a password from: a file or a prompt on the
 // terminal, never the command line. A process that holds a password keeps it
-// out of core dumps and wipes it once the login is done.
+// out of core dumps and wipes it once the login is done
+// (db::Secret::wipe()).
 class PasswordSource
 {
 public:
@@ -26,10 +26,6 @@ public:
     // Keeps the process from writing core dumps and from being attached to
     // by other processes of the same user. Call first thing in main().
     static void protectProcess();
-
-    // Overwrites the characters in memory, then empties the string.
-    static void wipe(QString &secret);
-    static void wipe(QByteArray &secret);
 };
 
-} // namespace korva::hostdb
+} // namespace korva::app

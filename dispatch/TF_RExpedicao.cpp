@@ -6,9 +6,9 @@
 #include "db/Query.h"
 #include "dispatch/ExpedicaoConsultas.h"
 #include "dispatch/ExpedicaoRun.h"
-#include "dispatch/RadioGroup.h"
 #include "dispatch/TF_RExpedicaoLinhas.h"
 #include "forms/MessageBox.h"
+#include "forms/RadioGroup.h"
 #include "forms/TNumEdit.h"
 #include "lookup/TF_PesquisaGlobal5.h"
 
@@ -132,11 +132,13 @@ void TF_RExpedicao::ligaControles()
     liga(nEdit3(), &forms::TNumEdit::exited, &TF_RExpedicao::nEdit3Exit);
     liga(nEdit7(), &forms::TNumEdit::exited, &TF_RExpedicao::nEdit7Exit);
 
-    liga(rgTipoImpressaoNovo(), &RadioGroup::clicked, &TF_RExpedicao::rgTipoImpressaoNovoClick);
-    liga(rdgQuebra(), &RadioGroup::clicked, &TF_RExpedicao::rgTipoImpressaoNovoClick);
-    liga(rgTipoImpressaoNovo(), &RadioGroup::itemIndexChanged,
+    liga(rgTipoImpressaoNovo(), &forms::RadioGroup::clicked,
+         &TF_RExpedicao::rgTipoImpressaoNovoClick);
+    liga(rdgQuebra(), &forms::RadioGroup::clicked, &TF_RExpedicao::rgTipoImpressaoNovoClick);
+    liga(rgTipoImpressaoNovo(), &forms::RadioGroup::itemIndexChanged,
          &TF_RExpedicao::cxRadioGroup1PropertiesChange);
-    liga(cxColuna(), &RadioGroup::itemIndexChanged, &TF_RExpedicao::cxColunaPropertiesChange);
+    liga(cxColuna(), &forms::RadioGroup::itemIndexChanged,
+         &TF_RExpedicao::cxColunaPropertiesChange);
 
     // F3 in the code edits and the line list runs the row's search.
     for (const Codigo &c : m_codigos)

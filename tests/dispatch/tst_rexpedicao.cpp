@@ -14,8 +14,8 @@
 #include "dispatch/ExpedicaoConsultas.h"
 #include "dispatch/ExpedicaoPesquisas.h"
 #include "dispatch/ExpedicaoRun.h"
-#include "dispatch/RadioGroup.h"
 #include "dispatch/TF_RExpedicao.h"
+#include "forms/RadioGroup.h"
 #include "forms/TNumEdit.h"
 #include "lookup/TF_PesquisaGlobal5.h"
 

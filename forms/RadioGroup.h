@@ -6,7 +6,7 @@
 class QButtonGroup;
 class QRadioButton;
 
-namespace korva::dispatch {
+namespace korva::forms {
 
 // A radio group as the report forms use it: a frame with an optional title
 // and one radio button per item, laid out in columns, with the chosen item
@@ -34,4 +34,4 @@ private:
     QList<QRadioButton *> m_buttons;
 };
 
-} // namespace korva::dispatch
+} // namespace korva::forms

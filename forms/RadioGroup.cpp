@@ -1,10 +1,10 @@
-#include "dispatch/RadioGroup.h"
+#include "forms/RadioGroup.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QRadioButton>
 
-namespace korva::dispatch {
+namespace korva::forms {
 
 RadioGroup::RadioGroup(const QString &title, const QStringList &items, int columns, QWidget *parent)
     : QGroupBox(title, parent), m_group(new QButtonGroup(this))
@@ -57,6 +57,6 @@ QRadioButton *RadioGroup::button(int index) const
     return m_buttons.value(index);
 }
 
-} // namespace korva::dispatch
+} // namespace korva::forms
 
 #include "moc_RadioGroup.cpp"

@@ -1,7 +1,6 @@
 #include "batch/ExpedicaoLote.h"
 
 #include "app/QueryCursor.h"
-#include "app/QueryTableCursor.h"
 #include "db/Query.h"
 #include "dispatch/ExpedicaoComposer.h"
 #include "dispatch/ExpedicaoLayouts.h"
@@ -107,7 +106,7 @@ int ExpedicaoLote::writeXlsx(const QString &path, const Progresso &progresso)
     db::Query expedicao;
     expedicao.setForwardOnly(true);
     m_run.open(expedicao);
-    app::QueryTableCursor cursor(expedicao);
+    app::QueryCursor cursor(expedicao);
     int rows = 0;
     report::SpreadsheetWriter::writeTable(cursor, path, 0, [&](int written) {
         rows = written;

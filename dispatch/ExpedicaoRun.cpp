@@ -28,7 +28,7 @@ ExpedicaoRun::ExpedicaoRun(TF_RExpedicao &form)
     m_expedicao->setObjectName(QStringLiteral("Q_Expedicao"));
     m_resumoAbate->setObjectName(QStringLiteral("Q_ResumoAbate"));
     connect(m_expedicao, &db::Query::opened, this,
-            app::guarded(this, [this] { Q_ExpedicaoAfterOpen(); }));
+            [this] { app::guard(this, [this] { Q_ExpedicaoAfterOpen(); }); });
 }
 
 ExpedicaoRun::~ExpedicaoRun() = default;

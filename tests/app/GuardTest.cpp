@@ -32,12 +32,14 @@ TEST(GuardTest, RoutesExceptionsAndDropsTheSilentAbort)
     EXPECT_EQ(handled, QStringList({QStringLiteral("B_Imprime:falhou"),
                                     QStringLiteral("B_Imprime:ORA-00942: table")}));
 
-    // A handler that aborts silently, and the handler wrapped for connect().
+    // A handler that aborts silently, from a slot with an argument.
     app.setExceptionHandler([](QObject *, const std::exception &) { silentAbort(); });
-    auto slot = guarded(&sender, [](int value) {
-        if (value > 0)
-            throw std::runtime_error("x");
-    });
+    auto slot = [&sender](int value) {
+        guard(&sender, [value] {
+            if (value > 0)
+                throw std::runtime_error("x");
+        });
+    };
     slot(1);
 }
 
@@ -45,7 +47,7 @@ TEST(GuardTest, DefaultErrorBoxBeforeAHandlerIsInstalled)
 {
     Application app;
     ModalCloser closer;
-    KORVA_GUARD(nullptr, throw std::runtime_error("sem conexão"));
+    guard(nullptr, [] { throw std::runtime_error("sem conexão"); });
     EXPECT_EQ(closer.seen(), QStringList{QStringLiteral("DefaultErrorBox")});
 }
 

@@ -17,6 +17,7 @@
 //   --print-hand-written prints the hand-written statements and quits;
 //   --layer-only runs only the statements through the layer (for profiling).
 
+#include "bench/BenchSupport.h"
 #include "bench/HandWrittenDispatch.h"
 #include "db/Database.h"
 #include "db/DbError.h"
@@ -310,27 +311,18 @@ int runShell(const QString &shell, const QString &database, const QString &user,
     return lines > 0 ? lines - 1 : 0; // the header line
 }
 
-QString option(const QStringList &args, const QString &name)
-{
-    const qsizetype at = args.indexOf(name);
-    return at >= 0 && at + 1 < args.size() ? args.at(at + 1) : QString();
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const int boxes = option(args, QStringLiteral("--boxes")).isEmpty()
-                          ? 100000
-                          : option(args, QStringLiteral("--boxes")).toInt();
-    const int runs = std::max(1, option(args, QStringLiteral("--runs")).toInt() > 0
-                                     ? option(args, QStringLiteral("--runs")).toInt()
-                                     : 3);
-    const QString keep = option(args, QStringLiteral("--keep"));
-    const QString only = option(args, QStringLiteral("--only"));
-    QString file = option(args, QStringLiteral("--db"));
+    const int boxes = bench::BenchSupport::intArgument(args, QStringLiteral("--boxes"), 100000);
+    const int runs =
+        std::max(1, bench::BenchSupport::intArgument(args, QStringLiteral("--runs"), 3));
+    const QString keep = bench::BenchSupport::argument(args, QStringLiteral("--keep"));
+    const QString only = bench::BenchSupport::argument(args, QStringLiteral("--only"));
+    QString file = bench::BenchSupport::argument(args, QStringLiteral("--db"));
     const bool withShell = args.contains(QStringLiteral("--shell"));
     const bool layerOnly = args.contains(QStringLiteral("--layer-only"));
     if (args.contains(QStringLiteral("--print-hand-written"))) {
@@ -349,17 +341,9 @@ int main(int argc, char **argv)
         if (file.isEmpty()) {
             file = QDir(dir).filePath(QStringLiteral("bench_dispatch.db"));
             QFile::remove(file);
-            credentials.setPassword(hostdb::DemoCredentials::randomPassword());
-            credentials.setRolePassword(hostdb::DemoCredentials::randomPassword());
-            credentials.setUsers(hostdb::DemoGenerator::userNames());
             QElapsedTimer timer;
             timer.start();
-            auto owner = db::Session::createAsOwner(file);
-            hostdb::DemoGenerator generator(*owner);
-            generator.setBoxCount(boxes);
-            generator.setSeed(1);
-            generator.setCredentials(credentials);
-            generator.generate();
+            credentials = bench::BenchSupport::createDemoDatabase(file, boxes);
             std::printf("demo database: %d boxes, built in %.1f s\n", boxes,
                         timer.nsecsElapsed() / 1e9);
         } else {

@@ -15,11 +15,11 @@
 // figures are the steadier ones.
 
 #include "batch/ExpedicaoLote.h"
+#include "bench/BenchSupport.h"
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/Session.h"
 #include "dispatch/ExpedicaoComposer.h"
-#include "hostdb/DemoCredentials.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -59,10 +59,7 @@ qint64 boxCount(const QString &file)
 
 int runCase(const QString &file, bool synthetic)
 {
-    const auto credentials = hostdb::DemoCredentials::read(hostdb::DemoCredentials::fileFor(file));
-    auto session = db::Session::connect(file, QStringLiteral("DEMO"), credentials.password());
-    session->execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:e); END;"),
-                     {{QStringLiteral("e"), 1}});
+    auto session = bench::BenchSupport::openDemoSession(file, QStringLiteral("DEMO"), 1);
     db::Database database(QStringLiteral("Data_Base"));
     database.adoptHandle(session->handle());
 

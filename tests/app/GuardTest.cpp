@@ -4,7 +4,7 @@
 #include "app/Abort.h"
 #include "app/Application.h"
 #include "db/DbError.h"
-#include "tests/module/ModalCloser.h"
+#include "tests/support/ModalWatcher.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -46,18 +46,9 @@ TEST(GuardTest, RoutesExceptionsAndDropsTheSilentAbort)
 TEST(GuardTest, DefaultErrorBoxBeforeAHandlerIsInstalled)
 {
     Application app;
-    ModalCloser closer;
+    ModalWatcher closer;
     guard(nullptr, [] { throw std::runtime_error("sem conexão"); });
     EXPECT_EQ(closer.seen(), QStringList{QStringLiteral("DefaultErrorBox")});
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -3,8 +3,8 @@
 #include "DispatchFixture.h"
 #include "FormHarness.h"
 #include "FormScenario.h"
-#include "ModalWatcher.h"
 #include "SeenMessages.h"
+#include "tests/support/ModalWatcher.h"
 
 #include "db/Query.h"
 #include "dispatch/ExpedicaoConsultas.h"

@@ -4,9 +4,8 @@
 #include "FormHarness.h"
 #include "FormRows.h"
 #include "FormScenario.h"
-#include "ModalDriver.h"
-#include "ModalWatcher.h"
 #include "SeenMessages.h"
+#include "tests/support/ModalWatcher.h"
 
 #include "db/Database.h"
 #include "db/Query.h"
@@ -380,7 +379,7 @@ void TestRExpedicao::failedDispatchCheckKeepsCodeAndLabel()
     // Load list B and order B have boxes but no invoice.
     const double codigo = pedido ? m_regiao->b : m_regiao->romB;
     if (pelaPesquisa) {
-        ModalDriver driver(m_pesquisa, [&] {
+        ModalWatcher driver(m_pesquisa, [&] {
             auto *grid = m_pesquisa->findChild<QTableView *>(QStringLiteral("DBGrid1"));
             for (int row = 0; row < grid->model()->rowCount(); ++row) {
                 if (grid->model()->index(row, 0).data(Qt::EditRole).toDouble() == codigo)

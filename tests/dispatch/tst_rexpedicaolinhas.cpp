@@ -3,7 +3,7 @@
 #include "DispatchFixture.h"
 #include "FormHarness.h"
 #include "FormScenario.h"
-#include "ModalWatcher.h"
+#include "tests/support/ModalWatcher.h"
 
 #include "db/Query.h"
 #include "dispatch/TF_RExpedicao.h"

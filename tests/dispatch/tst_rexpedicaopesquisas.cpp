@@ -4,8 +4,7 @@
 #include "FormHarness.h"
 #include "FormRows.h"
 #include "FormScenario.h"
-#include "ModalDriver.h"
-#include "ModalWatcher.h"
+#include "tests/support/ModalWatcher.h"
 
 #include "db/Query.h"
 #include "dispatch/TF_RExpedicao.h"
@@ -123,7 +122,7 @@ void TestRExpedicaoPesquisas::searchOpensTheLookupWithTheComposedStatement()
     int coluna = 0;
     int operador = 0;
     int rows = -1;
-    ModalDriver driver(m_pesquisa, [&] {
+    ModalWatcher driver(m_pesquisa, [&] {
         sql = m_pesquisa->Query().sql().value(1);
         coluna = m_pesquisa->ComboBox1()->currentIndex() + 1;
         operador = m_pesquisa->ComboBox2()->currentIndex() + 1;
@@ -162,7 +161,7 @@ void TestRExpedicaoPesquisas::searchesFollowTheCompanyChosen()
     empresa->setCurrentIndex(index);
     emit empresa->activated(index);
     QString sql;
-    ModalDriver driver(m_pesquisa, [&] { sql = m_pesquisa->Query().sql().value(1); });
+    ModalWatcher driver(m_pesquisa, [&] { sql = m_pesquisa->Query().sql().value(1); });
     f.cbPedido()->click();
     f.B_Pedido()->click();
     QVERIFY(sql.contains(QStringLiteral("PED.CODIGO_EMPRESA = %1").arg(m_equipe->company())));

@@ -1,6 +1,6 @@
 // The message window and the exception handler on a small host database.
 #include "ErrorsTestDatabase.h"
-#include "ModalWatcher.h"
+#include "tests/support/ModalWatcher.h"
 
 #include "app/Abort.h"
 #include "app/Application.h"

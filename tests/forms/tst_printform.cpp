@@ -3,7 +3,7 @@
 // preview window service, the printer chosen with B_ConfiguraClick and the
 // PDF export.
 #include "ListReport.h"
-#include "ModalWatcher.h"
+#include "tests/support/ModalWatcher.h"
 
 #include "app/Abort.h"
 #include "app/Application.h"

@@ -1,3 +1,6 @@
+// The main() of the GoogleTest programs that need a Qt application: a
+// QApplication on the offscreen platform unless QT_QPA_PLATFORM names one.
+
 #include <QApplication>
 #include <gtest/gtest.h>
 

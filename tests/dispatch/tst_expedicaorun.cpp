@@ -1,8 +1,8 @@
 // The run of the dispatch report form (both run buttons) on the offscreen
 // platform, on the fixture database of tests/dispatch.
 #include "DispatchFixture.h"
-#include "FormHarness.h"
 #include "FormScenario.h"
+#include "FormTestCase.h"
 #include "SeenMessages.h"
 #include "tests/support/ModalWatcher.h"
 
@@ -44,7 +44,7 @@ const QDate kDay(2026, 3, 10);
 
 Q_DECLARE_METATYPE(Setup)
 
-class TestExpedicaoRun : public QObject
+class TestExpedicaoRun : public FormTestCase
 {
     Q_OBJECT
 
@@ -60,21 +60,16 @@ private slots:
     void loadListRemarksOfASyntheticRun();
 
 private:
-    std::unique_ptr<TF_RExpedicao> openForm() { return m_harness->openForm(); }
     static ExpedicaoRun *run(TF_RExpedicao &f)
     {
         return f.findChild<ExpedicaoRun *>(QString(), Qt::FindDirectChildrenOnly);
     }
 
-    std::unique_ptr<FormHarness> m_harness;
-    SeenMessages *m_seen = nullptr;
     std::unique_ptr<FormScenario> m_cenario;
 };
 
 void TestExpedicaoRun::initTestCase()
 {
-    m_harness = std::make_unique<FormHarness>();
-    m_seen = &m_harness->seen();
     m_cenario = std::make_unique<FormScenario>(QStringLiteral("R"));
     m_harness->useSession(kUserAll, m_cenario->company());
 }

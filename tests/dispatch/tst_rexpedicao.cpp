@@ -1,9 +1,9 @@
 // The dispatch report form's filter panel on the offscreen platform, on the
 // fixture database of tests/dispatch.
 #include "DispatchFixture.h"
-#include "FormHarness.h"
 #include "FormRows.h"
 #include "FormScenario.h"
+#include "FormTestCase.h"
 #include "SeenMessages.h"
 #include "tests/support/ModalWatcher.h"
 
@@ -40,7 +40,7 @@ const QString kSemItens = mensagemSemItensExpedidos();
 
 } // namespace
 
-class TestRExpedicao : public QObject
+class TestRExpedicao : public FormTestCase
 {
     Q_OBJECT
 
@@ -64,11 +64,6 @@ private slots:
     void databaseErrorsReachTheExceptionHandler();
 
 private:
-    void useSession(const QString &user, int company) { m_harness->useSession(user, company); }
-    std::unique_ptr<TF_RExpedicao> openForm() { return m_harness->openForm(); }
-
-    std::unique_ptr<FormHarness> m_harness;
-    SeenMessages *m_seen = nullptr;
     lookup::TF_PesquisaGlobal5 *m_pesquisa = nullptr;
     std::unique_ptr<FormScenario> m_regiao;
     std::unique_ptr<FormScenario> m_equipe;
@@ -76,8 +71,6 @@ private:
 
 void TestRExpedicao::initTestCase()
 {
-    m_harness = std::make_unique<FormHarness>();
-    m_seen = &m_harness->seen();
     m_pesquisa = m_harness->pesquisa();
     m_regiao = std::make_unique<FormScenario>(QStringLiteral("R"));
     m_equipe = std::make_unique<FormScenario>(QStringLiteral("E"));

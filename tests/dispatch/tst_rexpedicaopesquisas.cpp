@@ -1,9 +1,9 @@
 // The searches of the dispatch report form's filter panel (buttons and F3)
 // on the offscreen platform, on the fixture database of tests/dispatch.
 #include "DispatchFixture.h"
-#include "FormHarness.h"
 #include "FormRows.h"
 #include "FormScenario.h"
+#include "FormTestCase.h"
 #include "tests/support/ModalWatcher.h"
 
 #include "db/Query.h"
@@ -21,7 +21,7 @@ using namespace korva;
 using namespace korva::dispatch;
 using namespace korva::dispatch::test;
 
-class TestRExpedicaoPesquisas : public QObject
+class TestRExpedicaoPesquisas : public FormTestCase
 {
     Q_OBJECT
 
@@ -36,11 +36,6 @@ private slots:
     void f3OpensTheSearchOfItsRow();
 
 private:
-    void useSession(const QString &user, int company) { m_harness->useSession(user, company); }
-    std::unique_ptr<TF_RExpedicao> openForm() { return m_harness->openForm(); }
-
-    std::unique_ptr<FormHarness> m_harness;
-    SeenMessages *m_seen = nullptr;
     lookup::TF_PesquisaGlobal5 *m_pesquisa = nullptr;
     std::unique_ptr<FormScenario> m_regiao;
     std::unique_ptr<FormScenario> m_equipe;
@@ -48,8 +43,6 @@ private:
 
 void TestRExpedicaoPesquisas::initTestCase()
 {
-    m_harness = std::make_unique<FormHarness>();
-    m_seen = &m_harness->seen();
     m_pesquisa = m_harness->pesquisa();
     m_regiao = std::make_unique<FormScenario>(QStringLiteral("R"));
     m_equipe = std::make_unique<FormScenario>(QStringLiteral("E"));

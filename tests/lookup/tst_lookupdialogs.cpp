@@ -1,7 +1,6 @@
 // The search windows TF_PesquisaGlobal, TF_PesquisaGlobal2 and
 // TF_PesquisaGlobal5 driven as a user would, on a small fixture database.
-#include "LookupTestDatabase.h"
-#include "SeenMessages.h"
+#include "LookupTestCase.h"
 #include "tests/support/ModalWatcher.h"
 
 #include "db/DbError.h"
@@ -27,17 +26,6 @@ namespace {
 const QString ProdutoSql = QStringLiteral("SELECT CODIGO, NOME, GRUPO FROM PRODUTO");
 
 // Column values of the rows the grid holds, as shown.
-QStringList shownColumn(LookupDialog &dialog, int column)
-{
-    QStringList values;
-    auto *model = dialog.model();
-    while (model->canFetchMore({}))
-        model->fetchMore({});
-    for (int row = 0; row < model->rowCount(); ++row)
-        values.append(model->data(model->index(row, column)).toString());
-    return values;
-}
-
 QStringList sorted(QStringList list)
 {
     list.sort();
@@ -76,11 +64,10 @@ void clickTitle(QTableView *grid, int column)
 
 } // namespace
 
-class TestLookupDialogs : public QObject
+class TestLookupDialogs : public LookupTestCase
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void searchMatchesBoundValue_data();
     void searchMatchesBoundValue();
@@ -96,17 +83,7 @@ private slots:
     void cancelReturnsNullAndKeepsResults();
     void keysFollowTheWindowMenus();
     void badDefaultsAndInvalidSql();
-
-private:
-    std::unique_ptr<LookupTestDatabase> m_db;
-    std::unique_ptr<SeenMessages> m_seen;
 };
-
-void TestLookupDialogs::initTestCase()
-{
-    m_db = std::make_unique<LookupTestDatabase>();
-    m_seen = std::make_unique<SeenMessages>();
-}
 
 void TestLookupDialogs::init()
 {

@@ -1,7 +1,6 @@
 // The multi-select report lookup TF_PesquisaGlobal5Report driven as a user
 // would, on a small fixture database.
-#include "LookupTestDatabase.h"
-#include "SeenMessages.h"
+#include "LookupTestCase.h"
 #include "tests/support/ModalWatcher.h"
 
 #include "db/Query.h"
@@ -23,17 +22,6 @@ namespace {
 
 // Selection flag, code, name and the active flag (detected by its name).
 const QString MultiSql = QStringLiteral("SELECT 0 AS SEL, CODIGO, NOME, ATIVO FROM PRODUTO");
-
-QStringList shownColumn(TF_PesquisaGlobal5Report &dialog, int column)
-{
-    QStringList values;
-    auto *model = dialog.model();
-    while (model->canFetchMore({}))
-        model->fetchMore({});
-    for (int row = 0; row < model->rowCount(); ++row)
-        values.append(model->data(model->index(row, column)).toString());
-    return values;
-}
 
 QList<bool> hiddenColumns(TF_PesquisaGlobal5Report &dialog)
 {
@@ -64,11 +52,10 @@ bool isDefault(const TParametrosPesquisa &p)
 
 } // namespace
 
-class TestReportLookup : public QObject
+class TestReportLookup : public LookupTestCase
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void marksAreLostOnNewSearch();
     void markedRowsComeBackInRowOrder();
@@ -81,17 +68,7 @@ private slots:
     void failuresAreAbsorbed();
     void rowsAreDrawnByStatus();
     void flagLettersInsideAnotherWordFailTheSearch();
-
-private:
-    std::unique_ptr<LookupTestDatabase> m_db;
-    std::unique_ptr<SeenMessages> m_seen;
 };
-
-void TestReportLookup::initTestCase()
-{
-    m_db = std::make_unique<LookupTestDatabase>();
-    m_seen = std::make_unique<SeenMessages>();
-}
 
 void TestReportLookup::init()
 {

@@ -4,8 +4,8 @@
 #include "app/PasswordSource.h"
 #include "app/SessionHandOver.h"
 #include "app/SessionLogin.h"
-#include "batch/ExpedicaoLote.h"
-#include "batch/ExpedicaoOpcoes.h"
+#include "batch/BatchOptions.h"
+#include "batch/DispatchBatch.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Session.h"
@@ -23,7 +23,7 @@ using namespace korva;
 
 namespace {
 
-void erro(const QString &text)
+void printError(const QString &text)
 {
     std::fprintf(stderr, "korva-expedicao: %s\n", text.toLocal8Bit().constData());
 }
@@ -38,7 +38,7 @@ bool isStandardOutput(const QString &path)
            target.st_dev == out.st_dev && target.st_ino == out.st_ino;
 }
 
-batch::ExpedicaoLote::Progresso progresso()
+batch::DispatchBatch::Progress progress()
 {
     if (!::isatty(2))
         return {};
@@ -48,16 +48,17 @@ batch::ExpedicaoLote::Progresso progresso()
     };
 }
 
-int executa(const batch::ExpedicaoOpcoes &o)
+int run(const batch::BatchOptions &o)
 {
     std::unique_ptr<db::Session> session;
     try {
-        QString senha = app::SessionLogin::readPassword(o.passwordFile, o.user);
-        session = app::SessionLogin::open(o.databaseFile, o.user, senha, o.company);
+        QString password = app::SessionLogin::readPassword(o.passwordFile, o.user);
+        session = app::SessionLogin::open(o.databaseFile, o.user, password, o.company);
     } catch (const std::exception &error) {
         const auto *dbError = dynamic_cast<const db::DbError *>(&error);
-        erro(QStringLiteral("cannot log in as %1: %2")
-                 .arg(o.user, dbError ? dbError->message() : QString::fromUtf8(error.what())));
+        printError(
+            QStringLiteral("cannot log in as %1: %2")
+                .arg(o.user, dbError ? dbError->message() : QString::fromUtf8(error.what())));
         return 1;
     }
     db::Database database(QStringLiteral("Data_Base"));
@@ -66,27 +67,27 @@ int executa(const batch::ExpedicaoOpcoes &o)
     database.adoptHandle(session->handle());
     const auto release = qScopeGuard([&] { database.adoptHandle(nullptr); });
     try {
-        batch::ExpedicaoLote lote(o.filtros);
-        if (o.saida == batch::ExpedicaoOpcoes::Saida::Explain) {
-            std::fputs(lote.explain().toUtf8().constData(), stdout);
+        batch::DispatchBatch report(o.filters);
+        if (o.output == batch::BatchOptions::Output::Explain) {
+            std::fputs(report.explain().toUtf8().constData(), stdout);
             return 0;
         }
-        const bool pdf = o.saida == batch::ExpedicaoOpcoes::Saida::Pdf;
+        const bool pdf = o.output == batch::BatchOptions::Output::Pdf;
         const int count =
-            pdf ? lote.writePdf(o.arquivo, progresso()) : lote.writeXlsx(o.arquivo, progresso());
+            pdf ? report.writePdf(o.file, progress()) : report.writeXlsx(o.file, progress());
         if (::isatty(2))
             std::fputs("\n", stderr);
-        std::fprintf(isStandardOutput(o.arquivo) ? stderr : stdout, "%s: %d %s\n",
-                     o.arquivo.toLocal8Bit().constData(), count, pdf ? "pages" : "rows");
+        std::fprintf(isStandardOutput(o.file) ? stderr : stdout, "%s: %d %s\n",
+                     o.file.toLocal8Bit().constData(), count, pdf ? "pages" : "rows");
         return 0;
     } catch (const dispatch::RunStop &stop) {
         std::fprintf(stderr, "%s\n", stop.message().toLocal8Bit().constData());
         return 2;
     } catch (const db::DbError &error) {
-        erro(app::ErrorTranslation::translate(error.message()));
+        printError(app::ErrorTranslation::translate(error.message()));
         return 1;
     } catch (const std::exception &error) {
-        erro(QString::fromUtf8(error.what()));
+        printError(QString::fromUtf8(error.what()));
         return 1;
     }
 }
@@ -101,16 +102,16 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("korva-expedicao"));
-    batch::ExpedicaoOpcoes options;
+    batch::BatchOptions options;
     try {
-        options = batch::ExpedicaoOpcoes::parse(QCoreApplication::arguments());
-    } catch (const batch::OpcaoInvalida &invalida) {
-        erro(invalida.mensagem());
+        options = batch::BatchOptions::parse(QCoreApplication::arguments());
+    } catch (const batch::InvalidOption &invalid) {
+        printError(invalid.message());
         return 3;
     }
     if (options.help) {
-        std::fputs(batch::ExpedicaoOpcoes::help_text().toUtf8().constData(), stdout);
+        std::fputs(batch::BatchOptions::helpText().toUtf8().constData(), stdout);
         return 0;
     }
-    return executa(options);
+    return run(options);
 }

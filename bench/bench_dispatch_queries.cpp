@@ -23,8 +23,8 @@
 #include "db/DbError.h"
 #include "db/Query.h"
 #include "db/Session.h"
+#include "dispatch/DispatchStatements.h"
 #include "dispatch/ExpedicaoClosing.h"
-#include "dispatch/ExpedicaoQueries.h"
 #include "hostdb/DemoCredentials.h"
 #include "hostdb/DemoGenerator.h"
 
@@ -43,8 +43,8 @@
 #include <vector>
 
 using namespace korva;
+using dispatch::DispatchStatements;
 using dispatch::ExpedicaoClosing;
-using dispatch::ExpedicaoQueries;
 
 namespace {
 
@@ -56,12 +56,12 @@ struct Statement
     bool native = false;
 };
 
-Statement composed(ExpedicaoQueries::Component component, int company)
+Statement composed(DispatchStatements::Component component, int company)
 {
     Statement s;
-    s.label = ExpedicaoQueries::componentName(component);
-    s.sql = ExpedicaoQueries::text(component);
-    if (ExpedicaoQueries::isAnalytic(component)) {
+    s.label = DispatchStatements::componentName(component);
+    s.sql = DispatchStatements::text(component);
+    if (DispatchStatements::isAnalytic(component)) {
         s.sql += ExpedicaoClosing::analyticLines(false);
     } else {
         s.sql += ExpedicaoClosing::syntheticLines(false, false);
@@ -71,11 +71,11 @@ Statement composed(ExpedicaoQueries::Component component, int company)
     return s;
 }
 
-Statement handWritten(ExpedicaoQueries::Component component, int company, const QString &user)
+Statement handWritten(DispatchStatements::Component component, int company, const QString &user)
 {
     Statement s;
     s.native = true;
-    if (ExpedicaoQueries::isAnalytic(component)) {
+    if (DispatchStatements::isAnalytic(component)) {
         s.label = QStringLiteral("hand-written analytic");
         s.sql = QStringList{bench::handWrittenAnalytic()};
     } else {
@@ -367,11 +367,11 @@ int main(int argc, char **argv)
         std::printf("%-22s %8s %10s %10s %6s %10s %10s %6s %9s %8s\n", "statement", "rows",
                     "layer ms", "hand ms", "ratio", "layer cpu", "hand cpu", "ratio", "identical",
                     "peak MB");
-        std::vector<ExpedicaoQueries::Component> components;
+        std::vector<DispatchStatements::Component> components;
         if (only.isEmpty() || only == QLatin1String("analytic"))
-            components.push_back(ExpedicaoQueries::Component::Analitico);
+            components.push_back(DispatchStatements::Component::Analitico);
         if (only.isEmpty() || only == QLatin1String("synthetic"))
-            components.push_back(ExpedicaoQueries::Component::Sintetico);
+            components.push_back(DispatchStatements::Component::Sintetico);
         std::vector<std::pair<Statement, Statement>> shellRuns;
         for (auto component : components) {
             const Statement layer = composed(component, company);

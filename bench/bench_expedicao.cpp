@@ -14,12 +14,12 @@
 // first database's cost per box, under 500 MiB). On a busy machine the CPU
 // figures are the steadier ones.
 
-#include "batch/ExpedicaoLote.h"
+#include "batch/DispatchBatch.h"
 #include "bench/BenchSupport.h"
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/Session.h"
-#include "dispatch/ExpedicaoComposer.h"
+#include "dispatch/DispatchComposer.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -79,9 +79,9 @@ int runCase(const QString &file, bool synthetic)
 
     QElapsedTimer clock;
     clock.start();
-    batch::ExpedicaoLote lote(filtros);
-    batch::ExpedicaoLote::Tempos tempos;
-    const int pages = lote.writePdf(pdf, {}, &tempos);
+    batch::DispatchBatch batch(filtros);
+    batch::DispatchBatch::Timings timings;
+    const int pages = batch.writePdf(pdf, {}, &timings);
     const double total = clock.nsecsElapsed() / 1e6;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -89,7 +89,7 @@ int runCase(const QString &file, bool synthetic)
     // The bare statement: the same composition, every row stepped, nothing read.
     clock.restart();
     db::Query bare;
-    dispatch::ExpedicaoComposer::apply(bare, lote.composicao());
+    dispatch::DispatchComposer::apply(bare, batch.composicao());
     bare.open();
     int rows = 0;
     for (bare.first(); !bare.eof(); bare.next())
@@ -104,7 +104,7 @@ int runCase(const QString &file, bool synthetic)
     std::printf("%-16s %-9s %8lld %8d %9.0f %9.0f %9.0f %9.0f %9.0f %6d %8.1f %9.0f %6.2f %8.1f "
                 "%8.1f\n",
                 qPrintable(QDir(file).dirName()), synthetic ? "synthetic" : "analytic",
-                static_cast<long long>(boxes), rows, tempos.consulta, tempos.geracao, tempos.pdf,
+                static_cast<long long>(boxes), rows, timings.query, timings.generation, timings.pdf,
                 total, cpuMs, pages, usage.ru_maxrss / 1024.0, bareMs, total / bareMs,
                 perBox(total), perBox(cpuMs));
     database.adoptHandle(nullptr);

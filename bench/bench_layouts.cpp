@@ -15,9 +15,9 @@
 #include "db/DbError.h"
 #include "db/Query.h"
 #include "db/Session.h"
+#include "dispatch/DispatchStatements.h"
 #include "dispatch/ExpedicaoClosing.h"
 #include "dispatch/ExpedicaoLayouts.h"
-#include "dispatch/ExpedicaoQueries.h"
 #include "report/PdfOutput.h"
 #include "report/ReportDocument.h"
 #include "report/ReportGenerator.h"
@@ -29,8 +29,8 @@
 #include <cstdio>
 
 using namespace korva;
+using dispatch::DispatchStatements;
 using dispatch::ExpedicaoClosing;
-using dispatch::ExpedicaoQueries;
 
 namespace {
 
@@ -84,8 +84,8 @@ int main(int argc, char **argv)
         dispatch::ExpedicaoCabecalho cabecalho;
         cabecalho.empresa = QStringLiteral("(%1) Empresa de demonstração").arg(company);
 
-        const auto component = ExpedicaoQueries::choose(synthetic, true, false);
-        QStringList sql = ExpedicaoQueries::text(component);
+        const auto component = DispatchStatements::choose(synthetic, true, false);
+        QStringList sql = DispatchStatements::text(component);
         if (loadList > 0)
             sql << QStringLiteral("  AND PED.SEQUENCIAL_ROMANEIO = :SEQ_ROM");
         sql += synthetic ? ExpedicaoClosing::syntheticLines(false, false)

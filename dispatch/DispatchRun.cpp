@@ -2,8 +2,8 @@
 
 #include "app/DbHelpers.h"
 #include "db/Query.h"
-#include "dispatch/ExpedicaoComposer.h"
-#include "dispatch/ExpedicaoConsultas.h"
+#include "dispatch/DispatchComposer.h"
+#include "dispatch/DispatchDbHelpers.h"
 #include "dispatch/ExpedicaoDescricoes.h"
 #include "dispatch/ExpedicaoLayouts.h"
 #include "dispatch/ExpedicaoVerificacao.h"
@@ -66,10 +66,10 @@ void DispatchRun::check() const
 
 void DispatchRun::compose()
 {
-    m_filtros = ExpedicaoComposer::efetivo(m_filtros);
+    m_filtros = DispatchComposer::efetivo(m_filtros);
     try {
-        m_composicao = ExpedicaoComposer::compose(m_filtros);
-    } catch (const ExpedicaoFiltroInvalido &invalido) {
+        m_composicao = DispatchComposer::compose(m_filtros);
+    } catch (const InvalidDispatchFilter &invalido) {
         throw RunStop(invalido.mensagem(), invalido.controle());
     }
     if (m_composicao.layout.observacoesRomaneioVisivel)
@@ -82,7 +82,7 @@ void DispatchRun::open(db::Query &expedicao) const
 {
     if (!m_composed)
         throw std::logic_error("the run was not composed");
-    ExpedicaoComposer::apply(expedicao, m_composicao);
+    DispatchComposer::apply(expedicao, m_composicao);
     expedicao.open();
     if (expedicao.isEmpty())
         throw RunStop(noDataMessage(), QString());
@@ -91,7 +91,7 @@ void DispatchRun::open(db::Query &expedicao) const
 void DispatchRun::openSlaughterSummary(db::Query &resumoAbate) const
 {
     const ResumoAbate::Composicao resumo = ResumoAbate::compose(m_filtros);
-    ExpedicaoComposer::apply(resumoAbate, resumo.lines, resumo.binds);
+    DispatchComposer::apply(resumoAbate, resumo.lines, resumo.binds);
     resumoAbate.open();
 }
 

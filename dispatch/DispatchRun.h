@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dispatch/ExpedicaoComposicao.h"
+#include "dispatch/DispatchComposition.h"
 #include "dispatch/ExpedicaoFiltros.h"
 
 #include <QString>
@@ -91,7 +91,7 @@ public:
 
     // The state as given before compose(), the effective state after it.
     const ExpedicaoFiltros &filtros() const { return m_filtros; }
-    const ExpedicaoComposicao &composicao() const { return m_composicao; }
+    const DispatchComposition &composicao() const { return m_composicao; }
 
     // The empty-result message: two lines joined by a carriage return.
     static QString noDataMessage();
@@ -107,7 +107,7 @@ public:
 
 private:
     ExpedicaoFiltros m_filtros;
-    ExpedicaoComposicao m_composicao;
+    DispatchComposition m_composicao;
     bool m_composed = false;
 };
 

@@ -45,39 +45,39 @@ struct ExpedicaoFiltros
     int visualizarRegioes = -1;
 
     // Filter rows in screen order: check box and value(s).
-    bool regiao = false;       // cbRegiao
-    double codigoRegiao = 0;   // nEdit6: region (region mode) or team code
-    bool romaneio = true;      // cbRomaneio
-    double numeroRomaneio = 0; // nEdit1
-    bool pedido = false;       // cbPedido
-    double numeroPedido = 0;   // nEdit2
-    bool agente = false;       // cbAgente
-    double codigoAgente = 0;   // nEdit5
-    bool cliente = false;      // cbCliente
-    double codigoCliente = 0;  // nEdit4
-    bool produto = false;      // cbProduto
-    double codigoProduto = 0;  // nEdit3
-    bool linhas = false;       // cbLinhas
-    QString textoLinhas;       // sEdit1: line codes separated by ","
-    bool caixa = false;        // cbCaixa
-    QString numeroCaixa;       // sEdit4
-    bool op = false;           // cbOp
-    double numeroOp = 0;       // nEdit7 as a number
+    bool regiao = false;                   // cbRegiao
+    double codigoRegiao = 0;               // nEdit6: region (region mode) or team code
+    bool romaneio = true;                  // cbRomaneio
+    double numeroRomaneio = 0;             // nEdit1
+    bool pedido = false;                   // cbPedido
+    double numeroPedido = 0;               // nEdit2
+    bool agente = false;                   // cbAgente
+    double codigoAgente = 0;               // nEdit5
+    bool cliente = false;                  // cbCliente
+    double codigoCliente = 0;              // nEdit4
+    bool produto = false;                  // cbProduto
+    double codigoProduto = 0;              // nEdit3
+    bool linhas = false;                   // cbLinhas
+    QString textoLinhas;                   // sEdit1: line codes separated by ","
+    bool caixa = false;                    // cbCaixa
+    QString numeroCaixa;                   // sEdit4
+    bool op = false;                       // cbOp
+    double numeroOp = 0;                   // nEdit7 as a number
     QString textoOp = QStringLiteral("0"); // nEdit7 as its text
-    bool producao = false;     // cbProducao
-    QDate producaoInicial;     // VorelDateTimeEdit1
-    QDate producaoFinal;       // VorelDateTimeEdit2
-    bool etiqueta = false;     // CbEtiqueta
-    QDate etiquetaInicial;     // cxDateEtiquetaInicial
-    QDate etiquetaFinal;       // cxDateEtiquetaFinal
-    bool movimento = false;    // cbMovimento
-    QDateTime movimentoInicial; // VorelDateTimeEdit3 (date and time)
-    QDateTime movimentoFinal;   // VorelDateTimeEdit4 (date and time)
-    bool faturamento = false;  // cbFaturamento
-    QDate faturamentoInicial;  // VorelDateTimeEdit5
-    QDate faturamentoFinal;    // VorelDateTimeEdit6
-    bool unidadeFabril = false; // cbUnidadeFabril
-    QString textoUnidadeFabril; // sEdit2
+    bool producao = false;                 // cbProducao
+    QDate producaoInicial;                 // VorelDateTimeEdit1
+    QDate producaoFinal;                   // VorelDateTimeEdit2
+    bool etiqueta = false;                 // CbEtiqueta
+    QDate etiquetaInicial;                 // cxDateEtiquetaInicial
+    QDate etiquetaFinal;                   // cxDateEtiquetaFinal
+    bool movimento = false;                // cbMovimento
+    QDateTime movimentoInicial;            // VorelDateTimeEdit3 (date and time)
+    QDateTime movimentoFinal;              // VorelDateTimeEdit4 (date and time)
+    bool faturamento = false;              // cbFaturamento
+    QDate faturamentoInicial;              // VorelDateTimeEdit5
+    QDate faturamentoFinal;                // VorelDateTimeEdit6
+    bool unidadeFabril = false;            // cbUnidadeFabril
+    QString textoUnidadeFabril;            // sEdit2
 
     // Print options and report choices.
     bool observacao = false;      // CheckBox1: print the orders' remarks

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dispatch/ExpedicaoComposicao.h"
+#include "dispatch/DispatchComposition.h"
 #include "dispatch/ExpedicaoFiltros.h"
 
 #include <QObject>
@@ -45,7 +45,7 @@ public:
     void executa(bool imprimir);
 
     // Composes Q_ResumoAbate for filtros and opens it. Throws
-    // ExpedicaoFiltroInvalido, db::DbError.
+    // InvalidDispatchFilter, db::DbError.
     void MontaResumoAbate(const ExpedicaoFiltros &filtros);
     // After-open handler of Q_Expedicao: PESO shows with "0.000".
     void Q_ExpedicaoAfterOpen();
@@ -57,7 +57,7 @@ public:
     db::Query &Q_ResumoAbate() const { return *m_resumoAbate; }
     ExpedicaoLayouts &layouts() const { return *m_layouts; }
     // The statement of the latest run that got as far as composing.
-    const ExpedicaoComposicao &composicao() const { return m_composicao; }
+    const DispatchComposition &composicao() const { return m_composicao; }
 
     // The report of the latest run that got as far as its output (null
     // before); bound to Q_Expedicao and the prepared layout.
@@ -78,7 +78,7 @@ private:
     std::unique_ptr<app::QueryCursor> m_resumoCursor;
     std::unique_ptr<ExpedicaoLayouts> m_layouts;
     std::unique_ptr<report::Report> m_relatorio;
-    ExpedicaoComposicao m_composicao;
+    DispatchComposition m_composicao;
 };
 
 } // namespace korva::dispatch

@@ -41,7 +41,7 @@ ResumoAbate::Composicao ResumoAbate::compose(const ExpedicaoFiltros &filtros)
     c.lines << companyLine();
     c.binds.append({QStringLiteral("EMPRESA"), filtros.empresa});
     c.lines +=
-        ExpedicaoComposer::filterLines(filtros, ExpedicaoComposer::Alvo::ResumoAbate, c.binds);
+        DispatchComposer::filterLines(filtros, DispatchComposer::Target::ResumoAbate, c.binds);
     c.lines += closingLines();
     return c;
 }

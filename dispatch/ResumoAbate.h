@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dispatch/ExpedicaoComposer.h"
+#include "dispatch/DispatchComposer.h"
 #include "dispatch/ExpedicaoFiltros.h"
 
 #include <QStringList>
@@ -20,7 +20,7 @@ public:
     struct Composicao
     {
         QStringList lines;
-        ExpedicaoComposer::Binds binds;
+        DispatchComposer::Binds binds;
     };
 
     // The base text (Q_ResumoAbateBase); its last line is "WHERE 1 = 1".
@@ -35,7 +35,7 @@ public:
     // Base text, the company line, the filter lines over the view (same
     // parameters and values as the report's statement), grouping and
     // ordering. The statement has no visibility rule of its own; the view
-    // limits what the session user may read. Throws ExpedicaoFiltroInvalido
+    // limits what the session user may read. Throws InvalidDispatchFilter
     // for a bad line code.
     static Composicao compose(const ExpedicaoFiltros &filtros);
 };

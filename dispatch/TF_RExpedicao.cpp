@@ -4,7 +4,7 @@
 #include "app/DbHelpers.h"
 #include "app/Guard.h"
 #include "db/Query.h"
-#include "dispatch/ExpedicaoConsultas.h"
+#include "dispatch/DispatchDbHelpers.h"
 #include "dispatch/ExpedicaoRun.h"
 #include "dispatch/TF_RExpedicaoLinhas.h"
 #include "forms/MessageBox.h"
@@ -488,16 +488,17 @@ void TF_RExpedicao::rgTipoImpressaoNovoClick()
     const int tipo = rgTipoImpressaoNovo()->itemIndex();
     const bool regiao = m_filtroDigitacaoPedido == QLatin1String("R");
     if (tipo == 0) {
-        m_componente = ExpedicaoQueries::choose(false, regiao, false);
-        m_textoSQL = ExpedicaoQueries::text(m_componente);
+        m_componente = DispatchStatements::choose(false, regiao, false);
+        m_textoSQL = DispatchStatements::text(m_componente);
     } else if (tipo == 1) {
         // The synthetic report has no box filter.
         if (cbCaixa()->isChecked()) {
             cbCaixa()->setChecked(false);
             sEdit4()->clear();
         }
-        m_componente = ExpedicaoQueries::choose(true, regiao, cbCodRastreabilidade()->isChecked());
-        m_textoSQL = ExpedicaoQueries::text(m_componente);
+        m_componente =
+            DispatchStatements::choose(true, regiao, cbCodRastreabilidade()->isChecked());
+        m_textoSQL = DispatchStatements::text(m_componente);
     }
     AtualizaFiltros();
 }

@@ -6,8 +6,8 @@
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/Session.h"
-#include "dispatch/ExpedicaoComposer.h"
-#include "dispatch/ExpedicaoConsultas.h"
+#include "dispatch/DispatchComposer.h"
+#include "dispatch/DispatchDbHelpers.h"
 #include "dispatch/ResumoAbate.h"
 
 #include <QDir>
@@ -137,10 +137,10 @@ protected:
     }
 
     // What --explain must print for a composition, up to the ROWS line.
-    static QString expected(const ExpedicaoComposicao &c)
+    static QString expected(const DispatchComposition &c)
     {
         db::Query query;
-        ExpedicaoComposer::apply(query, c);
+        DispatchComposer::apply(query, c);
         QString text = query.sql().join(QLatin1Char('\n')) + QStringLiteral("\n--\n");
         auto binds = c.binds;
         std::stable_sort(binds.begin(), binds.end(),

@@ -69,7 +69,7 @@ TEST_F(KorvaExpedicaoTest, ExplainIsTheComposersStatementForTheSameFilters)
         const qsizetype rows = result.out.lastIndexOf(QStringLiteral("ROWS="));
         ASSERT_GT(rows, 0);
         EXPECT_EQ(result.out.left(rows).toStdString(),
-                  expected(ExpedicaoComposer::compose(f)).toStdString());
+                  expected(DispatchComposer::compose(f)).toStdString());
         EXPECT_TRUE(
             result.out.mid(rows).contains(QRegularExpression(QStringLiteral("^ROWS=\\d+\\n$"))));
     }
@@ -94,7 +94,7 @@ TEST_F(KorvaExpedicaoTest, PdfHoldsFilterSummaryGrandTotalsAndSlaughterSummary)
     f.romaneio = true;
     f.numeroRomaneio = 1;
     db::Query query;
-    ExpedicaoComposer::apply(query, ExpedicaoComposer::compose(f));
+    DispatchComposer::apply(query, DispatchComposer::compose(f));
     query.open();
     double peso = 0, bruto = 0, qtde = 0, pecas = 0;
     for (query.first(); !query.eof(); query.next()) {
@@ -117,7 +117,7 @@ TEST_F(KorvaExpedicaoTest, PdfHoldsFilterSummaryGrandTotalsAndSlaughterSummary)
     // The slaughter summary: every lot and the expiry range.
     const ResumoAbate::Composicao resumo = ResumoAbate::compose(f);
     db::Query lots;
-    ExpedicaoComposer::apply(lots, resumo.lines, resumo.binds);
+    DispatchComposer::apply(lots, resumo.lines, resumo.binds);
     lots.open();
     ASSERT_FALSE(lots.eof());
     EXPECT_TRUE(pages.contains(lots.fieldByName(QStringLiteral("menor_data_validade"))

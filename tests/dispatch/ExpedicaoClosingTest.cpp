@@ -1,26 +1,26 @@
 #include "dispatch/ExpedicaoClosing.h"
 #include "db/Query.h"
+#include "dispatch/DispatchDbHelpers.h"
 #include "dispatch/DispatchRun.h"
-#include "dispatch/ExpedicaoConsultas.h"
-#include "dispatch/ExpedicaoQueries.h"
+#include "dispatch/DispatchStatements.h"
 
 #include <gtest/gtest.h>
 
+using korva::dispatch::DispatchStatements;
 using korva::dispatch::ExpedicaoClosing;
-using korva::dispatch::ExpedicaoQueries;
 
 TEST(ExpedicaoClosing, OrderDetailsReplaceTheMarkerOfSyntheticTextsOnly)
 {
-    for (auto component : ExpedicaoQueries::components()) {
-        SCOPED_TRACE(ExpedicaoQueries::componentName(component).toStdString());
+    for (auto component : DispatchStatements::components()) {
+        SCOPED_TRACE(DispatchStatements::componentName(component).toStdString());
         korva::db::Query query;
-        const QStringList base = ExpedicaoQueries::text(component);
+        const QStringList base = DispatchStatements::text(component);
         query.setSql(base);
         ExpedicaoClosing::replaceOrderDetails(query);
         const QStringList sql = query.sql();
         ASSERT_EQ(sql.size(), base.size());
         const qsizetype marker = base.indexOf(ExpedicaoClosing::detailsMarker());
-        if (ExpedicaoQueries::isAnalytic(component)) {
+        if (DispatchStatements::isAnalytic(component)) {
             EXPECT_EQ(marker, -1);
             EXPECT_EQ(sql, base);
             continue;

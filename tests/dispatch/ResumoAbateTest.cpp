@@ -22,7 +22,7 @@ QStringList summary(const F &f, const QString &user = kUserAll)
     QStringList out;
     for (const Row &row : openRows(user, [&](korva::db::Query &q) {
              const auto c = ResumoAbate::compose(f);
-             ExpedicaoComposer::apply(q, c.lines, c.binds);
+             DispatchComposer::apply(q, c.lines, c.binds);
          }))
         out << QStringLiteral("%1|%2|%3|%4")
                    .arg(row.value("NUMERO_LOTE").toString(), row.value("ORIGEM").toString(),
@@ -143,11 +143,10 @@ TEST(ResumoAbate, LotsOfTheFilteredBoxesWithTheExpiryRangeOnEveryRow)
     EXPECT_TRUE(summary(f).isEmpty());
     F report = f;
     report.empresa = s.company();
-    const auto composed = ExpedicaoComposer::compose(report);
-    EXPECT_EQ(
-        openRows(kUserAll, [&](korva::db::Query &q) { ExpedicaoComposer::apply(q, composed); })
-            .size(),
-        1);
+    const auto composed = DispatchComposer::compose(report);
+    EXPECT_EQ(openRows(kUserAll, [&](korva::db::Query &q) { DispatchComposer::apply(q, composed); })
+                  .size(),
+              1);
 
     // What the session user may see: only region 10 for SOME_REGIONS.
     EXPECT_EQ(toStd(summary(unitOnly(s.company()), kUserSome)),

@@ -7,7 +7,7 @@
 #include "tests/support/ModalWatcher.h"
 
 #include "db/Query.h"
-#include "dispatch/ExpedicaoConsultas.h"
+#include "dispatch/DispatchDbHelpers.h"
 #include "dispatch/ExpedicaoRun.h"
 #include "dispatch/TF_RExpedicao.h"
 #include "forms/RadioGroup.h"
@@ -250,7 +250,7 @@ void TestExpedicaoRun::syntheticRunWithOnlyTheBoxFilterRunsWithoutFragments()
     QCOMPARE(watcher.seen(), QStringList{"F_Preview"});
     QVERIFY(!f.cbCaixa()->isChecked());
     QCOMPARE(f.sEdit4()->text(), QString());
-    const ExpedicaoComposicao &c = run(f)->composicao();
+    const DispatchComposition &c = run(f)->composicao();
     QVERIFY(c.sintetico);
     for (const QString &line : c.lines)
         QVERIFY2(!line.startsWith(QLatin1String("  AND IPL.NUMERO_CAIXA")), qPrintable(line));

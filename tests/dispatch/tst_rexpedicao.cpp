@@ -10,7 +10,7 @@
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/Session.h"
-#include "dispatch/ExpedicaoConsultas.h"
+#include "dispatch/DispatchDbHelpers.h"
 #include "dispatch/ExpedicaoPesquisas.h"
 #include "dispatch/ExpedicaoRun.h"
 #include "dispatch/TF_RExpedicao.h"
@@ -402,8 +402,8 @@ void TestRExpedicao::reportTypeChoices()
     QVERIFY(!f.cbCaixa()->isChecked());
     QCOMPARE(f.sEdit4()->text(), QString());
     QVERIFY(!f.sEdit4()->isEnabled());
-    QCOMPARE(f.componente(), ExpedicaoQueries::Component::SinteticoRast);
-    QCOMPARE(f.TextoSQL(), ExpedicaoQueries::text(ExpedicaoQueries::Component::SinteticoRast));
+    QCOMPARE(f.componente(), DispatchStatements::Component::SinteticoRast);
+    QCOMPARE(f.TextoSQL(), DispatchStatements::text(DispatchStatements::Component::SinteticoRast));
     QCOMPARE(f.EdtNomeRelatorio()->text(), QStringLiteral("Conferência de Expedição - Sintético"));
     QCOMPARE(f.height(), 672);
     f.rdgQuebra()->button(1)->click();
@@ -411,7 +411,7 @@ void TestRExpedicao::reportTypeChoices()
     f.cxColuna()->button(1)->click();
     QCOMPARE(f.filtros().coluna, ExpedicaoFiltros::Coluna::DataProducao);
     f.rgTipoImpressaoNovo()->button(0)->click();
-    QCOMPARE(f.componente(), ExpedicaoQueries::Component::Analitico);
+    QCOMPARE(f.componente(), DispatchStatements::Component::Analitico);
     QCOMPARE(f.height(), 630);
 }
 

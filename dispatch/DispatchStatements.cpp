@@ -1,4 +1,4 @@
-#include "dispatch/ExpedicaoQueries.h"
+#include "dispatch/DispatchStatements.h"
 
 #include "db/SqlText.h"
 #include "dispatch/ExpedicaoSql.h"
@@ -7,7 +7,7 @@ namespace korva::dispatch {
 
 namespace {
 
-using Component = ExpedicaoQueries::Component;
+using Component = DispatchStatements::Component;
 
 // Where a product alias is joined from.
 enum class ProductSource
@@ -346,13 +346,13 @@ QStringList conditions(const Shape &s)
 
 } // namespace
 
-QList<ExpedicaoQueries::Component> ExpedicaoQueries::components()
+QList<DispatchStatements::Component> DispatchStatements::components()
 {
     return {Component::Analitico,       Component::AnaliticoEquipe, Component::Sintetico,
             Component::SinteticoEquipe, Component::SinteticoRast,   Component::SinteticoEquipeRast};
 }
 
-QString ExpedicaoQueries::componentName(Component component)
+QString DispatchStatements::componentName(Component component)
 {
     switch (component) {
     case Component::Analitico:
@@ -371,7 +371,7 @@ QString ExpedicaoQueries::componentName(Component component)
     return {};
 }
 
-QStringList ExpedicaoQueries::text(Component component)
+QStringList DispatchStatements::text(Component component)
 {
     const Shape s = shapeOf(component);
     QStringList lines;
@@ -383,18 +383,18 @@ QStringList ExpedicaoQueries::text(Component component)
     return lines;
 }
 
-bool ExpedicaoQueries::isAnalytic(Component component)
+bool DispatchStatements::isAnalytic(Component component)
 {
     return shapeOf(component).analytic;
 }
 
-bool ExpedicaoQueries::isTeam(Component component)
+bool DispatchStatements::isTeam(Component component)
 {
     return shapeOf(component).team;
 }
 
-ExpedicaoQueries::Component ExpedicaoQueries::choose(bool synthetic, bool regionMode,
-                                                     bool traceability)
+DispatchStatements::Component DispatchStatements::choose(bool synthetic, bool regionMode,
+                                                         bool traceability)
 {
     if (!synthetic)
         return regionMode ? Component::Analitico : Component::AnaliticoEquipe;

@@ -1,8 +1,8 @@
 #include "DispatchFixture.h"
 
 #include "db/Query.h"
+#include "dispatch/DispatchComposer.h"
 #include "dispatch/ExpedicaoClosing.h"
-#include "dispatch/ExpedicaoComposer.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 
 using namespace korva::dispatch;
 using namespace korva::dispatch::test;
-using C = ExpedicaoQueries::Component;
-using Binds = ExpedicaoComposer::Binds;
+using C = DispatchStatements::Component;
+using Binds = DispatchComposer::Binds;
 
 namespace {
 
@@ -90,11 +90,11 @@ public:
         return f;
     }
 
-    QStringList rows(const ExpedicaoComposicao &c, const QString &user = kUserAll) const
+    QStringList rows(const DispatchComposition &c, const QString &user = kUserAll) const
     {
         QStringList keys;
         for (const Row &row :
-             openRows(user, [&](korva::db::Query &q) { ExpedicaoComposer::apply(q, c); }))
+             openRows(user, [&](korva::db::Query &q) { DispatchComposer::apply(q, c); }))
             keys << key(row.value("NUMERO_PEDIDO").toInt(), row.value("COD_PRODUTO").toInt());
         std::sort(keys.begin(), keys.end());
         return keys;
@@ -126,12 +126,13 @@ struct Case
 void expectComposition(const ExpedicaoFiltros &f, const Case &k)
 {
     auto &sc = scenario();
-    const ExpedicaoComposicao c = ExpedicaoComposer::compose(f);
-    const C component = ExpedicaoQueries::choose(f.synthetic(), f.regionMode(), f.rastreabilidade);
+    const DispatchComposition c = DispatchComposer::compose(f);
+    const C component =
+        DispatchStatements::choose(f.synthetic(), f.regionMode(), f.rastreabilidade);
     EXPECT_EQ(c.component, component);
     EXPECT_EQ(c.sintetico, f.synthetic());
 
-    QStringList expected = ExpedicaoQueries::text(component);
+    QStringList expected = DispatchStatements::text(component);
     if (f.synthetic() && f.pedido)
         expected.replaceInStrings(ExpedicaoClosing::detailsMarker(),
                                   ExpedicaoClosing::orderDetailsColumns());
@@ -155,7 +156,7 @@ using F = ExpedicaoFiltros;
 
 } // namespace
 
-TEST(ExpedicaoComposer, EachFilterAloneAndInCombination)
+TEST(DispatchComposer, EachFilterAloneAndInCombination)
 {
     auto &sc = scenario();
     const QString a1 = sc.a1, b1 = sc.b1, b2 = sc.b2;
@@ -352,7 +353,7 @@ TEST(ExpedicaoComposer, EachFilterAloneAndInCombination)
     }
 }
 
-TEST(ExpedicaoComposer, SyntheticOrderRunCarriesTheOrderDetails)
+TEST(DispatchComposer, SyntheticOrderRunCarriesTheOrderDetails)
 {
     auto &sc = scenario();
     ExpedicaoFiltros f = sc.none();
@@ -360,7 +361,7 @@ TEST(ExpedicaoComposer, SyntheticOrderRunCarriesTheOrderDetails)
     f.pedido = true;
     f.numeroPedido = sc.a;
     const auto rows = openRows(kUserAll, [&](korva::db::Query &q) {
-        ExpedicaoComposer::apply(q, ExpedicaoComposer::compose(f));
+        DispatchComposer::apply(q, DispatchComposer::compose(f));
     });
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].value("CODIGO_CLIENTE").toInt(), 1);
@@ -375,14 +376,14 @@ TEST(ExpedicaoComposer, SyntheticOrderRunCarriesTheOrderDetails)
     f.romaneio = true;
     f.numeroRomaneio = sc.s.loadListOf(sc.a);
     const auto byOrder = openRows(kUserAll, [&](korva::db::Query &q) {
-        ExpedicaoComposer::apply(q, ExpedicaoComposer::compose(f));
+        DispatchComposer::apply(q, DispatchComposer::compose(f));
     });
     ASSERT_EQ(byOrder.size(), 1);
     EXPECT_EQ(byOrder[0].value("QUEBRA_REL").toInt(), sc.a);
     EXPECT_FALSE(byOrder[0].contains("CODIGO_CLIENTE"));
 }
 
-TEST(ExpedicaoComposer, LineCodeThatIsNotAWholeNumberStopsBeforeAnyStatement)
+TEST(DispatchComposer, LineCodeThatIsNotAWholeNumberStopsBeforeAnyStatement)
 {
     for (const QString &text :
          {QString("5,x"), QString("3.5"), QString(""), QString("5,,7"), QString("1e3")}) {
@@ -391,18 +392,18 @@ TEST(ExpedicaoComposer, LineCodeThatIsNotAWholeNumberStopsBeforeAnyStatement)
         f.linhas = true;
         f.textoLinhas = text;
         try {
-            ExpedicaoComposer::compose(f);
+            DispatchComposer::compose(f);
             ADD_FAILURE() << "no exception";
-        } catch (const ExpedicaoFiltroInvalido &e) {
+        } catch (const InvalidDispatchFilter &e) {
             EXPECT_TRUE(e.mensagem().startsWith("Código de linha inválido: \""));
             EXPECT_TRUE(e.mensagem().contains("números inteiros separados por vírgula"));
             EXPECT_EQ(e.controle(), QString("sEdit1"));
         }
     }
-    EXPECT_EQ(ExpedicaoComposer::lineCodes("3,12,40"), (QList<qint64>{3, 12, 40}));
+    EXPECT_EQ(DispatchComposer::lineCodes("3,12,40"), (QList<qint64>{3, 12, 40}));
 }
 
-TEST(ExpedicaoComposer, LayoutAdaptationsFollowThePanel)
+TEST(DispatchComposer, LayoutAdaptationsFollowThePanel)
 {
     const QStringList details = {
         "CODIGO_CLIENTE",   "RAZAO_CLIENTE", "CODIGO_AGENTE", "DESCRIÇÃO_AGENTE",
@@ -450,7 +451,7 @@ TEST(ExpedicaoComposer, LayoutAdaptationsFollowThePanel)
         F f;
         f.romaneio = false;
         k.set(f);
-        const ExpedicaoLayoutAjustes l = ExpedicaoComposer::compose(f).layout;
+        const ExpedicaoLayoutAjustes l = DispatchComposer::compose(f).layout;
         EXPECT_EQ(l.validadeCaption, k.caption);
         EXPECT_EQ(l.validadeField, k.field);
         EXPECT_EQ(l.producaoCaption, k.production);

@@ -8,15 +8,15 @@
 
 using namespace korva::dispatch;
 using namespace korva::dispatch::test;
-using C = ExpedicaoQueries::Component;
+using C = DispatchStatements::Component;
 
 namespace {
 
-const QList<C> kAll = ExpedicaoQueries::components();
+const QList<C> kAll = DispatchStatements::components();
 
 std::string nameOf(C component)
 {
-    return ExpedicaoQueries::componentName(component).toStdString();
+    return DispatchStatements::componentName(component).toStdString();
 }
 
 QSet<qint64> orderNumbers(const QList<Row> &rows)
@@ -45,9 +45,9 @@ TEST(ExpedicaoQueriesText, AnalyticTextsAreTaggedAndSyntheticTextsEndTheirSelect
 {
     for (C c : kAll) {
         SCOPED_TRACE(nameOf(c));
-        const QStringList text = ExpedicaoQueries::text(c);
+        const QStringList text = DispatchStatements::text(c);
         const QString joined = text.join('\n');
-        if (ExpedicaoQueries::isAnalytic(c)) {
+        if (DispatchStatements::isAnalytic(c)) {
             EXPECT_TRUE(joined.contains("SELECT /*PRG# 344*/"));
             EXPECT_FALSE(joined.contains("/*DETALHES*/"));
         } else {
@@ -61,12 +61,12 @@ TEST(ExpedicaoQueriesText, AnalyticTextsAreTaggedAndSyntheticTextsEndTheirSelect
 
 TEST(ExpedicaoQueriesText, ChoiceFollowsReportTypeModeAndTraceability)
 {
-    EXPECT_EQ(ExpedicaoQueries::choose(false, true, true), C::Analitico);
-    EXPECT_EQ(ExpedicaoQueries::choose(false, false, false), C::AnaliticoEquipe);
-    EXPECT_EQ(ExpedicaoQueries::choose(true, true, false), C::Sintetico);
-    EXPECT_EQ(ExpedicaoQueries::choose(true, true, true), C::SinteticoRast);
-    EXPECT_EQ(ExpedicaoQueries::choose(true, false, false), C::SinteticoEquipe);
-    EXPECT_EQ(ExpedicaoQueries::choose(true, false, true), C::SinteticoEquipeRast);
+    EXPECT_EQ(DispatchStatements::choose(false, true, true), C::Analitico);
+    EXPECT_EQ(DispatchStatements::choose(false, false, false), C::AnaliticoEquipe);
+    EXPECT_EQ(DispatchStatements::choose(true, true, false), C::Sintetico);
+    EXPECT_EQ(DispatchStatements::choose(true, true, true), C::SinteticoRast);
+    EXPECT_EQ(DispatchStatements::choose(true, false, false), C::SinteticoEquipe);
+    EXPECT_EQ(DispatchStatements::choose(true, false, true), C::SinteticoEquipeRast);
 }
 
 // Orders A (region 10, team 20) and B (region 11, team 21), as each user.
@@ -91,7 +91,7 @@ TEST(ExpedicaoQueriesAccess, RegionTextsFollowTheSeeAllFlagAndTeamTextsTheUsersT
     for (const Case &k : cases) {
         for (C c : kAll) {
             SCOPED_TRACE(nameOf(c) + " as " + k.user.toStdString());
-            const auto expected = ExpedicaoQueries::isTeam(c) ? k.byTeam : k.byRegion;
+            const auto expected = DispatchStatements::isTeam(c) ? k.byTeam : k.byRegion;
             EXPECT_EQ(orderNumbers(s.run(c, k.user)), expected);
         }
     }
@@ -147,7 +147,7 @@ TEST(ExpedicaoQueriesProduct, ExhibitFlagPicksDispatchedOrOrderedProduct)
             EXPECT_EQ(row.value("COD_PRODUTO").toLongLong(), code);
             EXPECT_EQ(row.value("DESC_PRODUTO").toString(), descriptionOf[code]);
             EXPECT_EQ(row.value("CODIGO_LINHA").toLongLong(), lineOf[code]);
-            if (ExpedicaoQueries::isAnalytic(c))
+            if (DispatchStatements::isAnalytic(c))
                 EXPECT_EQ(row.value("TIPO_CLASSIFICACAO").toString(),
                           code == 2002 ? QString("MIU") : QString());
             else // the break value always follows the ordered product's line
@@ -162,7 +162,7 @@ TEST(ExpedicaoQueriesProduct, BreakValueIsTheOrderNumberWhenBreakingByOrder)
     const int order = s.addOrder();
     s.addLotEntry(s.addBox(order, {.dispatchedProduct = kFigado}), {.product = kFigado});
     for (C c : kAll) {
-        if (ExpedicaoQueries::isAnalytic(c))
+        if (DispatchStatements::isAnalytic(c))
             continue;
         SCOPED_TRACE(nameOf(c));
         const auto rows = s.run(c, kUserAll, 1);
@@ -258,7 +258,7 @@ TEST(ExpedicaoQueriesTraceability, CodeComesFromProductionTableSlaughterDateOrQu
             const auto rows = s.run(c, kUserAll, 0, true);
             ASSERT_EQ(rows.size(), 1);
             const QVariant code = rows.first().value("RASTREABILIDADE");
-            if (ExpedicaoQueries::isAnalytic(c))
+            if (DispatchStatements::isAnalytic(c))
                 expectSameCode(code, s.reformatted(k.analytic));
             else if (isRast(c))
                 expectSameCode(code, s.reformatted(k.synthetic));
@@ -344,7 +344,7 @@ TEST(ExpedicaoQueriesLoadList, OrderWithoutLoadListOrDriverIsListedWithContainer
         for (C c : kAll) {
             SCOPED_TRACE(nameOf(c) + " order " + std::to_string(order));
             // The synthetic report shows the driver and container with the order filter.
-            const bool synthetic = !ExpedicaoQueries::isAnalytic(c);
+            const bool synthetic = !DispatchStatements::isAnalytic(c);
             const auto rows =
                 s.run(c, kUserAll, 0, false, synthetic, {"  AND PED.SEQUENCIAL_PEDIDO = :SEQ_PED"},
                       {{"SEQ_PED", order}});
@@ -403,7 +403,7 @@ TEST(ExpedicaoQueriesOrdering, RowsSortByBreakOrOrderThenLineAndProductCodeByVal
     const QList<qint64> byLine = {95, 1001, 2002, 4004};
     for (C c : kAll) {
         for (const int quebra : {0, 1}) {
-            const bool analytic = ExpedicaoQueries::isAnalytic(c);
+            const bool analytic = DispatchStatements::isAnalytic(c);
             if (analytic && quebra == 1)
                 continue;
             SCOPED_TRACE(nameOf(c) + " QUEBRA " + std::to_string(quebra));

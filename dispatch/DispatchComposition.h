@@ -1,7 +1,7 @@
 #pragma once
 
+#include "dispatch/DispatchStatements.h"
 #include "dispatch/ExpedicaoFiltros.h"
-#include "dispatch/ExpedicaoQueries.h"
 
 #include <QList>
 #include <QPair>
@@ -46,9 +46,9 @@ struct ExpedicaoLayoutAjustes
 // One composed statement of the dispatch report: the base text with its
 // filter lines and closing, the values to bind by name, and the layout
 // adaptations of the run.
-struct ExpedicaoComposicao
+struct DispatchComposition
 {
-    ExpedicaoQueries::Component component = ExpedicaoQueries::Component::Analitico;
+    DispatchStatements::Component component = DispatchStatements::Component::Analitico;
     bool sintetico = false;
     QStringList lines;
     // Parameter values by name, in the order they were bound: double for

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "dispatch/DispatchComposition.h"
 #include "dispatch/DispatchRun.h"
-#include "dispatch/ExpedicaoComposicao.h"
 #include "dispatch/ExpedicaoFiltros.h"
 
 #include <QString>
@@ -16,38 +16,38 @@ namespace korva::batch {
 // stops (its message), db::DbError for a database failure and
 // std::runtime_error for a file that cannot be written (the old file then
 // stays as it was).
-class ExpedicaoLote
+class DispatchBatch
 {
 public:
     // Called with the rows read and pages made so far while generating.
-    using Progresso = std::function<void(int rows, int pages)>;
+    using Progress = std::function<void(int rows, int pages)>;
 
     // Completes filtros from the database as the form does for its company
     // (order-entry mode, VISUALIZAR_REGIOES), runs the checks and composes.
-    explicit ExpedicaoLote(const dispatch::ExpedicaoFiltros &filtros);
+    explicit DispatchBatch(const dispatch::ExpedicaoFiltros &filtros);
 
     // The state really run (the synthetic report has no box filter).
     const dispatch::ExpedicaoFiltros &filtros() const { return m_run.filtros(); }
-    const dispatch::ExpedicaoComposicao &composicao() const { return m_run.composicao(); }
+    const dispatch::DispatchComposition &composicao() const { return m_run.composicao(); }
 
     // The composed statement as sent, "--", the binds NAME=VALUE in name
     // order, then ROWS=N; every line ends with "\n". An empty result is
     // reported as ROWS=0, not as a stop.
     QString explain() const;
     // Wall-clock time of each step of writePdf, in milliseconds.
-    struct Tempos
+    struct Timings
     {
-        double consulta = 0; // both statements opened (first rows fetched)
-        double geracao = 0;  // every page laid out
-        double pdf = 0;      // the PDF file written
+        double query = 0;      // both statements opened (first rows fetched)
+        double generation = 0; // every page laid out
+        double pdf = 0;        // the PDF file written
     };
 
     // Writes the report as printed to path; returns its page count. Fills
-    // tempos when given. An empty result stops before any file is touched.
-    int writePdf(const QString &path, const Progresso &progresso = {}, Tempos *tempos = nullptr);
+    // timings when given. An empty result stops before any file is touched.
+    int writePdf(const QString &path, const Progress &progress = {}, Timings *timings = nullptr);
     // Writes the report's rows to path; returns the rows written. An empty
     // result stops before any file is touched.
-    int writeXlsx(const QString &path, const Progresso &progresso = {});
+    int writeXlsx(const QString &path, const Progress &progress = {});
 
     // A bind value as --explain prints it: whole numbers without decimals,
     // dates dd/MM/yyyy, moments dd/MM/yyyy HH:mm:ss, texts as they are.

@@ -1,4 +1,4 @@
-#include "batch/ExpedicaoOpcoes.h"
+#include "batch/BatchOptions.h"
 
 namespace korva::batch {
 
@@ -28,7 +28,7 @@ public:
     QString value(const QString &option)
     {
         if (done())
-            throw OpcaoInvalida(QStringLiteral("%1 needs a value").arg(option));
+            throw InvalidOption(QStringLiteral("%1 needs a value").arg(option));
         return take();
     }
     // A whole number from 0 to the largest the database column of digits
@@ -39,14 +39,14 @@ public:
         bool ok = false;
         const qlonglong number = text.toLongLong(&ok);
         if (!ok)
-            throw OpcaoInvalida(
+            throw InvalidOption(
                 QStringLiteral("%1: \"%2\" is not a whole number").arg(option, text));
         qlonglong largest = 1;
         for (int i = 0; i < digits; ++i)
             largest *= 10;
         --largest;
         if (number < 0 || number > largest)
-            throw OpcaoInvalida(
+            throw InvalidOption(
                 QStringLiteral("%1: %2 is out of range (0 to %3)").arg(option, text).arg(largest));
         return double(number);
     }
@@ -54,7 +54,7 @@ public:
     {
         const QString name = value(option);
         if (name.isEmpty())
-            throw OpcaoInvalida(QStringLiteral("%1 needs a file name").arg(option));
+            throw InvalidOption(QStringLiteral("%1 needs a file name").arg(option));
         return name;
     }
     QDate date(const QString &option)
@@ -62,7 +62,7 @@ public:
         const QString text = value(option);
         const QDate date = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
         if (!date.isValid())
-            throw OpcaoInvalida(
+            throw InvalidOption(
                 QStringLiteral("%1: \"%2\" is not a date dd/mm/yyyy").arg(option, text));
         return date;
     }
@@ -71,7 +71,7 @@ public:
         const QString text = value(option);
         const QDateTime moment = QDateTime::fromString(text, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
         if (!moment.isValid())
-            throw OpcaoInvalida(QStringLiteral("%1: \"%2\" is not a moment \"dd/mm/yyyy HH:MM:SS\"")
+            throw InvalidOption(QStringLiteral("%1: \"%2\" is not a moment \"dd/mm/yyyy HH:MM:SS\"")
                                     .arg(option, text));
         return moment;
     }
@@ -81,24 +81,24 @@ private:
     qsizetype m_pos;
 };
 
-void setSaida(ExpedicaoOpcoes &o, ExpedicaoOpcoes::Saida saida)
+void setOutput(BatchOptions &o, BatchOptions::Output output)
 {
-    if (o.saida != ExpedicaoOpcoes::Saida::Nenhuma)
-        throw OpcaoInvalida(QStringLiteral("give only one of --pdf, --xlsx and --explain"));
-    o.saida = saida;
+    if (o.output != BatchOptions::Output::None)
+        throw InvalidOption(QStringLiteral("give only one of --pdf, --xlsx and --explain"));
+    o.output = output;
 }
 
 } // namespace
 
-OpcaoInvalida::OpcaoInvalida(const QString &mensagem)
-    : std::runtime_error(mensagem.toStdString()), m_mensagem(mensagem)
+InvalidOption::InvalidOption(const QString &message)
+    : std::runtime_error(message.toStdString()), m_message(message)
 {}
 
-ExpedicaoOpcoes ExpedicaoOpcoes::parse(const QStringList &arguments)
+BatchOptions BatchOptions::parse(const QStringList &arguments)
 {
     using dispatch::ExpedicaoFiltros;
-    ExpedicaoOpcoes o;
-    ExpedicaoFiltros &f = o.filtros;
+    BatchOptions o;
+    ExpedicaoFiltros &f = o.filters;
     f.romaneio = false; // every filter row starts unchecked
     Leitor in(arguments);
     while (!in.done()) {
@@ -116,7 +116,7 @@ ExpedicaoOpcoes ExpedicaoOpcoes::parse(const QStringList &arguments)
         } else if (opt == QLatin1String("--language")) {
             o.language = int(in.code(opt, 1));
             if (o.language < 1 || o.language > 3)
-                throw OpcaoInvalida(QStringLiteral("--language takes 1, 2 or 3"));
+                throw InvalidOption(QStringLiteral("--language takes 1, 2 or 3"));
         } else if (opt == QLatin1String("--region")) {
             f.regiao = true;
             f.codigoRegiao = in.code(opt, kDigitosRegiao);
@@ -145,7 +145,7 @@ ExpedicaoOpcoes ExpedicaoOpcoes::parse(const QStringList &arguments)
             f.unidadeFabril = true;
             f.textoUnidadeFabril = in.value(opt);
             if (f.textoUnidadeFabril.size() > kUnidadeFabrilMaximo)
-                throw OpcaoInvalida(
+                throw InvalidOption(
                     QStringLiteral("--unit takes at most %1 characters").arg(kUnidadeFabrilMaximo));
         } else if (opt == QLatin1String("--production-order")) {
             f.op = true;
@@ -176,50 +176,50 @@ ExpedicaoOpcoes ExpedicaoOpcoes::parse(const QStringList &arguments)
             else if (value == QLatin1String("order"))
                 f.quebra = ExpedicaoFiltros::Quebra::Pedido;
             else
-                throw OpcaoInvalida(QStringLiteral("--break takes line or order"));
+                throw InvalidOption(QStringLiteral("--break takes line or order"));
         } else if (opt == QLatin1String("--traceability")) {
             f.rastreabilidade = true;
         } else if (opt == QLatin1String("--remarks")) {
             f.observacao = true;
         } else if (opt == QLatin1String("--title")) {
             f.nomeRelatorio = in.value(opt);
-            o.tituloDado = true;
+            o.titleGiven = true;
         } else if (opt == QLatin1String("--production-date-caption")) {
             f.coluna = ExpedicaoFiltros::Coluna::DataProducao;
         } else if (opt == QLatin1String("--pdf")) {
-            setSaida(o, Saida::Pdf);
-            o.arquivo = in.file(opt);
+            setOutput(o, Output::Pdf);
+            o.file = in.file(opt);
         } else if (opt == QLatin1String("--xlsx")) {
-            setSaida(o, Saida::Xlsx);
-            o.arquivo = in.file(opt);
+            setOutput(o, Output::Xlsx);
+            o.file = in.file(opt);
         } else if (opt == QLatin1String("--explain")) {
-            setSaida(o, Saida::Explain);
+            setOutput(o, Output::Explain);
         } else {
-            throw OpcaoInvalida(QStringLiteral("unknown option %1 (see --help)").arg(opt));
+            throw InvalidOption(QStringLiteral("unknown option %1 (see --help)").arg(opt));
         }
     }
     f.empresa = o.company;
     // The form never lets these meet: the synthetic report clears the box
     // filter, and a production order locks the report to the analytic one.
     if (f.synthetic() && f.caixa)
-        throw OpcaoInvalida(QStringLiteral(
+        throw InvalidOption(QStringLiteral(
             "--box cannot be used with --synthetic: the synthetic report has no box filter"));
     if (f.synthetic() && f.op)
-        throw OpcaoInvalida(
+        throw InvalidOption(
             QStringLiteral("--production-order cannot be used with --synthetic: a production "
                            "order always prints the analytic report"));
-    if (!o.tituloDado)
+    if (!o.titleGiven)
         f.nomeRelatorio = f.synthetic() ? kTituloSintetico : kTituloAnalitico;
     if (o.help)
         return o;
     if (o.databaseFile.isEmpty() || o.user.isEmpty())
-        throw OpcaoInvalida(QStringLiteral("--db and --user are required (see --help)"));
-    if (o.saida == Saida::Nenhuma)
-        throw OpcaoInvalida(QStringLiteral("give one of --pdf FILE, --xlsx FILE or --explain"));
+        throw InvalidOption(QStringLiteral("--db and --user are required (see --help)"));
+    if (o.output == Output::None)
+        throw InvalidOption(QStringLiteral("give one of --pdf FILE, --xlsx FILE or --explain"));
     return o;
 }
 
-QString ExpedicaoOpcoes::help_text()
+QString BatchOptions::helpText()
 {
     return QStringLiteral(
         "Usage: korva-expedicao --db FILE --user U [--password-file F] [--company N]\n"

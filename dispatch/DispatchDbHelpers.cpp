@@ -1,4 +1,4 @@
-#include "dispatch/ExpedicaoConsultas.h"
+#include "dispatch/DispatchDbHelpers.h"
 
 #include "db/Query.h"
 

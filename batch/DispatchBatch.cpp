@@ -1,8 +1,8 @@
-#include "batch/ExpedicaoLote.h"
+#include "batch/DispatchBatch.h"
 
 #include "app/QueryCursor.h"
 #include "db/Query.h"
-#include "dispatch/ExpedicaoComposer.h"
+#include "dispatch/DispatchComposer.h"
 #include "dispatch/ExpedicaoLayouts.h"
 #include "report/PdfOutput.h"
 #include "report/ReportDocument.h"
@@ -14,8 +14,8 @@
 
 namespace korva::batch {
 
+using dispatch::DispatchComposer;
 using dispatch::DispatchRun;
-using dispatch::ExpedicaoComposer;
 using dispatch::ExpedicaoFiltros;
 
 namespace {
@@ -28,13 +28,13 @@ ExpedicaoFiltros comModo(ExpedicaoFiltros filtros)
 
 } // namespace
 
-ExpedicaoLote::ExpedicaoLote(const ExpedicaoFiltros &filtros) : m_run(comModo(filtros))
+DispatchBatch::DispatchBatch(const ExpedicaoFiltros &filtros) : m_run(comModo(filtros))
 {
     m_run.check();
     m_run.compose();
 }
 
-QString ExpedicaoLote::bindText(const QVariant &value)
+QString DispatchBatch::bindText(const QVariant &value)
 {
     switch (value.typeId()) {
     case QMetaType::Double: {
@@ -52,10 +52,10 @@ QString ExpedicaoLote::bindText(const QVariant &value)
     }
 }
 
-QString ExpedicaoLote::explain() const
+QString DispatchBatch::explain() const
 {
     db::Query query;
-    ExpedicaoComposer::apply(query, composicao());
+    DispatchComposer::apply(query, composicao());
     QString out;
     for (const QString &line : query.sql())
         out += line + QLatin1Char('\n');
@@ -70,7 +70,7 @@ QString ExpedicaoLote::explain() const
     return out;
 }
 
-int ExpedicaoLote::writePdf(const QString &path, const Progresso &progresso, Tempos *tempos)
+int DispatchBatch::writePdf(const QString &path, const Progress &progress, Timings *timings)
 {
     QElapsedTimer clock;
     clock.start();
@@ -81,27 +81,27 @@ int ExpedicaoLote::writePdf(const QString &path, const Progresso &progresso, Tem
     db::Query resumoAbate;
     m_run.openSlaughterSummary(resumoAbate);
     app::QueryCursor resumoCursor(resumoAbate);
-    Tempos medidos;
-    medidos.consulta = clock.nsecsElapsed() / 1e6;
+    Timings measured;
+    measured.query = clock.nsecsElapsed() / 1e6;
 
     dispatch::ExpedicaoLayouts layouts(dispatch::ExpedicaoLayouts::contextoDaSessao());
     report::ReportTemplate &layout = m_run.prepareLayout(
         layouts, DispatchRun::headerFromDatabase(filtros()), cursor, &resumoCursor);
     report::ReportGenerator generator(layout, cursor);
     while (generator.generateNextPage()) {
-        if (progresso)
-            progresso(generator.rowsRead(), generator.document()->pageCount());
+        if (progress)
+            progress(generator.rowsRead(), generator.document()->pageCount());
     }
     const std::unique_ptr<report::ReportDocument> document = generator.releaseDocument();
-    medidos.geracao = clock.nsecsElapsed() / 1e6 - medidos.consulta;
+    measured.generation = clock.nsecsElapsed() / 1e6 - measured.query;
     report::PdfOutput::writePdf(*document, path);
-    medidos.pdf = clock.nsecsElapsed() / 1e6 - medidos.consulta - medidos.geracao;
-    if (tempos)
-        *tempos = medidos;
+    measured.pdf = clock.nsecsElapsed() / 1e6 - measured.query - measured.generation;
+    if (timings)
+        *timings = measured;
     return document->pageCount();
 }
 
-int ExpedicaoLote::writeXlsx(const QString &path, const Progresso &progresso)
+int DispatchBatch::writeXlsx(const QString &path, const Progress &progress)
 {
     db::Query expedicao;
     expedicao.setForwardOnly(true);
@@ -110,8 +110,8 @@ int ExpedicaoLote::writeXlsx(const QString &path, const Progresso &progresso)
     int rows = 0;
     report::SpreadsheetWriter::writeTable(cursor, path, 0, [&](int written) {
         rows = written;
-        if (progresso)
-            progresso(written, 0);
+        if (progress)
+            progress(written, 0);
     });
     return rows;
 }

@@ -9,24 +9,24 @@
 namespace korva::batch {
 
 // A command line korva-expedicao cannot run: the message names the option.
-class OpcaoInvalida : public std::runtime_error
+class InvalidOption : public std::runtime_error
 {
 public:
-    explicit OpcaoInvalida(const QString &mensagem);
-    QString mensagem() const { return m_mensagem; }
+    explicit InvalidOption(const QString &message);
+    QString message() const { return m_message; }
 
 private:
-    QString m_mensagem;
+    QString m_message;
 };
 
 // The command line of korva-expedicao: login, the filter panel's state and
 // the output. Filters start unchecked; each filter option checks its row as
 // the check box would and sets its value(s).
-struct ExpedicaoOpcoes
+struct BatchOptions
 {
-    enum class Saida
+    enum class Output
     {
-        Nenhuma,
+        None,
         Pdf,
         Xlsx,
         Explain,
@@ -39,16 +39,16 @@ struct ExpedicaoOpcoes
     int language = 1;
     bool help = false;
 
-    dispatch::ExpedicaoFiltros filtros;
-    bool tituloDado = false; // --title given
+    dispatch::ExpedicaoFiltros filters;
+    bool titleGiven = false; // --title given
 
-    Saida saida = Saida::Nenhuma;
-    QString arquivo; // --pdf / --xlsx file
+    Output output = Output::None;
+    QString file; // --pdf / --xlsx file
 
-    // Parses arguments (the program name first). Throws OpcaoInvalida.
-    static ExpedicaoOpcoes parse(const QStringList &arguments);
+    // Parses arguments (the program name first). Throws InvalidOption.
+    static BatchOptions parse(const QStringList &arguments);
     // The --help text.
-    static QString help_text();
+    static QString helpText();
 };
 
 } // namespace korva::batch

@@ -1,4 +1,4 @@
-#include "dispatch/ExpedicaoComposer.h"
+#include "dispatch/DispatchComposer.h"
 
 #include "app/TextHelpers.h"
 #include "db/Query.h"
@@ -49,10 +49,10 @@ const Fragment kOp = {
     "  AND ITPCP.ID_TABELA_PCP = DECODE(:ID_TABELA_PCP,0, ITPCP.ID_TABELA_PCP,:ID_TABELA_PCP)",
     "  AND V.ID_TABELA_PCP = DECODE(:ID_TABELA_PCP,0, V.ID_TABELA_PCP,:ID_TABELA_PCP)"};
 
-QString textOf(const Fragment &fragment, ExpedicaoComposer::Alvo alvo)
+QString textOf(const Fragment &fragment, DispatchComposer::Target target)
 {
-    return QString::fromUtf8(alvo == ExpedicaoComposer::Alvo::Expedicao ? fragment.expedicao
-                                                                        : fragment.resumoAbate);
+    return QString::fromUtf8(target == DispatchComposer::Target::Expedicao ? fragment.expedicao
+                                                                           : fragment.resumoAbate);
 }
 
 // Order-details region of the synthetic header, in mm.
@@ -102,11 +102,11 @@ ExpedicaoLayoutAjustes layoutOf(const ExpedicaoFiltros &f)
 
 } // namespace
 
-ExpedicaoFiltroInvalido::ExpedicaoFiltroInvalido(const QString &mensagem, const QString &controle)
+InvalidDispatchFilter::InvalidDispatchFilter(const QString &mensagem, const QString &controle)
     : std::runtime_error(mensagem.toStdString()), m_mensagem(mensagem), m_controle(controle)
 {}
 
-ExpedicaoFiltros ExpedicaoComposer::efetivo(const ExpedicaoFiltros &filtros)
+ExpedicaoFiltros DispatchComposer::efetivo(const ExpedicaoFiltros &filtros)
 {
     ExpedicaoFiltros f = filtros;
     if (f.synthetic()) {
@@ -116,14 +116,14 @@ ExpedicaoFiltros ExpedicaoComposer::efetivo(const ExpedicaoFiltros &filtros)
     return f;
 }
 
-QList<qint64> ExpedicaoComposer::lineCodes(const QString &texto)
+QList<qint64> DispatchComposer::lineCodes(const QString &texto)
 {
     QList<qint64> codes;
     for (const QString &part : texto.split(QLatin1Char(','))) {
         bool ok = false;
         const qint64 code = part.trimmed().toLongLong(&ok);
         if (!ok)
-            throw ExpedicaoFiltroInvalido(
+            throw InvalidDispatchFilter(
                 QStringLiteral("Código de linha inválido: \"%1\". Informe os códigos das linhas "
                                "como números inteiros separados por vírgula.")
                     .arg(part.trimmed()),
@@ -133,16 +133,17 @@ QList<qint64> ExpedicaoComposer::lineCodes(const QString &texto)
     return codes;
 }
 
-QString ExpedicaoComposer::quotedDate(const QDate &date)
+QString DispatchComposer::quotedDate(const QDate &date)
 {
     return QLatin1Char('\'') + date.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char('\'');
 }
 
-QStringList ExpedicaoComposer::filterLines(const ExpedicaoFiltros &filtros, Alvo alvo, Binds &binds)
+QStringList DispatchComposer::filterLines(const ExpedicaoFiltros &filtros, Target target,
+                                          Binds &binds)
 {
     const ExpedicaoFiltros f = efetivo(filtros);
     QStringList lines;
-    auto add = [&](const Fragment &fragment) { lines << textOf(fragment, alvo); };
+    auto add = [&](const Fragment &fragment) { lines << textOf(fragment, target); };
     auto bind = [&](const char *name, const QVariant &value) {
         binds.append({QString::fromLatin1(name), value});
     };
@@ -180,14 +181,14 @@ QStringList ExpedicaoComposer::filterLines(const ExpedicaoFiltros &filtros, Alvo
         QStringList codes;
         for (qint64 code : lineCodes(f.textoLinhas))
             codes << QString::number(code);
-        lines << textOf(kLinhas, alvo) + codes.join(QLatin1Char(',')) + QLatin1Char(')');
+        lines << textOf(kLinhas, target) + codes.join(QLatin1Char(',')) + QLatin1Char(')');
     }
     if (f.caixa) {
         add(kCaixa);
         bind("CAIXA", f.numeroCaixa);
     }
     if (f.producao)
-        lines << textOf(kProducao, alvo) + quotedDate(f.producaoInicial) +
+        lines << textOf(kProducao, target) + quotedDate(f.producaoInicial) +
                      QStringLiteral(", 'DD/MM/YYYY') AND TO_DATE(") + quotedDate(f.producaoFinal) +
                      QStringLiteral(", 'DD/MM/YYYY')");
     if (f.etiqueta) {
@@ -217,14 +218,14 @@ QStringList ExpedicaoComposer::filterLines(const ExpedicaoFiltros &filtros, Alvo
     return lines;
 }
 
-ExpedicaoComposicao ExpedicaoComposer::compose(const ExpedicaoFiltros &filtros)
+DispatchComposition DispatchComposer::compose(const ExpedicaoFiltros &filtros)
 {
     const ExpedicaoFiltros f = efetivo(filtros);
-    ExpedicaoComposicao c;
+    DispatchComposition c;
     c.sintetico = f.synthetic();
-    c.component = ExpedicaoQueries::choose(c.sintetico, f.regionMode(), f.rastreabilidade);
-    c.lines = ExpedicaoQueries::text(c.component);
-    c.lines += filterLines(f, Alvo::Expedicao, c.binds);
+    c.component = DispatchStatements::choose(c.sintetico, f.regionMode(), f.rastreabilidade);
+    c.lines = DispatchStatements::text(c.component);
+    c.lines += filterLines(f, Target::Expedicao, c.binds);
     if (c.sintetico && f.pedido) {
         for (QString &line : c.lines)
             line = app::SubstituiTexto(line, ExpedicaoClosing::detailsMarker(),
@@ -241,7 +242,7 @@ ExpedicaoComposicao ExpedicaoComposer::compose(const ExpedicaoFiltros &filtros)
     return c;
 }
 
-void ExpedicaoComposer::apply(db::Query &query, const QStringList &lines, const Binds &binds)
+void DispatchComposer::apply(db::Query &query, const QStringList &lines, const Binds &binds)
 {
     query.close();
     query.setSql(lines);
@@ -267,7 +268,7 @@ void ExpedicaoComposer::apply(db::Query &query, const QStringList &lines, const 
     }
 }
 
-void ExpedicaoComposer::apply(db::Query &query, const ExpedicaoComposicao &composicao)
+void DispatchComposer::apply(db::Query &query, const DispatchComposition &composicao)
 {
     apply(query, composicao.lines, composicao.binds);
 }

@@ -15,7 +15,7 @@ namespace korva::dispatch {
 // be appended to any of them, and then the matching closing text
 // (ExpedicaoClosing) completes the statement. The texts are never run as
 // they are.
-class ExpedicaoQueries
+class DispatchStatements
 {
 public:
     enum class Component

@@ -41,7 +41,7 @@ bool isRast(C c)
 
 } // namespace
 
-TEST(ExpedicaoQueriesText, AnalyticTextsAreTaggedAndSyntheticTextsEndTheirSelectListWithTheMarker)
+TEST(DispatchStatementsText, AnalyticTextsAreTaggedAndSyntheticTextsEndTheirSelectListWithTheMarker)
 {
     for (C c : kAll) {
         SCOPED_TRACE(nameOf(c));
@@ -59,7 +59,7 @@ TEST(ExpedicaoQueriesText, AnalyticTextsAreTaggedAndSyntheticTextsEndTheirSelect
     }
 }
 
-TEST(ExpedicaoQueriesText, ChoiceFollowsReportTypeModeAndTraceability)
+TEST(DispatchStatementsText, ChoiceFollowsReportTypeModeAndTraceability)
 {
     EXPECT_EQ(DispatchStatements::choose(false, true, true), C::Analitico);
     EXPECT_EQ(DispatchStatements::choose(false, false, false), C::AnaliticoEquipe);
@@ -70,7 +70,7 @@ TEST(ExpedicaoQueriesText, ChoiceFollowsReportTypeModeAndTraceability)
 }
 
 // Orders A (region 10, team 20) and B (region 11, team 21), as each user.
-TEST(ExpedicaoQueriesAccess, RegionTextsFollowTheSeeAllFlagAndTeamTextsTheUsersTeams)
+TEST(DispatchStatementsAccess, RegionTextsFollowTheSeeAllFlagAndTeamTextsTheUsersTeams)
 {
     Scenario s;
     const int a = s.addOrder({.region = 10, .team = 20});
@@ -97,7 +97,7 @@ TEST(ExpedicaoQueriesAccess, RegionTextsFollowTheSeeAllFlagAndTeamTextsTheUsersT
     }
 }
 
-TEST(ExpedicaoQueriesFilters, AppendedFilterLinesNarrowEveryText)
+TEST(DispatchStatementsFilters, AppendedFilterLinesNarrowEveryText)
 {
     Scenario s;
     const int a = s.addOrder();
@@ -117,7 +117,7 @@ TEST(ExpedicaoQueriesFilters, AppendedFilterLinesNarrowEveryText)
 // the ordered product from the box and the dispatched one from the second
 // lot entry; the region synthetic traceability text the dispatched one from
 // the lot entry.
-TEST(ExpedicaoQueriesProduct, ExhibitFlagPicksDispatchedOrOrderedProduct)
+TEST(DispatchStatementsProduct, ExhibitFlagPicksDispatchedOrOrderedProduct)
 {
     struct Expected
     {
@@ -156,7 +156,7 @@ TEST(ExpedicaoQueriesProduct, ExhibitFlagPicksDispatchedOrOrderedProduct)
     }
 }
 
-TEST(ExpedicaoQueriesProduct, BreakValueIsTheOrderNumberWhenBreakingByOrder)
+TEST(DispatchStatementsProduct, BreakValueIsTheOrderNumberWhenBreakingByOrder)
 {
     Scenario s(1);
     const int order = s.addOrder();
@@ -171,7 +171,7 @@ TEST(ExpedicaoQueriesProduct, BreakValueIsTheOrderNumberWhenBreakingByOrder)
     }
 }
 
-TEST(ExpedicaoQueriesBox, RegionAnalyticCutsPieceTypeFourBoxesTeamAnalyticDoesNot)
+TEST(DispatchStatementsBox, RegionAnalyticCutsPieceTypeFourBoxesTeamAnalyticDoesNot)
 {
     const QString box = "00012345678901234001";
     const QString cut = "0001234567890121";
@@ -205,7 +205,7 @@ TEST(ExpedicaoQueriesBox, RegionAnalyticCutsPieceTypeFourBoxesTeamAnalyticDoesNo
     }
 }
 
-TEST(ExpedicaoQueriesTraceability, CodeComesFromProductionTableSlaughterDateOrQuartering)
+TEST(DispatchStatementsTraceability, CodeComesFromProductionTableSlaughterDateOrQuartering)
 {
     const QDate slaughter(2026, 3, 5);
     const QString fromSlaughterDate = QString::fromUtf8("0077050326ØØØØ");
@@ -268,7 +268,7 @@ TEST(ExpedicaoQueriesTraceability, CodeComesFromProductionTableSlaughterDateOrQu
     }
 }
 
-TEST(ExpedicaoQueriesLotEntry, TeamAndTraceabilityTextsListOnlyBoxesWithALotEntry)
+TEST(DispatchStatementsLotEntry, TeamAndTraceabilityTextsListOnlyBoxesWithALotEntry)
 {
     Scenario s;
     const int order = s.addOrder();
@@ -283,7 +283,7 @@ TEST(ExpedicaoQueriesLotEntry, TeamAndTraceabilityTextsListOnlyBoxesWithALotEntr
     }
 }
 
-TEST(ExpedicaoQueriesWeights, OriginEUsesTheLotEntryWeightsAndSyntheticWeightsAreRounded)
+TEST(DispatchStatementsWeights, OriginEUsesTheLotEntryWeightsAndSyntheticWeightsAreRounded)
 {
     struct Expected
     {
@@ -332,7 +332,7 @@ TEST(ExpedicaoQueriesWeights, OriginEUsesTheLotEntryWeightsAndSyntheticWeightsAr
     }
 }
 
-TEST(ExpedicaoQueriesLoadList, OrderWithoutLoadListOrDriverIsListedWithContainerDash)
+TEST(DispatchStatementsLoadList, OrderWithoutLoadListOrDriverIsListedWithContainerDash)
 {
     Scenario s;
     const int noLoadList = s.addOrder({.loadList = false});
@@ -358,7 +358,7 @@ TEST(ExpedicaoQueriesLoadList, OrderWithoutLoadListOrDriverIsListedWithContainer
     }
 }
 
-TEST(ExpedicaoQueriesAnalytic, OneRowPerGroupWithLatestMovementAndSummedWeights)
+TEST(DispatchStatementsAnalytic, OneRowPerGroupWithLatestMovementAndSummedWeights)
 {
     Scenario s;
     const int order = s.addOrder();
@@ -389,7 +389,7 @@ TEST(ExpedicaoQueriesAnalytic, OneRowPerGroupWithLatestMovementAndSummedWeights)
 // Product codes sort by value (95 before 1001) and line codes as numbers
 // (5 before 12): order A holds Dianteiro (line 12), Picanha and Cupim (line
 // 5); the later order B holds Fígado (line 7).
-TEST(ExpedicaoQueriesOrdering, RowsSortByBreakOrOrderThenLineAndProductCodeByValue)
+TEST(DispatchStatementsOrdering, RowsSortByBreakOrOrderThenLineAndProductCodeByValue)
 {
     Scenario s;
     const int a = s.addOrder();

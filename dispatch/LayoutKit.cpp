@@ -10,12 +10,6 @@ namespace korva::dispatch::layout {
 using report::ReportFont;
 using report::TextAlignment;
 
-double lineHeight(double sizePt)
-{
-    // One line of text: the point size in mm plus the font's leading.
-    return sizePt * 25.4 / 72.0 * 1.2;
-}
-
 report::ReportSum *soma(report::ReportBand *band, const QString &field,
                         const report::ReportGroup *resetGroup, double leftMm, double topMm,
                         double widthMm, const ReportFont &font, const QString &format)

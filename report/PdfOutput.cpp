@@ -1,8 +1,44 @@
 #include "report/PdfOutput.h"
 
-#include <QPdfWriter>
+#include "report/PdfStreamWriter.h"
+#include "report/ReportDocument.h"
+#include "report/ReportGenerator.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <stdexcept>
 
 namespace korva::report {
+
+namespace {
+
+// Runs write on the file opened for writing; a failure (or false) removes
+// the incomplete file.
+template <typename Write> bool writeFile(const QString &fileName, Write write)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error("the PDF file \"" + fileName.toStdString() +
+                                 "\" could not be opened: " + file.errorString().toStdString());
+    bool complete = false;
+    try {
+        complete = write(file);
+        if (complete && !file.flush())
+            throw std::runtime_error("the PDF file could not be written: " +
+                                     file.errorString().toStdString());
+    } catch (...) {
+        file.close();
+        file.remove();
+        throw;
+    }
+    file.close();
+    if (!complete)
+        file.remove();
+    return complete;
+}
+
+} // namespace
 
 PdfOutput::PdfOutput(const QString &fileName) : m_fileName(fileName) {}
 
@@ -12,13 +48,74 @@ bool PdfOutput::write(const ReportDocument &document)
     return true;
 }
 
+bool PdfOutput::generateAndWrite(ReportGenerator &generator)
+{
+    return writePdf(generator, m_fileName);
+}
+
 void PdfOutput::writePdf(const ReportDocument &document, const QString &fileName)
 {
-    QPdfWriter writer(fileName);
-    writer.setPageLayout(pageLayout(document));
-    writer.setResolution(1200);
-    writer.setCreator(QStringLiteral("korva report"));
-    paintPages(document, writer, writer.resolution());
+    writeFile(fileName, [&](QIODevice &device) {
+        writePdf(document, device);
+        return true;
+    });
+}
+
+void PdfOutput::writePdf(const ReportDocument &document, QIODevice &device)
+{
+    PdfStreamWriter writer(device, document);
+    for (int number = 1; number <= document.pageCount(); ++number) {
+        std::shared_ptr<const ReportPage> page = document.page(number);
+        if (!page)
+            throw std::runtime_error("a page of the report could not be read back from its "
+                                     "temporary file");
+        writer.addPage(std::move(page));
+    }
+    writer.finish();
+}
+
+bool PdfOutput::writePdf(ReportGenerator &generator, QIODevice &device,
+                         const std::function<void()> &afterPage, Timing *timing)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const ReportDocument &document = *generator.document();
+    PdfStreamWriter writer(device, document);
+    int sent = 0;
+    const auto sendNew = [&] {
+        while (sent < document.pageCount()) {
+            std::shared_ptr<const ReportPage> page = document.page(++sent);
+            if (!page)
+                throw std::runtime_error("a page of the report could not be read back from "
+                                         "its temporary file");
+            writer.addPage(std::move(page));
+        }
+    };
+    sendNew(); // pages generated before the call
+    while (generator.generateNextPage()) {
+        sendNew();
+        if (afterPage)
+            afterPage();
+    }
+    sendNew();
+    const double generated = clock.nsecsElapsed() / 1e6;
+    if (document.isCancelled())
+        return false;
+    writer.finish();
+    if (timing) {
+        timing->generation = generated;
+        timing->tail = clock.nsecsElapsed() / 1e6 - generated;
+        timing->writer = writer.busyMs();
+    }
+    return true;
+}
+
+bool PdfOutput::writePdf(ReportGenerator &generator, const QString &fileName,
+                         const std::function<void()> &afterPage, Timing *timing)
+{
+    return writeFile(fileName, [&](QIODevice &device) {
+        return writePdf(generator, device, afterPage, timing);
+    });
 }
 
 } // namespace korva::report

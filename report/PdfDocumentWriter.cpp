@@ -75,10 +75,12 @@ void PdfDocumentWriter::setImage(quint32 index, const QImage &image)
 
 int PdfDocumentWriter::imageObject(quint32 index)
 {
-    if (index >= m_images.size() || m_images[index].isNull())
+    if (index >= m_images.size())
         return 0;
     if (m_imageObjects[index] != 0)
         return m_imageObjects[index];
+    if (m_images[index].isNull())
+        return 0;
     const QImage &image = m_images[index];
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
     const int width = rgb.width();

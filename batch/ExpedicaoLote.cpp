@@ -166,6 +166,7 @@ int ExpedicaoLote::writePdf(const QString &path, const Progresso &progresso, Tem
     medidos.geracao = timing.generation;
     medidos.pdf = timing.tail;
     medidos.escritaPdf = timing.writer;
+    medidos.escritaPdfCpu = timing.writerCpu;
     if (tempos)
         *tempos = medidos;
     return generator.document()->pageCount();

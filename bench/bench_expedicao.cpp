@@ -9,8 +9,9 @@
 // alone. Prints per case: dispatched boxes, rows, statement, generation, PDF
 // and total time (ms), the report's CPU time (ms), pages, peak RSS (MiB),
 // the bare statement's time, total / bare, the total and the CPU time per
-// box (us), the PDF file's size (MiB), the busy time of the PDF writing
-// thread (ms) and the PDF stage's pages per second of that time. The PDF is
+// box (us), the PDF file's size (MiB), the busy and the CPU time of the PDF
+// writing thread (ms) and the PDF stage's pages per second of its CPU time
+// (steady on a busy machine). The PDF is
 // written while pages are generated: "pdf ms" is what is left after the
 // last page. Then, per report, the worst cost per box against the first
 // database's and the largest peak, beside the aims (at most 1.2 times the
@@ -114,12 +115,12 @@ int runCase(const QString &file, bool synthetic)
     const auto perBox = [boxes](double ms) { return boxes ? ms * 1000.0 / double(boxes) : 0.0; };
     const double pdfMib = QFileInfo(pdf).size() / 1048576.0;
     std::printf("%-16s %-9s %8lld %8d %9.0f %9.0f %9.0f %9.0f %9.0f %6d %8.1f %9.0f %6.2f %8.1f "
-                "%8.1f %7.2f %9.0f %9.0f\n",
+                "%8.1f %7.2f %9.0f %9.0f %9.0f\n",
                 qPrintable(QDir(file).dirName()), synthetic ? "synthetic" : "analytic",
                 static_cast<long long>(boxes), rows, tempos.consulta, tempos.geracao, tempos.pdf,
                 total, cpuMs, pages, usage.ru_maxrss / 1024.0, bareMs, total / bareMs,
-                perBox(total), perBox(cpuMs), pdfMib, tempos.escritaPdf,
-                tempos.escritaPdf > 0 ? pages / (tempos.escritaPdf / 1000.0) : 0.0);
+                perBox(total), perBox(cpuMs), pdfMib, tempos.escritaPdf, tempos.escritaPdfCpu,
+                tempos.escritaPdfCpu > 0 ? pages / (tempos.escritaPdfCpu / 1000.0) : 0.0);
     database.adoptHandle(nullptr);
     return 0;
 }
@@ -143,10 +144,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: bench_expedicao DB [DB...]\n");
         return 2;
     }
-    std::printf("%-16s %-9s %8s %8s %9s %9s %9s %9s %9s %6s %8s %9s %6s %8s %8s %7s %9s %9s\n",
+    std::printf("%-16s %-9s %8s %8s %9s %9s %9s %9s %9s %6s %8s %9s %6s %8s %8s %7s %9s %9s %9s\n",
                 "database", "report", "boxes", "rows", "stmt ms", "gen ms", "pdf ms", "total ms",
                 "cpu ms", "pages", "peak MiB", "bare ms", "ratio", "us/box", "cpu us/box",
-                "pdf MiB", "writer ms", "pdf pg/s");
+                "pdf MiB", "writer ms", "wr cpu ms", "pdf pg/s");
     std::fflush(stdout);
     int status = 0;
     struct Cost
@@ -169,11 +170,11 @@ int main(int argc, char **argv)
             std::fputs(line.constData(), stdout);
             std::fflush(stdout);
             const QList<QByteArray> fields = line.simplified().split(' ');
-            if (child.exitCode() != 0 || fields.size() != 18) {
+            if (child.exitCode() != 0 || fields.size() != 19) {
                 status = 1;
                 continue;
             }
-            const double pagesPerSecond = fields.at(17).toDouble();
+            const double pagesPerSecond = fields.at(18).toDouble();
             std::printf("  PDF stage %.0f pages/s (aim %.0f: %s)", pagesPerSecond,
                         kPdfPagesPerSecondAim,
                         pagesPerSecond >= kPdfPagesPerSecondAim ? "met" : "missed");

@@ -491,9 +491,11 @@ int main(int argc, char **argv)
     std::printf("engine: generate           %.0f ms wall, %.0f ms CPU\n", generateMs, generateCpu);
     std::printf("engine: PDF stage alone    %.0f ms wall, %.0f ms CPU = %.0f pages/s wall\n", pdfMs,
                 pdfCpu, pages / (pdfMs / 1000.0));
-    std::printf("engine: generate + PDF     %.0f ms wall (last page generated at %.0f, file "
-                "complete %.0f later; writer busy %.0f), %.0f ms CPU\n",
-                engineMs, streamed.generation, streamed.tail, streamed.writer, engineCpu);
+    std::printf(
+        "engine: generate + PDF     %.0f ms wall (last page generated at %.0f, file "
+        "complete %.0f later; writer busy %.0f, its CPU %.0f = %.0f pages/s), %.0f ms CPU\n",
+        engineMs, streamed.generation, streamed.tail, streamed.writer, streamed.writerCpu,
+        pages / (streamed.writerCpu / 1000.0), engineCpu);
     std::printf("engine pages/s             %.0f wall, %.0f CPU   (aim >= 250)\n",
                 pages / (engineMs / 1000.0), pages / (engineCpu / 1000.0));
     std::printf("bare QPdfWriter pages/s    %.0f wall, %.0f CPU\n", pages / (bareMs / 1000.0),

@@ -106,6 +106,7 @@ bool PdfOutput::writePdf(ReportGenerator &generator, QIODevice &device,
         timing->generation = generated;
         timing->tail = clock.nsecsElapsed() / 1e6 - generated;
         timing->writer = writer.busyMs();
+        timing->writerCpu = writer.cpuMs();
     }
     return true;
 }

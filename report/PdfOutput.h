@@ -45,6 +45,7 @@ public:
         double generation = 0; // until the last page was generated
         double tail = 0;       // from then until the file was complete
         double writer = 0;     // busy time of the writing thread, overlapping both
+        double writerCpu = 0;  // CPU time of the writing thread
     };
     // Generates the rest of the report with generator while a second thread
     // writes the finished pages to device; afterPage runs on the caller's

@@ -9,8 +9,20 @@
 #include <QElapsedTimer>
 
 #include <stdexcept>
+#include <time.h>
 
 namespace korva::report {
+
+namespace {
+
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+} // namespace
 
 // One hand-over to the writing thread: a page (null for the end of the
 // document) and what it is the first to use.
@@ -120,6 +132,14 @@ void PdfStreamWriter::push(std::unique_ptr<Job> job)
 void PdfStreamWriter::run()
 {
     QElapsedTimer clock;
+    const qint64 cpuStart = threadCpuNs();
+    // The thread's CPU time, taken on every way out.
+    struct CpuTime
+    {
+        qint64 &total;
+        qint64 start;
+        ~CpuTime() { total = threadCpuNs() - start; }
+    } cpuTime{m_cpuNs, cpuStart};
     for (;;) {
         std::unique_ptr<Job> job;
         {

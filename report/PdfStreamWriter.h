@@ -56,6 +56,8 @@ public:
     // Time the writing thread spent writing, in milliseconds (valid after
     // finish()).
     double busyMs() const { return m_busyNs / 1e6; }
+    // CPU time of the writing thread, in milliseconds (valid after finish()).
+    double cpuMs() const { return m_cpuNs / 1e6; }
 
 private:
     struct Job;
@@ -80,6 +82,7 @@ private:
     bool m_stopping = false;
     bool m_finished = false;
     qint64 m_busyNs = 0;
+    qint64 m_cpuNs = 0;
     std::thread m_thread;
 };
 

@@ -13,6 +13,7 @@
 
 #include "report/DataCursor.h"
 #include "report/PdfOutput.h"
+#include "report/PdfStreamWriter.h"
 #include "report/ReportDBText.h"
 #include "report/ReportDocument.h"
 #include "report/ReportFonts.h"
@@ -502,6 +503,20 @@ int main(int argc, char **argv)
                 pages / (bareCpu / 1000.0));
     std::printf("engine / bare              %.2f wall, %.2f CPU   (aim <= 2)\n", engineMs / bareMs,
                 engineCpu / bareCpu);
+    // The deflate level: the writing thread's CPU time and the file size per level.
+    for (const int level : {1, 3, 6, 9}) {
+        QFile file(dir.filePath(QStringLiteral("level.pdf")));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            break;
+        PdfStreamWriter writer(file, document, level);
+        for (int p = 1; p <= pages; ++p)
+            writer.addPage(document.page(p));
+        writer.finish();
+        file.close();
+        std::printf("deflate level %d            writer CPU %.0f ms = %.0f pages/s, %lld bytes\n",
+                    level, writer.cpuMs(), pages / (writer.cpuMs() / 1000.0),
+                    static_cast<long long>(file.size()));
+    }
     const QString primitives = dir.filePath(QStringLiteral("primitives.tsv"));
     writePrimitives(document, primitives);
     double labMs = 0.0;

@@ -22,9 +22,11 @@ namespace korva::report {
 class PdfObjectWriter
 {
 public:
-    // The deflate level used unless told otherwise: measured on the dispatch
-    // reports, level 6 gave files 6% smaller than level 1 at under 10% of
-    // the writer's time more; levels above it gained under 1%.
+    // The deflate level used unless told otherwise, chosen by measurement
+    // (bench_report, 467 analytic pages): level 1 wrote 1.58 MB at 7,300
+    // pages/s of the writing thread's CPU, level 3 1.55 MB at 6,300, level 6
+    // 1.39 MB at 5,000, level 9 1.35 MB at 2,000. Level 6 makes files 12%
+    // smaller than level 1 and stays well above the 3,000 pages/s aimed at.
     static constexpr int kDefaultLevel = 6;
 
     // device: open for writing, not owned, must outlive the writer.

@@ -29,6 +29,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMap>
@@ -93,7 +94,21 @@ int runCase(const QString &file, bool synthetic)
     clock.start();
     batch::ExpedicaoLote lote(filtros);
     batch::ExpedicaoLote::Tempos tempos;
-    const int pages = lote.writePdf(pdf, {}, &tempos);
+    // KORVA_BENCH_RSS=1: resident memory every 500 pages on stderr, to see
+    // where the peak builds up.
+    batch::ExpedicaoLote::Progresso rssTrace;
+    if (qEnvironmentVariableIntValue("KORVA_BENCH_RSS") == 1) {
+        rssTrace = [last = 0](int rows, int pages) mutable {
+            if (pages >= last + 500) {
+                last = pages;
+                QFile statm(QStringLiteral("/proc/self/statm"));
+                if (statm.open(QIODevice::ReadOnly))
+                    std::fprintf(stderr, "rows %d pages %d rss %.1f MiB\n", rows, pages,
+                                 statm.readAll().split(' ').value(1).toLong() * 4096 / 1048576.0);
+            }
+        };
+    }
+    const int pages = lote.writePdf(pdf, rssTrace, &tempos);
     const double total = clock.nsecsElapsed() / 1e6;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

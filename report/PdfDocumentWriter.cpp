@@ -92,15 +92,20 @@ int PdfDocumentWriter::imageObject(quint32 index)
     PdfBuffer dictionary;
     dictionary << "/Type/XObject/Subtype/Image/Width " << width << "/Height " << height
                << "/ColorSpace/DeviceRGB/BitsPerComponent 8";
+    std::string alpha;
+    bool translucent = false;
     if (image.hasAlphaChannel()) {
         const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-        std::string alpha;
         alpha.reserve(size_t(width) * size_t(height));
         for (int y = 0; y < height; ++y) {
             const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
-            for (int x = 0; x < width; ++x)
+            for (int x = 0; x < width; ++x) {
                 alpha.push_back(char(qAlpha(line[x])));
+                translucent = translucent || qAlpha(line[x]) != 255;
+            }
         }
+    }
+    if (translucent) { // an opaque picture needs no mask
         PdfBuffer mask;
         mask << "/Type/XObject/Subtype/Image/Width " << width << "/Height " << height
              << "/ColorSpace/DeviceGray/BitsPerComponent 8";

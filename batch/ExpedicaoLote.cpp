@@ -89,17 +89,22 @@ int ExpedicaoLote::writePdf(const QString &path, const Progresso &progresso, Tem
     report::ReportTemplate &layout = m_run.prepareLayout(
         layouts, DispatchRun::headerFromDatabase(filtros()), cursor, &resumoCursor);
     report::ReportGenerator generator(layout, cursor);
-    while (generator.generateNextPage()) {
-        if (progresso)
-            progresso(generator.rowsRead(), generator.document()->pageCount());
-    }
-    const std::unique_ptr<report::ReportDocument> document = generator.releaseDocument();
-    medidos.geracao = clock.nsecsElapsed() / 1e6 - medidos.consulta;
-    report::PdfOutput::writePdf(*document, path);
-    medidos.pdf = clock.nsecsElapsed() / 1e6 - medidos.consulta - medidos.geracao;
+    // Pages go to the file while the next ones are generated.
+    report::PdfOutput::Timing timing;
+    report::PdfOutput::writePdf(
+        generator, path,
+        [&] {
+            if (progresso)
+                progresso(generator.rowsRead(), generator.document()->pageCount());
+        },
+        &timing);
+    medidos.geracao = timing.generation;
+    medidos.pdf = timing.tail;
+    medidos.escritaPdf = timing.writer;
+    medidos.escritaPdfCpu = timing.writerCpu;
     if (tempos)
         *tempos = medidos;
-    return document->pageCount();
+    return generator.document()->pageCount();
 }
 
 int ExpedicaoLote::writeXlsx(const QString &path, const Progresso &progresso)

@@ -88,17 +88,22 @@ int DispatchBatch::writePdf(const QString &path, const Progress &progress, Timin
     report::ReportTemplate &layout = m_run.prepareLayout(
         layouts, DispatchRun::headerFromDatabase(filtros()), cursor, &resumoCursor);
     report::ReportGenerator generator(layout, cursor);
-    while (generator.generateNextPage()) {
-        if (progress)
-            progress(generator.rowsRead(), generator.document()->pageCount());
-    }
-    const std::unique_ptr<report::ReportDocument> document = generator.releaseDocument();
-    measured.generation = clock.nsecsElapsed() / 1e6 - measured.query;
-    report::PdfOutput::writePdf(*document, path);
-    measured.pdf = clock.nsecsElapsed() / 1e6 - measured.query - measured.generation;
+    // Pages go to the file while the next ones are generated.
+    report::PdfOutput::Timing timing;
+    report::PdfOutput::writePdf(
+        generator, path,
+        [&] {
+            if (progress)
+                progress(generator.rowsRead(), generator.document()->pageCount());
+        },
+        &timing);
+    measured.generation = timing.generation;
+    measured.pdf = timing.tail;
+    measured.pdfWriter = timing.writer;
+    measured.pdfWriterCpu = timing.writerCpu;
     if (timings)
         *timings = measured;
-    return document->pageCount();
+    return generator.document()->pageCount();
 }
 
 int DispatchBatch::writeXlsx(const QString &path, const Progress &progress)

@@ -37,9 +37,11 @@ public:
     // Wall-clock time of each step of writePdf, in milliseconds.
     struct Timings
     {
-        double query = 0;      // both statements opened (first rows fetched)
-        double generation = 0; // every page laid out
-        double pdf = 0;        // the PDF file written
+        double query = 0;        // both statements opened (first rows fetched)
+        double generation = 0;   // every page laid out (the PDF written meanwhile)
+        double pdf = 0;          // from the last page laid out to the PDF file complete
+        double pdfWriter = 0;    // busy time of the PDF writing thread
+        double pdfWriterCpu = 0; // CPU time of the PDF writing thread
     };
 
     // Writes the report as printed to path; returns its page count. Fills

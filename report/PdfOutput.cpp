@@ -1,10 +1,31 @@
 #include "report/PdfOutput.h"
 
+#include "report/PdfStreamWriter.h"
+#include "report/ReportDocument.h"
+#include "report/ReportGenerator.h"
 #include "report/SafeFileWriter.h"
 
-#include <QPdfWriter>
+#include <QElapsedTimer>
+
+#include <stdexcept>
 
 namespace korva::report {
+
+namespace {
+
+// Runs write on the temporary file of a SafeFileWriter: the target is
+// replaced only by a complete file; a failure, or write returning false (a
+// cancel), leaves the old target as it was and no temporary file behind.
+template <typename Write> bool writeFile(const QString &fileName, Write write)
+{
+    SafeFileWriter file(fileName);
+    if (!write(file.device()))
+        return false;
+    file.commit();
+    return true;
+}
+
+} // namespace
 
 PdfOutput::PdfOutput(const QString &fileName) : m_fileName(fileName) {}
 
@@ -14,18 +35,75 @@ bool PdfOutput::write(const ReportDocument &document)
     return true;
 }
 
+bool PdfOutput::generateAndWrite(ReportGenerator &generator)
+{
+    return writePdf(generator, m_fileName);
+}
+
 void PdfOutput::writePdf(const ReportDocument &document, const QString &fileName)
 {
-    // The old file stays untouched unless the new one is complete.
-    SafeFileWriter file(fileName);
-    {
-        QPdfWriter writer(&file.device());
-        writer.setPageLayout(pageLayout(document));
-        writer.setResolution(1200);
-        writer.setCreator(QStringLiteral("korva report"));
-        paintPages(document, writer, writer.resolution());
+    writeFile(fileName, [&](QIODevice &device) {
+        writePdf(document, device);
+        return true;
+    });
+}
+
+void PdfOutput::writePdf(const ReportDocument &document, QIODevice &device)
+{
+    PdfStreamWriter writer(device, document);
+    for (int number = 1; number <= document.pageCount(); ++number) {
+        std::shared_ptr<const ReportPage> page = document.page(number);
+        if (!page)
+            throw std::runtime_error("a page of the report could not be read back from its "
+                                     "temporary file");
+        writer.addPage(std::move(page));
     }
-    file.commit();
+    writer.finish();
+}
+
+bool PdfOutput::writePdf(ReportGenerator &generator, QIODevice &device,
+                         const std::function<void()> &afterPage, Timing *timing)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const ReportDocument &document = *generator.document();
+    PdfStreamWriter writer(device, document);
+    int sent = 0;
+    const auto sendNew = [&] {
+        while (sent < document.pageCount()) {
+            std::shared_ptr<const ReportPage> page = document.page(++sent);
+            if (!page)
+                throw std::runtime_error("a page of the report could not be read back from "
+                                         "its temporary file");
+            writer.addPage(std::move(page));
+        }
+    };
+    sendNew(); // pages generated before the call
+    while (generator.generateNextPage()) {
+        sendNew();
+        if (afterPage)
+            afterPage();
+    }
+    sendNew();
+    const double generated = clock.nsecsElapsed() / 1e6;
+    if (document.isCancelled())
+        return false;
+    writer.finish();
+    if (timing) {
+        timing->generation = generated;
+        timing->tail = clock.nsecsElapsed() / 1e6 - generated;
+        timing->writer = writer.busyMs();
+        timing->writerCpu = writer.cpuMs();
+    }
+    return true;
+}
+
+bool PdfOutput::writePdf(ReportGenerator &generator, const QString &fileName,
+                         const std::function<void()> &afterPage, Timing *timing)
+{
+    return writeFile(fileName, [&](QIODevice &device) {
+        return writePdf(generator, device, afterPage, timing);
+    });
 }
 
 } // namespace korva::report

@@ -1,6 +1,7 @@
 #include "report/ReportOutput.h"
 
 #include "report/ReportDocument.h"
+#include "report/ReportGenerator.h"
 #include "report/ReportPainter.h"
 
 #include <QPageLayout>
@@ -20,6 +21,12 @@ QPageLayout ReportOutput::pageLayout(const ReportDocument &document)
     return QPageLayout(QPageSize(portrait, QPageSize::Millimeter),
                        landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(),
                        QPageLayout::Millimeter);
+}
+
+bool ReportOutput::generateAndWrite(ReportGenerator &generator)
+{
+    generator.generateAll();
+    return write(*generator.document());
 }
 
 void ReportOutput::paintPages(const ReportDocument &document, QPagedPaintDevice &device,

@@ -6,10 +6,12 @@ class QPagedPaintDevice;
 namespace korva::report {
 
 class ReportDocument;
+class ReportGenerator;
 
 // Where a generated report goes: a PDF file (PdfOutput), a printer
 // (widgets/PrinterOutput) or a spreadsheet. Report::print() calls prepare()
-// before any page is generated, then write() with the whole document.
+// before any page is generated, then generateAndWrite(), which by default
+// generates the whole document and calls write() with it.
 //
 // A new output implements write(), and prepare() when it must ask the user
 // something first. Paged outputs paint with paintPages().
@@ -26,6 +28,11 @@ public:
     // Sends the generated document. false when the user cancels at this
     // point. Throws std::runtime_error when the output fails.
     virtual bool write(const ReportDocument &document) = 0;
+
+    // Runs the generator to the end and sends the document. An output that
+    // takes pages as they come overrides it. false when the user cancels.
+    // Throws what generation or the output throws.
+    virtual bool generateAndWrite(ReportGenerator &generator);
 
 protected:
     // The document's paper as a page layout (mm, no margins; landscape when

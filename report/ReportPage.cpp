@@ -11,9 +11,14 @@ ReportPage::ReportPage(const ReportDocument *document, int number)
     : m_document(document), m_number(number)
 {}
 
+QString ReportPage::rawText(const TextRun &run) const
+{
+    return QString::fromUtf8(m_textData.constData() + run.textOffset, run.textLength);
+}
+
 QString ReportPage::text(const TextRun &run) const
 {
-    QString text = QString::fromUtf8(m_textData.constData() + run.textOffset, run.textLength);
+    QString text = rawText(run);
     if (run.flags & TextRun::PageDependent) {
         text.replace(QLatin1String("%1"), QString::number(m_number));
         text.replace(QLatin1String("%2"), m_document->isComplete()

@@ -29,6 +29,7 @@ protected:
                                "DATE '9999-06-01')"),
                 {{QStringLiteral("N"), i}, {QStringLiteral("NOME"), i % 2 ? "A" : "B"}});
         m_owner->commit();
+        grantToEveryone("SELECT, INSERT, UPDATE, DELETE", "KORVA_VEN.PEDIDO");
         m_ana = connect(QStringLiteral("ANA"));
     }
 
@@ -229,8 +230,9 @@ TEST_F(HostileTest, CatalogStaysWithinReachOfTheLayerItself)
     m_owner->execute(QStringLiteral("GRANT KORVA_USER TO CARLA"));
     auto carla = Session::connect(file(), QStringLiteral("CARLA"), QStringLiteral("Carla-pw-3"));
     carla->execute(QStringLiteral("SET ROLE KORVA_USER IDENTIFIED BY ") + kRolePassword);
-    carla->execute(
+    m_owner->execute(
         QStringLiteral("CREATE GLOBAL TEMPORARY TABLE TMP_X (ID NUMBER) ON COMMIT PRESERVE ROWS"));
+    m_owner->execute(QStringLiteral("GRANT SELECT, INSERT ON TMP_X TO KORVA_USER"));
     carla->execute(QStringLiteral("INSERT INTO TMP_X VALUES (1)"));
     EXPECT_EQ(carla->queryValue(QStringLiteral("SELECT COUNT(*) FROM TMP_X")), QVariant(qint64(1)));
     carla->commit();

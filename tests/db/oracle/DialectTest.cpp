@@ -220,7 +220,7 @@ void PrintTo(const DialectError &c, std::ostream *os)
 const DialectError dialectErrors[] = {
     {"TextInArithmetic", "SELECT 'abc' + 1 FROM DUAL", "ORA-01722"},
     {"TextOnTheRightOfArithmetic", "SELECT 2 * 'x' FROM DUAL", "ORA-01722"},
-    {"ToDateOfANegativeNumber", "SELECT TO_DATE(-5, 'DD/MM/YYYY') FROM DUAL", "ORA-018"},
+    {"ToDateOfANegativeNumber", "SELECT TO_DATE(-5, 'DD/MM/YYYY') FROM DUAL", "ORA-01858"},
     {"OuterJoinedToTwoTables",
      "SELECT 1 FROM KORVA_VEN.PEDIDO P, KORVA_FIN.CLIENTE C, KORVA_VEN.ROMANEIO R "
      "WHERE P.CODIGO_CLIENTE(+) = C.CODIGO_CLIENTE "

@@ -267,7 +267,13 @@ void Catalog::revokeObject(const QStringList &privileges, const QString &object,
 QList<ObjectPrivilege> Catalog::privilegesOf(const QString &user) const
 {
     QList<ObjectPrivilege> list;
-    if (!hasTables())
+    // A catalog of an older version holds no object privileges at all.
+    bool recorded = false;
+    query(m_session,
+          QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type = 'table'"
+                         " AND name = 'korva_catalog_privilege'"),
+          {}, [&](Statement &) { recorded = true; });
+    if (!recorded)
         return list;
     query(m_session,
           QStringLiteral(

@@ -490,7 +490,7 @@ QString QueryTranslator::plain(int b, int e)
                 appendSql(out, t.value);
             break;
         case TokenType::String:
-            if (isArithmeticOperand(i)) {
+            if (m_t.isArithmeticOperand(i)) {
                 // Oracle reads text in arithmetic as a number, or fails.
                 appendSql(out, QStringLiteral("TO_NUMBER(") +
                                    (t.value.isEmpty() ? QStringLiteral("NULL")
@@ -617,16 +617,6 @@ QString QueryTranslator::name(int i, int e, int *next)
     return parts.join(QLatin1Char('.')) + (chain.star ? QStringLiteral(".*") : QString());
 }
 
-// True when the literal at i is an operand of +, -, * or /.
-bool QueryTranslator::isArithmeticOperand(int i) const
-{
-    auto arithmetic = [&](int k) {
-        return m_t.isSymbol(k, "+") || m_t.isSymbol(k, "-") || m_t.isSymbol(k, "*") ||
-               m_t.isSymbol(k, "/");
-    };
-    return (i > 0 && arithmetic(i - 1)) || (i + 1 < m_t.size() && arithmetic(i + 1));
-}
-
 // TO_DATE(number, ...) with a number literal (signed or not): Oracle reads
 // the number as text through the format (20240105 with 'YYYYMMDD'), never
 // as a date. Empty for any other first argument.
@@ -635,14 +625,9 @@ QString QueryTranslator::toDateOfNumber(int open, int close)
     const auto args = m_t.split(open + 1, close, ",");
     if (args.empty())
         return QString();
-    const auto [ab, ae] = args.front();
-    const bool signedNumber = ae == ab + 2 && (m_t.isSymbol(ab, "-") || m_t.isSymbol(ab, "+")) &&
-                              m_t.isType(ab + 1, TokenType::Number);
-    if (!signedNumber && !(ae == ab + 1 && m_t.isType(ab, TokenType::Number)))
+    const QString literal = m_t.numberLiteral(args.front().first, args.front().second);
+    if (literal.isNull())
         return QString();
-    QString literal = m_t.at(ae - 1).value;
-    if (signedNumber && m_t.isSymbol(ab, "-"))
-        literal.prepend(QLatin1Char('-'));
     QString sql = QStringLiteral("TO_DATE(") + sqlStringLiteral(literal);
     for (size_t k = 1; k < args.size(); ++k)
         sql += QStringLiteral(", ") + expression(args[k].first, args[k].second);

@@ -63,7 +63,6 @@ private:
     QString tableSource(int b, int e, QString *name, bool *dual);
     QString orderBy(int b, int e);
     QString plain(int b, int e);
-    bool isArithmeticOperand(int i) const;
     QString toDateOfNumber(int open, int close);
     QString name(int i, int e, int *next);
     QString concatenations(int b, int e);

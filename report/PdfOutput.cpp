@@ -19,8 +19,13 @@ namespace {
 template <typename Write> bool writeFile(const QString &fileName, Write write)
 {
     SafeFileWriter file(fileName);
-    if (!write(file.device()))
-        return false;
+    try {
+        if (!write(file.device()))
+            return false;
+    } catch (const std::runtime_error &) {
+        file.checkWrites(); // the device's error names the path and the reason
+        throw;
+    }
     file.commit();
     return true;
 }

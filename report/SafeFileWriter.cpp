@@ -279,6 +279,12 @@ void SafeFileWriter::fail(const QString &path, int error)
         QStringLiteral("cannot write %1: %2").arg(path, reason(error)).toStdString());
 }
 
+void SafeFileWriter::checkWrites()
+{
+    if (m_device && m_device->lastError())
+        fail(m_target, m_device->lastError());
+}
+
 void SafeFileWriter::commit()
 {
     if (m_temporary.isEmpty())

@@ -46,6 +46,11 @@ public:
     // replaced by a rename); false when it is written in place.
     bool replacesTarget() const { return !m_inPlace; }
 
+    // Throws std::runtime_error, naming the path and the reason, when a
+    // write to device() has failed; the temporary file is then removed.
+    // Does nothing otherwise. For writers whose own error says less.
+    void checkWrites();
+
     // Makes the content the target's. Throws std::runtime_error, naming the
     // path and the reason, when a write failed earlier, when flushing,
     // syncing or renaming fails; the target is then untouched (a regular

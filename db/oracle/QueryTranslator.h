@@ -22,8 +22,8 @@ public:
     // Parameters are numbered in order of first appearance in tokens.
     QueryTranslator(const TokenList &tokens, const Catalog &catalog);
 
-    QString query(int b, int e);                      // SELECT ..., compound and WITH included
-    QString expression(int b, int e);                 // any expression or clause text
+    QString query(int b, int e);      // SELECT ..., compound and WITH included
+    QString expression(int b, int e); // any expression or clause text
     // An expression or clause text whose names refer to the single source
     // [sourceB, sourceE) (the table of an UPDATE or DELETE).
     QString expressionOver(int sourceB, int sourceE, int b, int e);
@@ -63,6 +63,7 @@ private:
     QString tableSource(int b, int e, QString *name, bool *dual);
     QString orderBy(int b, int e);
     QString plain(int b, int e);
+    QString toDateOfNumber(int open, int close);
     QString name(int i, int e, int *next);
     QString concatenations(int b, int e);
     QString concatenation(int b, int e);

@@ -49,6 +49,8 @@ RelatorioInconsistencias::Labels RelatorioInconsistencias::monta(ReportTemplate 
     label(header, QStringLiteral("ppLabel3"), QStringLiteral("Período:"), 2.117, 25.4, 0, info);
     labels.pplbPeriodo =
         label(header, QStringLiteral("pplbPeriodo"), QString(), 15.61, 25.4, 67.733, info);
+    labels.pplbEmpresa->setAutoSize(false);
+    labels.pplbPeriodo->setAutoSize(false);
     rule(header, QStringLiteral("ppLine2"), 0, 32.808, kFullWidth);
     rule(header, QStringLiteral("ppLine3"), 0, 37.306, kFullWidth);
     const struct

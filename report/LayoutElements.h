@@ -17,7 +17,8 @@ namespace korva::report {
 // plus the font's leading.
 double lineHeight(double sizePt);
 
-// A one-line label widthMm wide; widthMm <= 0 sizes it to its caption.
+// A one-line label at least widthMm wide (20 mm when widthMm <= 0); like
+// every label it grows to its caption unless setAutoSize(false) is called.
 template <typename Host>
 ReportLabel *label(Host *host, const QString &name, const QString &caption, double leftMm,
                    double topMm, double widthMm, const ReportFont &font,
@@ -28,7 +29,6 @@ ReportLabel *label(Host *host, const QString &name, const QString &caption, doub
     result->setGeometry(leftMm, topMm, widthMm > 0 ? widthMm : 20.0, lineHeight(font.sizePt));
     result->setFont(font);
     result->setAlignment(alignment);
-    result->setAutoSize(widthMm <= 0);
     return result;
 }
 

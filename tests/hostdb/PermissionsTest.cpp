@@ -8,6 +8,7 @@
 #include "db/DbError.h"
 #include "db/Session.h"
 #include "hostdb/DemoGenerator.h"
+#include "tests/db/DbTestSupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -19,15 +20,7 @@ namespace {
 using db::DbError;
 using db::Session;
 
-template <typename Fn> QString errorOf(Fn fn)
-{
-    try {
-        fn();
-    } catch (const DbError &e) {
-        return e.message();
-    }
-    return QString();
-}
+using db::test::errorOf;
 
 // A statement an ordinary user tries, and what the owner gets for it (null:
 // it runs).

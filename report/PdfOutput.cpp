@@ -30,6 +30,20 @@ template <typename Write> bool writeFile(const QString &fileName, Write write)
     return true;
 }
 
+// Hands the writer the document's pages after the first 'sent' ones, and
+// counts them in 'sent'. Throws std::runtime_error when a page that went to
+// the page store cannot be read back.
+void sendPages(const ReportDocument &document, PdfStreamWriter &writer, int &sent)
+{
+    while (sent < document.pageCount()) {
+        std::shared_ptr<const ReportPage> page = document.page(++sent);
+        if (!page)
+            throw std::runtime_error("a page of the report could not be read back from its "
+                                     "temporary file");
+        writer.addPage(std::move(page));
+    }
+}
+
 } // namespace
 
 PdfOutput::PdfOutput(const QString &fileName) : m_fileName(fileName) {}
@@ -56,13 +70,8 @@ void PdfOutput::writePdf(const ReportDocument &document, const QString &fileName
 void PdfOutput::writePdf(const ReportDocument &document, QIODevice &device)
 {
     PdfStreamWriter writer(device, document);
-    for (int number = 1; number <= document.pageCount(); ++number) {
-        std::shared_ptr<const ReportPage> page = document.page(number);
-        if (!page)
-            throw std::runtime_error("a page of the report could not be read back from its "
-                                     "temporary file");
-        writer.addPage(std::move(page));
-    }
+    int sent = 0;
+    sendPages(document, writer, sent);
     writer.finish();
 }
 
@@ -74,22 +83,13 @@ bool PdfOutput::writePdf(ReportGenerator &generator, QIODevice &device,
     const ReportDocument &document = *generator.document();
     PdfStreamWriter writer(device, document);
     int sent = 0;
-    const auto sendNew = [&] {
-        while (sent < document.pageCount()) {
-            std::shared_ptr<const ReportPage> page = document.page(++sent);
-            if (!page)
-                throw std::runtime_error("a page of the report could not be read back from "
-                                         "its temporary file");
-            writer.addPage(std::move(page));
-        }
-    };
-    sendNew(); // pages generated before the call
+    sendPages(document, writer, sent); // pages generated before the call
     while (generator.generateNextPage()) {
-        sendNew();
+        sendPages(document, writer, sent);
         if (afterPage)
             afterPage();
     }
-    sendNew();
+    sendPages(document, writer, sent);
     const double generated = clock.nsecsElapsed() / 1e6;
     if (document.isCancelled())
         return false;

@@ -11,6 +11,7 @@
 #include <QScopeGuard>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
@@ -88,9 +89,10 @@ void DemoDatabaseFile::create(const QString &file, int boxes)
     }
     // The credentials come first: whoever sees the database finds them.
     credentials.write(DemoCredentials::fileFor(file));
-    QFile::remove(file);
-    if (!QFile::rename(partial, file))
-        fail(QStringLiteral("cannot create the demo database %1").arg(file));
+    // rename(2) replaces an old database in one step.
+    if (::rename(QFile::encodeName(partial).constData(), QFile::encodeName(file).constData()) != 0)
+        fail(QStringLiteral("cannot create the demo database %1: %2")
+                 .arg(file, QString::fromLocal8Bit(std::strerror(errno))));
     removePartial.dismiss();
 }
 

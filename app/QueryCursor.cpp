@@ -45,4 +45,40 @@ bool QueryCursor::isDateTimeField(int field) const
     return m_query.field(field).dataType() == FieldType::DateTime;
 }
 
+int QueryCursor::fieldCount() const
+{
+    return m_query.fieldCount();
+}
+
+QString QueryCursor::displayName(int field) const
+{
+    return m_query.field(field).displayName();
+}
+
+report::FieldKind QueryCursor::fieldKind(int field) const
+{
+    switch (m_query.field(field).dataType()) {
+    case db::FieldType::Float:
+        return report::FieldKind::Float;
+    case db::FieldType::Integer:
+        return report::FieldKind::Integer32;
+    case db::FieldType::DateTime:
+        return report::FieldKind::DateTime;
+    case db::FieldType::String:
+    case db::FieldType::Blob:
+        break;
+    }
+    return report::FieldKind::Other;
+}
+
+QString QueryCursor::text(int field) const
+{
+    return m_query.field(field).asString();
+}
+
+int QueryCursor::rowCount() const
+{
+    return m_query.recordCount();
+}
+
 } // namespace korva::app

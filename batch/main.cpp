@@ -1,58 +1,44 @@
 // korva-expedicao: the dispatch report without any window (see --help).
 
-#include "batch/ArquivoTemporario.h"
-#include "batch/ExpedicaoLote.h"
-#include "batch/ExpedicaoOpcoes.h"
+#include "app/ErrorTranslation.h"
+#include "app/PasswordSource.h"
+#include "app/SessionHandOver.h"
+#include "app/SessionLogin.h"
+#include "batch/BatchOptions.h"
+#include "batch/DispatchBatch.h"
 #include "db/Database.h"
 #include "db/DbError.h"
-#include "db/Query.h"
 #include "db/Session.h"
-#include "host/HostLogin.h"
-#include "host/SessionHandOver.h"
-#include "hostdb/PasswordSource.h"
+#include "dispatch/DispatchRun.h"
 
 #include <QFile>
 #include <QGuiApplication>
 #include <QScopeGuard>
-#include <QTextStream>
 #include <cstdio>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace korva;
 
 namespace {
 
-void erro(const QString &text)
+void printError(const QString &text)
 {
     std::fprintf(stderr, "korva-expedicao: %s\n", text.toLocal8Bit().constData());
 }
 
-// The database's message for an error, as the error window shows it; the
-// message as it came when the database cannot translate.
-QString traduz(const QString &message)
+// True when path names the file standard output writes to (--pdf
+// /dev/stdout): the summary line then goes to standard error, so that it
+// does not end up inside the file.
+bool isStandardOutput(const QString &path)
 {
-    try {
-        db::Query query;
-        query.setSql(
-            {QStringLiteral("select korva.pkg_erro.mensagem_erro(:1) mensagem from dual")});
-        query.param(QStringLiteral("1")).setString(message);
-        query.open();
-        const QString text = query.fieldByName(QStringLiteral("mensagem")).asString();
-        return text.isEmpty() ? message : text;
-    } catch (...) {
-        return message;
-    }
+    struct stat target = {}, out = {};
+    return ::stat(QFile::encodeName(path).constData(), &target) == 0 && ::fstat(1, &out) == 0 &&
+           target.st_dev == out.st_dev && target.st_ino == out.st_ino;
 }
 
-QString lerSenha(const batch::ExpedicaoOpcoes &o)
-{
-    if (!o.passwordFile.isEmpty())
-        return hostdb::PasswordSource::fromFile(o.passwordFile);
-    return hostdb::PasswordSource::prompt(o.user);
-}
-
-batch::ExpedicaoLote::Progresso progresso()
+batch::DispatchBatch::Progress progress()
 {
     if (!::isatty(2))
         return {};
@@ -62,49 +48,46 @@ batch::ExpedicaoLote::Progresso progresso()
     };
 }
 
-int executa(const batch::ExpedicaoOpcoes &o)
+int run(const batch::BatchOptions &o)
 {
     std::unique_ptr<db::Session> session;
     try {
-        QString senha = lerSenha(o);
-        auto wipe = qScopeGuard([&senha] { hostdb::PasswordSource::wipe(senha); });
-        session = db::Session::connect(o.databaseFile, o.user, senha);
+        QString password = app::SessionLogin::readPassword(o.passwordFile, o.user);
+        session = app::SessionLogin::open(o.databaseFile, o.user, password, o.company);
     } catch (const std::exception &error) {
-        erro(
-            QStringLiteral("cannot log in as %1: %2").arg(o.user, QString::fromUtf8(error.what())));
+        const auto *dbError = dynamic_cast<const db::DbError *>(&error);
+        printError(
+            QStringLiteral("cannot log in as %1: %2")
+                .arg(o.user, dbError ? dbError->message() : QString::fromUtf8(error.what())));
         return 1;
     }
     db::Database database(QStringLiteral("Data_Base"));
     database.setParams(
-        host::SessionHandOver::parameters(o.databaseFile, o.user, o.language, o.company));
+        app::SessionHandOver::parameters(o.databaseFile, o.user, o.language, o.company));
     database.adoptHandle(session->handle());
     const auto release = qScopeGuard([&] { database.adoptHandle(nullptr); });
     try {
-        session->execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"),
-                         {{QStringLiteral("empresa"), o.company}});
-        batch::ExpedicaoLote lote(o.filtros);
-        if (o.saida == batch::ExpedicaoOpcoes::Saida::Explain) {
-            std::fputs(lote.explain().toUtf8().constData(), stdout);
+        batch::DispatchBatch report(o.filters);
+        if (o.output == batch::BatchOptions::Output::Explain) {
+            std::fputs(report.explain().toUtf8().constData(), stdout);
             return 0;
         }
-        batch::ArquivoTemporario arquivo(o.arquivo);
-        const bool pdf = o.saida == batch::ExpedicaoOpcoes::Saida::Pdf;
-        const int count = pdf ? lote.writePdf(arquivo.caminho(), progresso())
-                              : lote.writeXlsx(arquivo.caminho(), progresso());
-        arquivo.commit();
+        const bool pdf = o.output == batch::BatchOptions::Output::Pdf;
+        const int count =
+            pdf ? report.writePdf(o.file, progress()) : report.writeXlsx(o.file, progress());
         if (::isatty(2))
             std::fputs("\n", stderr);
-        std::printf("%s: %d %s\n", o.arquivo.toLocal8Bit().constData(), count,
-                    pdf ? "pages" : "rows");
+        std::fprintf(isStandardOutput(o.file) ? stderr : stdout, "%s: %d %s\n",
+                     o.file.toLocal8Bit().constData(), count, pdf ? "pages" : "rows");
         return 0;
-    } catch (const batch::ExecucaoParada &parada) {
-        std::fprintf(stderr, "%s\n", parada.mensagem().toLocal8Bit().constData());
+    } catch (const dispatch::RunStop &stop) {
+        std::fprintf(stderr, "%s\n", stop.message().toLocal8Bit().constData());
         return 2;
     } catch (const db::DbError &error) {
-        erro(traduz(error.message()));
+        printError(app::ErrorTranslation::translate(error.message()));
         return 1;
     } catch (const std::exception &error) {
-        erro(QString::fromUtf8(error.what()));
+        printError(QString::fromUtf8(error.what()));
         return 1;
     }
 }
@@ -113,22 +96,22 @@ int executa(const batch::ExpedicaoOpcoes &o)
 
 int main(int argc, char *argv[])
 {
-    hostdb::PasswordSource::protectProcess();
+    app::PasswordSource::protectProcess();
     // No window, no display: the report core needs Qt Gui for fonts and
     // painting only, on the offscreen platform.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("korva-expedicao"));
-    batch::ExpedicaoOpcoes options;
+    batch::BatchOptions options;
     try {
-        options = batch::ExpedicaoOpcoes::parse(QCoreApplication::arguments());
-    } catch (const batch::OpcaoInvalida &invalida) {
-        erro(invalida.mensagem());
+        options = batch::BatchOptions::parse(QCoreApplication::arguments());
+    } catch (const batch::InvalidOption &invalid) {
+        printError(invalid.message());
         return 3;
     }
     if (options.help) {
-        std::fputs(batch::ExpedicaoOpcoes::help_text().toUtf8().constData(), stdout);
+        std::fputs(batch::BatchOptions::helpText().toUtf8().constData(), stdout);
         return 0;
     }
-    return executa(options);
+    return run(options);
 }

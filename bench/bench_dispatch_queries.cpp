@@ -17,13 +17,14 @@
 //   --print-hand-written prints the hand-written statements and quits;
 //   --layer-only runs only the statements through the layer (for profiling).
 
+#include "bench/BenchSupport.h"
 #include "bench/HandWrittenDispatch.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Query.h"
 #include "db/Session.h"
+#include "dispatch/DispatchStatements.h"
 #include "dispatch/ExpedicaoClosing.h"
-#include "dispatch/ExpedicaoQueries.h"
 #include "hostdb/DemoCredentials.h"
 #include "hostdb/DemoGenerator.h"
 
@@ -42,8 +43,8 @@
 #include <vector>
 
 using namespace korva;
+using dispatch::DispatchStatements;
 using dispatch::ExpedicaoClosing;
-using dispatch::ExpedicaoQueries;
 
 namespace {
 
@@ -55,12 +56,12 @@ struct Statement
     bool native = false;
 };
 
-Statement composed(ExpedicaoQueries::Component component, int company)
+Statement composed(DispatchStatements::Component component, int company)
 {
     Statement s;
-    s.label = ExpedicaoQueries::componentName(component);
-    s.sql = ExpedicaoQueries::text(component);
-    if (ExpedicaoQueries::isAnalytic(component)) {
+    s.label = DispatchStatements::componentName(component);
+    s.sql = DispatchStatements::text(component);
+    if (DispatchStatements::isAnalytic(component)) {
         s.sql += ExpedicaoClosing::analyticLines(false);
     } else {
         s.sql += ExpedicaoClosing::syntheticLines(false, false);
@@ -70,11 +71,11 @@ Statement composed(ExpedicaoQueries::Component component, int company)
     return s;
 }
 
-Statement handWritten(ExpedicaoQueries::Component component, int company, const QString &user)
+Statement handWritten(DispatchStatements::Component component, int company, const QString &user)
 {
     Statement s;
     s.native = true;
-    if (ExpedicaoQueries::isAnalytic(component)) {
+    if (DispatchStatements::isAnalytic(component)) {
         s.label = QStringLiteral("hand-written analytic");
         s.sql = QStringList{bench::handWrittenAnalytic()};
     } else {
@@ -310,27 +311,18 @@ int runShell(const QString &shell, const QString &database, const QString &user,
     return lines > 0 ? lines - 1 : 0; // the header line
 }
 
-QString option(const QStringList &args, const QString &name)
-{
-    const qsizetype at = args.indexOf(name);
-    return at >= 0 && at + 1 < args.size() ? args.at(at + 1) : QString();
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const int boxes = option(args, QStringLiteral("--boxes")).isEmpty()
-                          ? 100000
-                          : option(args, QStringLiteral("--boxes")).toInt();
-    const int runs = std::max(1, option(args, QStringLiteral("--runs")).toInt() > 0
-                                     ? option(args, QStringLiteral("--runs")).toInt()
-                                     : 3);
-    const QString keep = option(args, QStringLiteral("--keep"));
-    const QString only = option(args, QStringLiteral("--only"));
-    QString file = option(args, QStringLiteral("--db"));
+    const int boxes = bench::BenchSupport::intArgument(args, QStringLiteral("--boxes"), 100000);
+    const int runs =
+        std::max(1, bench::BenchSupport::intArgument(args, QStringLiteral("--runs"), 3));
+    const QString keep = bench::BenchSupport::argument(args, QStringLiteral("--keep"));
+    const QString only = bench::BenchSupport::argument(args, QStringLiteral("--only"));
+    QString file = bench::BenchSupport::argument(args, QStringLiteral("--db"));
     const bool withShell = args.contains(QStringLiteral("--shell"));
     const bool layerOnly = args.contains(QStringLiteral("--layer-only"));
     if (args.contains(QStringLiteral("--print-hand-written"))) {
@@ -349,17 +341,9 @@ int main(int argc, char **argv)
         if (file.isEmpty()) {
             file = QDir(dir).filePath(QStringLiteral("bench_dispatch.db"));
             QFile::remove(file);
-            credentials.setPassword(hostdb::DemoCredentials::randomPassword());
-            credentials.setRolePassword(hostdb::DemoCredentials::randomPassword());
-            credentials.setUsers(hostdb::DemoGenerator::userNames());
             QElapsedTimer timer;
             timer.start();
-            auto owner = db::Session::createAsOwner(file);
-            hostdb::DemoGenerator generator(*owner);
-            generator.setBoxCount(boxes);
-            generator.setSeed(1);
-            generator.setCredentials(credentials);
-            generator.generate();
+            credentials = bench::BenchSupport::createDemoDatabase(file, boxes);
             std::printf("demo database: %d boxes, built in %.1f s\n", boxes,
                         timer.nsecsElapsed() / 1e9);
         } else {
@@ -383,11 +367,11 @@ int main(int argc, char **argv)
         std::printf("%-22s %8s %10s %10s %6s %10s %10s %6s %9s %8s\n", "statement", "rows",
                     "layer ms", "hand ms", "ratio", "layer cpu", "hand cpu", "ratio", "identical",
                     "peak MB");
-        std::vector<ExpedicaoQueries::Component> components;
+        std::vector<DispatchStatements::Component> components;
         if (only.isEmpty() || only == QLatin1String("analytic"))
-            components.push_back(ExpedicaoQueries::Component::Analitico);
+            components.push_back(DispatchStatements::Component::Analitico);
         if (only.isEmpty() || only == QLatin1String("synthetic"))
-            components.push_back(ExpedicaoQueries::Component::Sintetico);
+            components.push_back(DispatchStatements::Component::Sintetico);
         std::vector<std::pair<Statement, Statement>> shellRuns;
         for (auto component : components) {
             const Statement layer = composed(component, company);

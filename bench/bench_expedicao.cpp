@@ -8,21 +8,29 @@
 // Every case runs in a child process of its own, so its peak memory is its
 // alone. Prints per case: dispatched boxes, rows, statement, generation, PDF
 // and total time (ms), the report's CPU time (ms), pages, peak RSS (MiB),
-// the bare statement's time, total / bare, and the total and the CPU time
-// per box (us); then, per report, the worst cost per box against the first
+// the bare statement's time, total / bare, the total and the CPU time per
+// box (us), the PDF file's size (MiB), the busy and the CPU time of the PDF
+// writing thread (ms) and the PDF stage's pages per second of its CPU time
+// (steady on a busy machine). The PDF is
+// written while pages are generated: "pdf ms" is what is left after the
+// last page. Then, per report, the worst cost per box against the first
 // database's and the largest peak, beside the aims (at most 1.2 times the
-// first database's cost per box, under 500 MiB). On a busy machine the CPU
-// figures are the steadier ones.
+// first database's cost per box, under 300 MiB), and per case the aims of
+// the PDF stage (3,000 pages/s or more) and, for the analytic report of
+// 100,000 boxes or more, end to end within 3.5 times the bare statement.
+// On a busy machine the CPU figures are the steadier ones.
 
-#include "batch/ExpedicaoLote.h"
+#include "batch/DispatchBatch.h"
+#include "bench/BenchSupport.h"
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/Session.h"
-#include "dispatch/ExpedicaoComposer.h"
-#include "hostdb/DemoCredentials.h"
+#include "dispatch/DispatchComposer.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMap>
 #include <QProcess>
@@ -37,7 +45,9 @@ using namespace korva;
 namespace {
 
 constexpr double kFlatCostAim = 1.2;
-constexpr double kPeakAimMib = 500.0;
+constexpr double kPeakAimMib = 300.0;
+constexpr double kPdfPagesPerSecondAim = 3000.0;
+constexpr double kBareRatioAim = 3.5;
 
 // Dispatched boxes in a demo database, read straight from the file.
 qint64 boxCount(const QString &file)
@@ -59,10 +69,7 @@ qint64 boxCount(const QString &file)
 
 int runCase(const QString &file, bool synthetic)
 {
-    const auto credentials = hostdb::DemoCredentials::read(hostdb::DemoCredentials::fileFor(file));
-    auto session = db::Session::connect(file, QStringLiteral("DEMO"), credentials.password());
-    session->execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:e); END;"),
-                     {{QStringLiteral("e"), 1}});
+    auto session = bench::BenchSupport::openDemoSession(file, QStringLiteral("DEMO"), 1);
     db::Database database(QStringLiteral("Data_Base"));
     database.adoptHandle(session->handle());
 
@@ -82,9 +89,23 @@ int runCase(const QString &file, bool synthetic)
 
     QElapsedTimer clock;
     clock.start();
-    batch::ExpedicaoLote lote(filtros);
-    batch::ExpedicaoLote::Tempos tempos;
-    const int pages = lote.writePdf(pdf, {}, &tempos);
+    batch::DispatchBatch report(filtros);
+    batch::DispatchBatch::Timings timings;
+    // KORVA_BENCH_RSS=1: resident memory every 500 pages on stderr, to see
+    // where the peak builds up.
+    batch::DispatchBatch::Progress rssTrace;
+    if (qEnvironmentVariableIntValue("KORVA_BENCH_RSS") == 1) {
+        rssTrace = [last = 0](int rows, int pages) mutable {
+            if (pages >= last + 500) {
+                last = pages;
+                QFile statm(QStringLiteral("/proc/self/statm"));
+                if (statm.open(QIODevice::ReadOnly))
+                    std::fprintf(stderr, "rows %d pages %d rss %.1f MiB\n", rows, pages,
+                                 statm.readAll().split(' ').value(1).toLong() * 4096 / 1048576.0);
+            }
+        };
+    }
+    const int pages = report.writePdf(pdf, rssTrace, &timings);
     const double total = clock.nsecsElapsed() / 1e6;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -92,7 +113,7 @@ int runCase(const QString &file, bool synthetic)
     // The bare statement: the same composition, every row stepped, nothing read.
     clock.restart();
     db::Query bare;
-    dispatch::ExpedicaoComposer::apply(bare, lote.composicao());
+    dispatch::DispatchComposer::apply(bare, report.composicao());
     bare.open();
     int rows = 0;
     for (bare.first(); !bare.eof(); bare.next())
@@ -104,12 +125,14 @@ int runCase(const QString &file, bool synthetic)
     const double cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
                          (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
     const auto perBox = [boxes](double ms) { return boxes ? ms * 1000.0 / double(boxes) : 0.0; };
+    const double pdfMib = QFileInfo(pdf).size() / 1048576.0;
     std::printf("%-16s %-9s %8lld %8d %9.0f %9.0f %9.0f %9.0f %9.0f %6d %8.1f %9.0f %6.2f %8.1f "
-                "%8.1f\n",
+                "%8.1f %7.2f %9.0f %9.0f %9.0f\n",
                 qPrintable(QDir(file).dirName()), synthetic ? "synthetic" : "analytic",
-                static_cast<long long>(boxes), rows, tempos.consulta, tempos.geracao, tempos.pdf,
+                static_cast<long long>(boxes), rows, timings.query, timings.generation, timings.pdf,
                 total, cpuMs, pages, usage.ru_maxrss / 1024.0, bareMs, total / bareMs,
-                perBox(total), perBox(cpuMs));
+                perBox(total), perBox(cpuMs), pdfMib, timings.pdfWriter, timings.pdfWriterCpu,
+                timings.pdfWriterCpu > 0 ? pages / (timings.pdfWriterCpu / 1000.0) : 0.0);
     database.adoptHandle(nullptr);
     return 0;
 }
@@ -133,9 +156,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: bench_expedicao DB [DB...]\n");
         return 2;
     }
-    std::printf("%-16s %-9s %8s %8s %9s %9s %9s %9s %9s %6s %8s %9s %6s %8s %8s\n", "database",
-                "report", "boxes", "rows", "stmt ms", "gen ms", "pdf ms", "total ms", "cpu ms",
-                "pages", "peak MiB", "bare ms", "ratio", "us/box", "cpu us/box");
+    std::printf("%-16s %-9s %8s %8s %9s %9s %9s %9s %9s %6s %8s %9s %6s %8s %8s %7s %9s %9s %9s\n",
+                "database", "report", "boxes", "rows", "stmt ms", "gen ms", "pdf ms", "total ms",
+                "cpu ms", "pages", "peak MiB", "bare ms", "ratio", "us/box", "cpu us/box",
+                "pdf MiB", "writer ms", "wr cpu ms", "pdf pg/s");
     std::fflush(stdout);
     int status = 0;
     struct Cost
@@ -158,10 +182,20 @@ int main(int argc, char **argv)
             std::fputs(line.constData(), stdout);
             std::fflush(stdout);
             const QList<QByteArray> fields = line.simplified().split(' ');
-            if (child.exitCode() != 0 || fields.size() != 15) {
+            if (child.exitCode() != 0 || fields.size() != 19) {
                 status = 1;
                 continue;
             }
+            const double pagesPerSecond = fields.at(18).toDouble();
+            std::printf("  PDF stage %.0f pages/s (aim %.0f: %s)", pagesPerSecond,
+                        kPdfPagesPerSecondAim,
+                        pagesPerSecond >= kPdfPagesPerSecondAim ? "met" : "missed");
+            if (qstrcmp(kind, "analytic") == 0 && fields.at(2).toLongLong() >= 100000) {
+                const double ratio = fields.at(12).toDouble();
+                std::printf("; end to end %.2fx the bare statement (aim %.1fx: %s)", ratio,
+                            kBareRatioAim, ratio <= kBareRatioAim ? "met" : "missed");
+            }
+            std::printf("\n");
             Cost &cost = costs[QString::fromLatin1(kind)];
             const double perBox = fields.at(13).toDouble();
             const double cpuPerBox = fields.at(14).toDouble();

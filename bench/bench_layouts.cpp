@@ -10,14 +10,14 @@
 
 #include "app/DbHelpers.h"
 #include "app/QueryCursor.h"
+#include "bench/BenchSupport.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Query.h"
 #include "db/Session.h"
+#include "dispatch/DispatchStatements.h"
 #include "dispatch/ExpedicaoClosing.h"
 #include "dispatch/ExpedicaoLayouts.h"
-#include "dispatch/ExpedicaoQueries.h"
-#include "hostdb/DemoCredentials.h"
 #include "report/PdfOutput.h"
 #include "report/ReportDocument.h"
 #include "report/ReportGenerator.h"
@@ -29,8 +29,8 @@
 #include <cstdio>
 
 using namespace korva;
+using dispatch::DispatchStatements;
 using dispatch::ExpedicaoClosing;
-using dispatch::ExpedicaoQueries;
 
 namespace {
 
@@ -53,29 +53,14 @@ const char *const kResumoAbate =
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-    QString file;
-    QString user = QStringLiteral("DEMO");
-    QString pdf;
-    bool synthetic = false;
-    int company = 1;
-    int loadList = 0;
     const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        const QString &a = args.at(i);
-        const bool hasValue = i + 1 < args.size();
-        if (a == QLatin1String("--db") && hasValue)
-            file = args.at(++i);
-        else if (a == QLatin1String("--user") && hasValue)
-            user = args.at(++i);
-        else if (a == QLatin1String("--pdf") && hasValue)
-            pdf = args.at(++i);
-        else if (a == QLatin1String("--company") && hasValue)
-            company = args.at(++i).toInt();
-        else if (a == QLatin1String("--load-list") && hasValue)
-            loadList = args.at(++i).toInt();
-        else if (a == QLatin1String("--synthetic"))
-            synthetic = true;
-    }
+    const QString file = bench::BenchSupport::argument(args, QStringLiteral("--db"));
+    const QString user =
+        bench::BenchSupport::argument(args, QStringLiteral("--user"), QStringLiteral("DEMO"));
+    const QString pdf = bench::BenchSupport::argument(args, QStringLiteral("--pdf"));
+    const bool synthetic = args.contains(QStringLiteral("--synthetic"));
+    const int company = bench::BenchSupport::intArgument(args, QStringLiteral("--company"), 1);
+    const int loadList = bench::BenchSupport::intArgument(args, QStringLiteral("--load-list"), 0);
     if (file.isEmpty()) {
         std::fprintf(stderr, "usage: bench_layouts --db FILE [--user U] [--synthetic] "
                              "[--company N] [--load-list N] [--pdf OUT]\n");
@@ -83,17 +68,10 @@ int main(int argc, char **argv)
     }
 
     try {
-        const auto credentials =
-            hostdb::DemoCredentials::read(hostdb::DemoCredentials::fileFor(file));
-        auto session = db::Session::connect(file, user, credentials.password());
+        // The session's current company, whose logo the header prints.
+        auto session = bench::BenchSupport::openDemoSession(file, user, company);
         db::Database database(QStringLiteral("Data_Base"));
         database.adoptHandle(session->handle());
-
-        // The session's current company, whose logo the header prints.
-        db::Query setCompany;
-        setCompany.setSqlText(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"));
-        setCompany.param(QStringLiteral("empresa")).setFloat(company);
-        setCompany.execSql();
 
         dispatch::ExpedicaoFiltros filtros;
         filtros.tipo = synthetic ? dispatch::ExpedicaoFiltros::Tipo::Sintetico
@@ -106,8 +84,8 @@ int main(int argc, char **argv)
         dispatch::ExpedicaoCabecalho cabecalho;
         cabecalho.empresa = QStringLiteral("(%1) Empresa de demonstração").arg(company);
 
-        const auto component = ExpedicaoQueries::choose(synthetic, true, false);
-        QStringList sql = ExpedicaoQueries::text(component);
+        const auto component = DispatchStatements::choose(synthetic, true, false);
+        QStringList sql = DispatchStatements::text(component);
         if (loadList > 0)
             sql << QStringLiteral("  AND PED.SEQUENCIAL_ROMANEIO = :SEQ_ROM");
         sql += synthetic ? ExpedicaoClosing::syntheticLines(false, false)

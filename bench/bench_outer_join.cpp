@@ -5,11 +5,11 @@
 //
 //   bench_outer_join [--boxes N] [--runs R]
 
+#include "bench/BenchSupport.h"
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/Session.h"
 #include "hostdb/DemoCredentials.h"
-#include "hostdb/DemoGenerator.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -79,37 +79,22 @@ Timing measure(const QString &sql, bool native, int runs)
     return timing;
 }
 
-int argument(const QStringList &args, const QString &name, int fallback)
-{
-    const qsizetype at = args.indexOf(name);
-    return at >= 0 && at + 1 < args.size() ? args.at(at + 1).toInt() : fallback;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    const int boxes = argument(args, QStringLiteral("--boxes"), 100000);
-    const int runs = std::max(1, argument(args, QStringLiteral("--runs"), 7));
+    const int boxes = bench::BenchSupport::intArgument(args, QStringLiteral("--boxes"), 100000);
+    const int runs =
+        std::max(1, bench::BenchSupport::intArgument(args, QStringLiteral("--runs"), 7));
 
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("bench.db"));
-    hostdb::DemoCredentials credentials;
-    credentials.setPassword(hostdb::DemoCredentials::randomPassword());
-    credentials.setRolePassword(hostdb::DemoCredentials::randomPassword());
-
     QElapsedTimer build;
     build.start();
-    {
-        auto owner = db::Session::createAsOwner(file);
-        hostdb::DemoGenerator generator(*owner);
-        generator.setBoxCount(boxes);
-        generator.setSeed(1);
-        generator.setCredentials(credentials);
-        generator.generate();
-    }
+    const hostdb::DemoCredentials credentials =
+        bench::BenchSupport::createDemoDatabase(file, boxes);
     std::printf("demo database: %d boxes built in %.1f s\n", boxes, build.elapsed() / 1000.0);
 
     auto session = db::Session::connect(file, QStringLiteral("DEMO"), credentials.password());

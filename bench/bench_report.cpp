@@ -1,14 +1,19 @@
 // Report engine benchmark (not a test): a 20,000-row layout shaped like the
 // analytic dispatch report (12 columns of 7-pt text, four nested groups with
 // sums, page header and footer) generated and written to PDF, beside a bare
-// loop that draws the same texts with QPdfWriter and nothing else.
-// Prints pages per second of both and their ratio, peak memory, bytes per
-// page and the time until page 1 is available to a viewer.
+// loop that draws the same texts with QPdfWriter and nothing else, and
+// beside the same texts and rules drawn with ReportLab's canvas
+// (bench_reportlab.py, python3-reportlab, compression on).
+// Prints pages per second of the engine (generating while the PDF is
+// written, as the program does), of its PDF stage alone, of the bare loop
+// and of ReportLab, the ratios, peak memory, bytes per page and the time
+// until page 1 is available to a viewer.
 //
 // Usage: bench_report [rows] [--png page1.png]
 
 #include "report/DataCursor.h"
 #include "report/PdfOutput.h"
+#include "report/PdfStreamWriter.h"
 #include "report/ReportDBText.h"
 #include "report/ReportDocument.h"
 #include "report/ReportFonts.h"
@@ -27,7 +32,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTextStream>
 
 #include <cstdio>
 #include <ctime>
@@ -361,6 +368,51 @@ double bareLoopMs(const ReportDocument &document, const QString &fileName, doubl
     return timer.nsecsElapsed() / 1e6;
 }
 
+// The placed texts and rules of every page, for bench_reportlab.py.
+void writePrimitives(const ReportDocument &document, const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    QTextStream out(&file);
+    const double k = 72.0 / 25.4;
+    const double height = document.pageHeightMm() * k;
+    for (int p = 1; p <= document.pageCount(); ++p) {
+        const std::shared_ptr<const ReportPage> page = document.page(p);
+        out << "P\t" << document.pageWidthMm() * k << '\t' << height << '\n';
+        for (const TextRun &run : page->texts()) {
+            const ReportTextStyle &style = document.style(run.style);
+            const QString value = page->text(run);
+            out << "T\t" << (style.font.bold ? "bold" : "regular") << '\t'
+                << style.rawFont.pixelSize() / 100.0 * k << '\t' << page->textLeft(run, value) * k
+                << '\t' << height - (run.y + style.metrics.ascent() / 100.0) * k << '\t' << value
+                << '\n';
+        }
+        for (const LineRun &line : page->lines())
+            out << "L\t" << line.x1 * k << '\t' << height - line.y1 * k << '\t' << line.x2 * k
+                << '\t' << height - line.y2 * k << '\t' << line.weightPt << '\n';
+    }
+}
+
+// Runs bench_reportlab.py over the primitives; false when ReportLab is missing.
+bool reportLabMs(const QString &primitives, const QString &pdf, double &wall, double &cpu)
+{
+    QProcess process;
+    process.start(QStringLiteral("/usr/bin/python3"),
+                  {QStringLiteral(KORVA_BENCH_DIR "/bench_reportlab.py"), primitives, pdf});
+    if (!process.waitForFinished(-1) || process.exitCode() != 0) {
+        std::fprintf(stderr, "bench_reportlab.py: %s\n",
+                     process.readAllStandardError().constData());
+        return false;
+    }
+    const QList<QByteArray> fields = process.readAllStandardOutput().simplified().split(' ');
+    if (fields.size() < 2)
+        return false;
+    wall = fields.at(0).toDouble();
+    cpu = fields.at(1).toDouble();
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -398,15 +450,28 @@ int main(int argc, char **argv)
     const double generateCpu = cpuMs() - cpuStart;
     const long rssAfterGenerate = currentRssKb();
     const ReportDocument &document = *generator.document();
+    // The PDF stage alone, from the finished document.
     const QString engineFile = dir.filePath(QStringLiteral("engine.pdf"));
     timer.restart();
     const double pdfCpuStart = cpuMs();
     PdfOutput::writePdf(document, engineFile);
     const double pdfMs = timer.nsecsElapsed() / 1e6;
     const double pdfCpu = cpuMs() - pdfCpuStart;
-    const double engineCpu = generateCpu + pdfCpu;
-    const double engineMs = generateMs + pdfMs;
     const int pages = document.pageCount();
+
+    // The engine as the programs run it: pages written while the next are generated.
+    double engineMs = 0.0;
+    double engineCpu = 0.0;
+    PdfOutput::Timing streamed;
+    {
+        SyntheticCursor streamCursor(rows);
+        ReportGenerator streaming(report, streamCursor);
+        timer.restart();
+        const double streamCpuStart = cpuMs();
+        PdfOutput::writePdf(streaming, dir.filePath(QStringLiteral("streamed.pdf")), {}, &streamed);
+        engineMs = timer.nsecsElapsed() / 1e6;
+        engineCpu = cpuMs() - streamCpuStart;
+    }
 
     double bareCpu = 0.0;
     const double bareMs = bareLoopMs(document, dir.filePath(QStringLiteral("bare.pdf")), bareCpu);
@@ -425,13 +490,48 @@ int main(int argc, char **argv)
     std::printf("rows                       %d\n", rows);
     std::printf("pages                      %d\n", pages);
     std::printf("engine: generate           %.0f ms wall, %.0f ms CPU\n", generateMs, generateCpu);
-    std::printf("engine: paint to PDF       %.0f ms wall, %.0f ms CPU\n", pdfMs, pdfCpu);
+    std::printf("engine: PDF stage alone    %.0f ms wall, %.0f ms CPU = %.0f pages/s wall\n", pdfMs,
+                pdfCpu, pages / (pdfMs / 1000.0));
+    std::printf(
+        "engine: generate + PDF     %.0f ms wall (last page generated at %.0f, file "
+        "complete %.0f later; writer busy %.0f, its CPU %.0f = %.0f pages/s), %.0f ms CPU\n",
+        engineMs, streamed.generation, streamed.tail, streamed.writer, streamed.writerCpu,
+        pages / (streamed.writerCpu / 1000.0), engineCpu);
     std::printf("engine pages/s             %.0f wall, %.0f CPU   (aim >= 250)\n",
                 pages / (engineMs / 1000.0), pages / (engineCpu / 1000.0));
     std::printf("bare QPdfWriter pages/s    %.0f wall, %.0f CPU\n", pages / (bareMs / 1000.0),
                 pages / (bareCpu / 1000.0));
     std::printf("engine / bare              %.2f wall, %.2f CPU   (aim <= 2)\n", engineMs / bareMs,
                 engineCpu / bareCpu);
+    // The deflate level: the writing thread's CPU time and the file size per level.
+    for (const int level : {1, 3, 6, 9}) {
+        QFile file(dir.filePath(QStringLiteral("level.pdf")));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            break;
+        PdfStreamWriter writer(file, document, level);
+        for (int p = 1; p <= pages; ++p)
+            writer.addPage(document.page(p));
+        writer.finish();
+        file.close();
+        std::printf("deflate level %d            writer CPU %.0f ms = %.0f pages/s, %lld bytes\n",
+                    level, writer.cpuMs(), pages / (writer.cpuMs() / 1000.0),
+                    static_cast<long long>(file.size()));
+    }
+    const QString primitives = dir.filePath(QStringLiteral("primitives.tsv"));
+    writePrimitives(document, primitives);
+    double labMs = 0.0;
+    double labCpu = 0.0;
+    if (reportLabMs(primitives, dir.filePath(QStringLiteral("reportlab.pdf")), labMs, labCpu)) {
+        std::printf("ReportLab canvas pages/s   %.0f wall, %.0f CPU (%.0f ms, %.0f ms CPU)\n",
+                    pages / (labMs / 1000.0), pages / (labCpu / 1000.0), labMs, labCpu);
+        std::printf("engine / ReportLab         %.2f wall, %.2f CPU   (aim <= 0.25)\n",
+                    engineMs / labMs, engineCpu / labCpu);
+        std::printf(
+            "ReportLab PDF size         %lld bytes\n",
+            static_cast<long long>(QFile(dir.filePath(QStringLiteral("reportlab.pdf"))).size()));
+    } else {
+        std::printf("ReportLab                  not run (python3-reportlab missing)\n");
+    }
     std::printf("first page, %d rows     %.1f ms   (aim < 1000)\n", rows, first);
     std::printf("first page, %d rows    %.1f ms\n", rows * 10, firstLarge);
     std::printf("document bytes/page        %.0f\n", double(document.memoryBytes()) / pages);

@@ -6,6 +6,7 @@
 //
 //   bench_to_char [--calls N] [--runs R]
 
+#include "bench/BenchSupport.h"
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/Session.h"
@@ -45,20 +46,16 @@ double bestMs(const QString &expression, int calls, int runs)
     return *std::min_element(times.begin(), times.end());
 }
 
-int argument(const QStringList &args, const QString &name, int fallback)
-{
-    const qsizetype at = args.indexOf(name);
-    return at >= 0 && at + 1 < args.size() ? args.at(at + 1).toInt() : fallback;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
-    const int calls = std::max(1, argument(args, QStringLiteral("--calls"), 500000));
-    const int runs = std::max(1, argument(args, QStringLiteral("--runs"), 5));
+    const int calls =
+        std::max(1, bench::BenchSupport::intArgument(args, QStringLiteral("--calls"), 500000));
+    const int runs =
+        std::max(1, bench::BenchSupport::intArgument(args, QStringLiteral("--runs"), 5));
 
     QTemporaryDir folder;
     auto session = db::Session::createAsOwner(folder.filePath(QStringLiteral("to_char.db")));

@@ -2,6 +2,7 @@
 
 #include "db/DbError.h"
 #include "db/ErrorText.h"
+#include "db/Routines.h"
 #include "db/SqlText.h"
 #include "db/Statement.h"
 
@@ -19,6 +20,8 @@ const char *const kCreateTables[] = {
     "CREATE TABLE IF NOT EXISTS korva_catalog_role (name TEXT PRIMARY KEY, password_hash TEXT)",
     "CREATE TABLE IF NOT EXISTS korva_catalog_grant"
     " (role TEXT NOT NULL, grantee TEXT NOT NULL, PRIMARY KEY (role, grantee))",
+    "CREATE TABLE IF NOT EXISTS korva_catalog_privilege (grantee TEXT NOT NULL,"
+    " privilege TEXT NOT NULL, object TEXT NOT NULL, PRIMARY KEY (grantee, privilege, object))",
     "CREATE TABLE IF NOT EXISTS korva_catalog_routine"
     " (name TEXT PRIMARY KEY, kind TEXT NOT NULL, params TEXT, body TEXT)",
     "CREATE TABLE IF NOT EXISTS korva_catalog_temp_table"
@@ -163,12 +166,29 @@ void Catalog::createRole(const QString &name, const QString &password)
     storeAccount(QStringLiteral("korva_catalog_role"), name, password);
 }
 
+void Catalog::requireGrantees(const QStringList &grantees) const
+{
+    for (const QString &grantee : grantees) {
+        const QString name = grantee.trimmed().toUpper();
+        bool exists = name == QLatin1String("PUBLIC");
+        if (!exists)
+            query(m_session,
+                  QStringLiteral("SELECT 1 FROM korva_catalog_user WHERE name = :NAME"
+                                 " UNION ALL SELECT 1 FROM korva_catalog_role WHERE name = :NAME"),
+                  {{QStringLiteral("NAME"), name}}, [&](Statement &) { exists = true; });
+        if (!exists)
+            throw DbError(ErrorNotFound,
+                          QStringLiteral("ORA-01917: user or role '%1' does not exist").arg(name));
+    }
+}
+
 void Catalog::grant(const QString &granted, const QStringList &grantees)
 {
     requireOwner();
+    requireGrantees(grantees);
     const QString name = granted.simplified().toUpper();
-    // A privilege ("CREATE SESSION", "SELECT ON T") is recorded as written;
-    // this database checks roles only.
+    // A system privilege ("CREATE SESSION") is recorded as written; what a
+    // user may do comes from roles and object privileges.
     const bool privilege = name.contains(QLatin1Char(' '));
     bool exists = privilege;
     if (!privilege)
@@ -182,6 +202,88 @@ void Catalog::grant(const QString &granted, const QStringList &grantees)
                             " VALUES (:ROLE, :GRANTEE)"),
              {{QStringLiteral("ROLE"), name},
               {QStringLiteral("GRANTEE"), grantee.trimmed().toUpper()}});
+}
+
+void Catalog::revoke(const QString &granted, const QStringList &grantees)
+{
+    requireOwner();
+    requireGrantees(grantees);
+    const QString name = granted.simplified().toUpper();
+    for (const QString &grantee : grantees)
+        exec(m_session,
+             QStringLiteral("DELETE FROM korva_catalog_grant WHERE role = :ROLE"
+                            " AND grantee = :GRANTEE"),
+             {{QStringLiteral("ROLE"), name},
+              {QStringLiteral("GRANTEE"), grantee.trimmed().toUpper()}});
+}
+
+bool Catalog::objectExists(const QString &object) const
+{
+    bool exists = false;
+    query(m_session,
+          QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type IN ('table', 'view')"
+                         " AND lower(name) = :NAME"
+                         " UNION ALL SELECT 1 FROM korva_catalog_temp_table WHERE name = :NAME"),
+          {{QStringLiteral("NAME"), object}}, [&](Statement &) { exists = true; });
+    return exists || (m_session.routines && m_session.routines->containsRoutineOrPackage(object));
+}
+
+void Catalog::grantObject(const QStringList &privileges, const QString &object,
+                          const QStringList &grantees)
+{
+    requireOwner();
+    requireGrantees(grantees);
+    const QString name = object.toLower();
+    if (!objectExists(name))
+        throw DbError(ErrorNotFound, QStringLiteral("ORA-00942: table or view does not exist"));
+    for (const QString &grantee : grantees) {
+        for (const QString &privilege : privileges)
+            exec(m_session,
+                 QStringLiteral(
+                     "INSERT OR IGNORE INTO korva_catalog_privilege"
+                     " (grantee, privilege, object) VALUES (:GRANTEE, :PRIVILEGE, :OBJECT)"),
+                 {{QStringLiteral("GRANTEE"), grantee.trimmed().toUpper()},
+                  {QStringLiteral("PRIVILEGE"), privilege.toUpper()},
+                  {QStringLiteral("OBJECT"), name}});
+    }
+}
+
+void Catalog::revokeObject(const QStringList &privileges, const QString &object,
+                           const QStringList &grantees)
+{
+    requireOwner();
+    requireGrantees(grantees);
+    for (const QString &grantee : grantees) {
+        for (const QString &privilege : privileges)
+            exec(m_session,
+                 QStringLiteral("DELETE FROM korva_catalog_privilege WHERE grantee = :GRANTEE"
+                                " AND privilege = :PRIVILEGE AND object = :OBJECT"),
+                 {{QStringLiteral("GRANTEE"), grantee.trimmed().toUpper()},
+                  {QStringLiteral("PRIVILEGE"), privilege.toUpper()},
+                  {QStringLiteral("OBJECT"), object.toLower()}});
+    }
+}
+
+QList<ObjectPrivilege> Catalog::privilegesOf(const QString &user) const
+{
+    QList<ObjectPrivilege> list;
+    // A catalog of an older version holds no object privileges at all.
+    bool recorded = false;
+    query(m_session,
+          QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type = 'table'"
+                         " AND name = 'korva_catalog_privilege'"),
+          {}, [&](Statement &) { recorded = true; });
+    if (!recorded)
+        return list;
+    query(m_session,
+          QStringLiteral(
+              "SELECT privilege, object FROM korva_catalog_privilege"
+              " WHERE grantee IN (:USER, 'PUBLIC') OR grantee IN"
+              " (SELECT role FROM korva_catalog_grant WHERE grantee IN (:USER, 'PUBLIC'))"),
+          {{QStringLiteral("USER"), user.toUpper()}}, [&](Statement &s) {
+              list.append({s.value(0).toString(), s.value(1).toString()});
+          });
+    return list;
 }
 
 void Catalog::checkRole(const QString &role, const QString &password)
@@ -247,20 +349,32 @@ QList<RoutineRecord> Catalog::routines() const
 
 void Catalog::addTempTable(const QString &name, const QString &createSql)
 {
-    // The table is created first, as any statement of the user: a text the
-    // user may not run is never recorded for every later session to run.
+    requireOwner();
+    // Every session creates the table from this text: a recorded shape is
+    // never replaced, or a table created with another shape would lock
+    // every later session out.
+    bool recorded = false;
+    query(m_session, QStringLiteral("SELECT 1 FROM korva_catalog_temp_table WHERE name = :NAME"),
+          {{QStringLiteral("NAME"), name.toLower()}}, [&](Statement &) { recorded = true; });
+    if (recorded)
+        throw DbError(ErrorUsage,
+                      QStringLiteral("ORA-00955: name is already used by an existing object"));
+    // The table is created first: a text the engine refuses is never recorded.
     bool exists = false;
     query(m_session,
           QStringLiteral("SELECT 1 FROM temp.sqlite_master WHERE type = 'table'"
                          " AND lower(name) = :NAME"),
           {{QStringLiteral("NAME"), name.toLower()}}, [&](Statement &) { exists = true; });
-    if (!exists) {
+    if (exists)
+        throw DbError(ErrorUsage,
+                      QStringLiteral("ORA-00955: name is already used by an existing object"));
+    {
         Statement statement(m_session, createSql);
         while (statement.step()) {
         }
     }
     exec(m_session,
-         QStringLiteral("INSERT OR REPLACE INTO korva_catalog_temp_table (name, create_sql)"
+         QStringLiteral("INSERT INTO korva_catalog_temp_table (name, create_sql)"
                         " VALUES (:NAME, :SQL)"),
          {{QStringLiteral("NAME"), name.toLower()}, {QStringLiteral("SQL"), createSql}});
 }
@@ -286,7 +400,8 @@ bool Catalog::createMissingTempTables()
                              " (SELECT 1 FROM temp.sqlite_master m WHERE m.type = 'table'"
                              " AND lower(m.name) = t.name)"),
               {}, [&](Statement &s) { missing.append(s.value(0).toString()); });
-        // Their text came from a user's DDL: it runs as any user statement.
+        // Their text came from the owner's DDL.
+        const InternalStatements internal(m_session);
         for (const QString &sql : missing) {
             Statement statement(m_session, sql);
             while (statement.step()) {

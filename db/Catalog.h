@@ -20,6 +20,14 @@ struct RoutineRecord
     QStringList body;   // function: one expression; procedure: statements
 };
 
+// An object privilege: SELECT, INSERT, UPDATE, DELETE or EXECUTE on the
+// SQLite name of a table, view, routine or package ("korva_ven__pedido").
+struct ObjectPrivilege
+{
+    QString privilege;
+    QString object;
+};
+
 class Catalog
 {
 public:
@@ -34,8 +42,19 @@ public:
     // Owner only (else "ORA-01031: insufficient privileges").
     void createUser(const QString &name, const QString &password);
     void createRole(const QString &name, const QString &password);
-    // A role (which must exist) or a privilege text, which is only recorded.
+    // A role (which must exist) or a system privilege text, which is only
+    // recorded. Grantees are users, roles or PUBLIC (else ORA-01917).
     void grant(const QString &granted, const QStringList &grantees);
+    void revoke(const QString &granted, const QStringList &grantees);
+    // Object privileges on a table, view, global temporary table, routine or
+    // package (ORA-00942 when there is none of that name).
+    void grantObject(const QStringList &privileges, const QString &object,
+                     const QStringList &grantees);
+    void revokeObject(const QStringList &privileges, const QString &object,
+                      const QStringList &grantees);
+    // What the user may do: privileges granted to the user, to PUBLIC, or
+    // to a role granted to either (roles are enabled at logon).
+    QList<ObjectPrivilege> privilegesOf(const QString &user) const;
     // Checks that the role is granted to the session user and its password;
     // throws "ORA-01924 ..." or "ORA-01979 ...".
     void checkRole(const QString &role, const QString &password);
@@ -48,7 +67,8 @@ public:
     QList<RoutineRecord> routines() const;
 
     // Records a global temporary table (SQLite CREATE TEMP TABLE text) and
-    // creates it in this session.
+    // creates it in this session. Owner only; ORA-00955 when the name is
+    // taken (its recorded shape is never replaced).
     void addTempTable(const QString &name, const QString &createSql);
     // Forgets a global temporary table (after DROP TABLE); no-op for other names.
     void removeTempTable(const QString &name);
@@ -58,6 +78,8 @@ public:
 
 private:
     void requireOwner() const;
+    void requireGrantees(const QStringList &grantees) const;
+    bool objectExists(const QString &object) const;
     QString hash(const QString &password) const;
     bool verify(const QString &hash, const QString &password) const;
     void storeAccount(const QString &table, const QString &name, const QString &password);

@@ -29,6 +29,8 @@ constexpr std::array kMappings{
     Mapping{"incomplete input", "ORA-00933: SQL command not properly ended"},
     Mapping{"not authorized", "ORA-01031: insufficient privileges"},
     Mapping{"access to", "ORA-01031: insufficient privileges"}, // "... is prohibited"
+    Mapping{"string or blob too big",
+            "ORA-01706: user function result value was too large (a value holds at most 100 MB)"},
     Mapping{"attempt to write a readonly database",
             "ORA-16000: database open for read-only access"},
 };

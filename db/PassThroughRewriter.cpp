@@ -58,6 +58,24 @@ RewrittenStatement classify(const QString &sql, const Catalog &catalog)
         st.kind = StatementKind::SetRole;
         st.objectName = m.captured(1).toUpper();
         st.secret = m.captured(2);
+    } else if ((m = Re(QStringLiteral(
+                           "^(GRANT|REVOKE)\\s+([\\w\\s,]+?)\\s+ON\\s+([\\w.]+)\\s+(?:TO|"
+                           "FROM)\\s+(.+)$"),
+                       ci)
+                        .match(sql))
+                   .hasMatch()) {
+        const bool revoke =
+            m.captured(1).compare(QLatin1String("REVOKE"), Qt::CaseInsensitive) == 0;
+        st.kind = revoke ? StatementKind::RevokeObject : StatementKind::GrantObject;
+        for (const QString &p : m.captured(2).split(QLatin1Char(',')))
+            st.privileges.append(p.trimmed().toUpper());
+        if (st.privileges == QStringList{QStringLiteral("ALL")})
+            st.privileges = {QStringLiteral("SELECT"), QStringLiteral("INSERT"),
+                             QStringLiteral("UPDATE"), QStringLiteral("DELETE"),
+                             QStringLiteral("EXECUTE")};
+        st.objectName = sqliteName(m.captured(3));
+        for (const QString &g : m.captured(4).split(QLatin1Char(',')))
+            st.arguments.append(g.trimmed().toUpper());
     } else if ((m = Re(QStringLiteral("^GRANT\\s+(\\w+)\\s+TO\\s+(.+)$"), ci).match(sql))
                    .hasMatch()) {
         st.kind = StatementKind::Grant;

@@ -1,5 +1,6 @@
 #include "db/Routines.h"
 
+#include "db/AccessControl.h"
 #include "db/DbError.h"
 #include "db/ErrorText.h"
 #include "db/Statement.h"
@@ -40,6 +41,9 @@ void evaluateFunction(Routines::Routine &routine, sqlite3_context *context, int 
                       sqlite3_value **argv)
 {
     SessionPrivate &session = *routine.session;
+    // The caller's statement was allowed to call it; the body runs with its
+    // owner's rights.
+    const AccessControl::DefinerRights definer(session);
     if (routine.functionSql.empty()) {
         routine.functionSql =
             session.rewrite(QStringLiteral("SELECT ") + routine.record.body.value(0) +
@@ -184,6 +188,9 @@ std::optional<oracle::Catalog::InlineBody> Routines::inlineBody(const QString &q
         m_routines.value(oracle::sqliteName(qualifiedName.trimmed()));
     if (!routine || !routine->record.isFunction || routine->inlining)
         return std::nullopt;
+    // Without EXECUTE the call stays a call, which the authorizer refuses.
+    if (!m_session.access->mayExecute(oracle::sqliteName(routine->record.name)))
+        return std::nullopt;
     if (routine->inlineChecked)
         return routine->inlineBody;
     routine->inlining = true;
@@ -200,6 +207,7 @@ std::optional<oracle::Catalog::InlineBody> Routines::inlineBody(const QString &q
     const QString prefix = QStringLiteral("SELECT ");
     std::vector<oracle::RewrittenStatement> rewritten;
     try {
+        const AccessControl::DefinerRights definer(m_session);
         rewritten = m_session.rewrite(prefix + body + QStringLiteral(" FROM DUAL"));
     } catch (const DbError &) {
         return std::nullopt; // the call reports it
@@ -222,6 +230,17 @@ bool Routines::contains(const QString &qualifiedName) const
     return m_routines.contains(oracle::sqliteName(qualifiedName.trimmed()));
 }
 
+bool Routines::containsRoutineOrPackage(const QString &sqliteName) const
+{
+    const QString name = sqliteName.toLower();
+    const QString package = name + QLatin1String("__");
+    for (auto it = m_routines.cbegin(); it != m_routines.cend(); ++it) {
+        if (it.key() == name || it.key().startsWith(package))
+            return true;
+    }
+    return false;
+}
+
 void Routines::call(const oracle::RewrittenStatement &call, const Params &params)
 {
     const QString key = oracle::sqliteName(call.objectName.trimmed());
@@ -239,6 +258,11 @@ void Routines::call(const oracle::RewrittenStatement &call, const Params &params
             ErrorUsage,
             QStringLiteral("ORA-06550: PLS-00221: '%1' is not a procedure or is undefined")
                 .arg(name));
+    if (!m_session.access->mayExecute(key))
+        throw DbError(ErrorPrivilege,
+                      QStringLiteral("ORA-06550: PLS-00904: insufficient privilege to access"
+                                     " object %1")
+                          .arg(name));
 
     QList<QVariant> values;
     if (!call.arguments.isEmpty()) {
@@ -256,6 +280,7 @@ void Routines::call(const oracle::RewrittenStatement &call, const Params &params
             QStringLiteral(
                 "ORA-06550: PLS-00306: wrong number or types of arguments in call to '%1'")
                 .arg(name));
+    const AccessControl::DefinerRights definer(m_session);
     if (!routine->procedureRewritten) {
         std::vector<oracle::RewrittenStatement> all;
         for (const QString &statement : routine->record.body) {

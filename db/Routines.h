@@ -29,12 +29,15 @@ public:
     void define(const RoutineRecord &routine);
     // The name may be dotted ("KORVA.PKG.F") or already SQLite's ("korva__pkg__f").
     bool contains(const QString &qualifiedName) const;
+    // True for a routine's SQLite name or its package's ("korva__pkg").
+    bool containsRoutineOrPackage(const QString &sqliteName) const;
     // The body of a function that is one expression over its parameters,
     // rewritten for SQLite, so that the rewriter may write calls in place.
     std::optional<oracle::Catalog::InlineBody> inlineBody(const QString &qualifiedName);
 
     // Runs a procedure call statement (arguments evaluated with the caller's
-    // parameters). Throws DbError for an unknown name or a function name.
+    // parameters and rights, the body with its owner's). Throws DbError for
+    // an unknown name, a function name or a session without EXECUTE on it.
     void call(const oracle::RewrittenStatement &call, const Params &params);
 
     struct Routine;

@@ -1,5 +1,6 @@
 #include "db/Session.h"
 
+#include "db/AccessControl.h"
 #include "db/Catalog.h"
 #include "db/DbError.h"
 #include "db/ErrorText.h"
@@ -30,6 +31,7 @@ std::unique_ptr<Session> Session::connect(const QString &file, const QString &us
     d.catalog->checkLogon(user, password);
     d.user = user.trimmed().toUpper();
     d.routines->load();
+    d.access->load();
     d.catalog->createMissingTempTables();
     return session;
 }

@@ -1,5 +1,6 @@
 #include "db/SessionPrivate.h"
 
+#include "db/AccessControl.h"
 #include "db/Catalog.h"
 #include "db/DateInference.h"
 #include "db/DbError.h"
@@ -9,11 +10,14 @@
 #include "db/SqlText.h"
 #include "db/Statement.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
 #include <algorithm>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #ifdef KORVA_DB_HAVE_ORACLE
 #include "db/oracle/Functions.h"
@@ -24,6 +28,8 @@ namespace korva::db {
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
+// The largest single value (text or blob) a statement may make or bind.
+constexpr int kMaxValueBytes = 100 * 1024 * 1024;
 
 SessionPrivate *sessionOf(sqlite3_context *context)
 {
@@ -90,51 +96,6 @@ QString tableNameOf(const QString &sql)
     return name.toLower();
 }
 
-// The catalog tables, out of reach of the statements users write.
-bool isCatalogTable(const char *name)
-{
-    return name && sqlite3_strnicmp(name, "korva_catalog_", 14) == 0;
-}
-
-bool isSchemaTable(const char *name)
-{
-    if (!name)
-        return false;
-    for (const char *table :
-         {"sqlite_master", "sqlite_schema", "sqlite_temp_master", "sqlite_temp_schema"}) {
-        if (sqlite3_stricmp(name, table) == 0)
-            return true;
-    }
-    return false;
-}
-
-// Authorizer of every statement prepared on a session: the layer's own
-// statements may do anything; a user's statement may neither touch a
-// catalog table nor read the engine's schema, change settings or attach
-// files. (The engine refuses writes to its schema table by itself.)
-int authorize(void *data, int action, const char *arg1, const char *arg2, const char *,
-              const char *view)
-{
-    const SessionPrivate *session = static_cast<SessionPrivate *>(data);
-    if (session->internalDepth > 0)
-        return SQLITE_OK;
-    switch (action) {
-    case SQLITE_PRAGMA:
-    case SQLITE_ATTACH:
-    case SQLITE_DETACH:
-        return SQLITE_DENY;
-    case SQLITE_READ:
-        // The engine itself reads its schema table while it prepares DDL;
-        // a statement or view that names it is the user's own reading.
-        if (isSchemaTable(arg1) && (session->textNamesSchema || view))
-            return SQLITE_DENY;
-        break;
-    default:
-        break;
-    }
-    return isCatalogTable(arg1) || isCatalogTable(arg2) ? SQLITE_DENY : SQLITE_OK;
-}
-
 // Refuses a commit into a file that was deleted or replaced since it was
 // opened: the data would go to a file nobody can open again.
 int commitHook(void *data)
@@ -194,11 +155,13 @@ SessionPrivate::~SessionPrivate()
         rows->sessionClosing();
     routines.reset();
     catalog.reset();
-    if (db) {
-        if (!sqlite3_get_autocommit(db))
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (db && !sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (db)
+        sqlite3_set_authorizer(db, nullptr, nullptr);
+    access.reset();
+    if (db)
         sqlite3_close_v2(db);
-    }
 }
 
 void SessionPrivate::fail(int resultCode) const
@@ -221,6 +184,30 @@ void SessionPrivate::execRaw(const char *sql)
         fail(rc);
 }
 
+namespace {
+
+// True when the file starts with the engine's header; a file of less than a
+// header (one byte, a truncated copy) is no database either.
+bool hasDatabaseHeader(const QString &fileName)
+{
+    static const char header[] = "SQLite format 3";
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return true; // the engine reports why it cannot be read
+    return file.read(sizeof header) == QByteArray(header, sizeof header);
+}
+
+// Creates an empty file readable and writable by its owner only, unless it exists.
+void createPrivateFile(const QString &fileName)
+{
+    const QByteArray path = QFile::encodeName(fileName);
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+}
+
+} // namespace
+
 void SessionPrivate::open(const QString &fileName, bool create)
 {
     file = fileName;
@@ -234,7 +221,11 @@ void SessionPrivate::open(const QString &fileName, bool create)
     // An empty file would pass for an empty database and be written to.
     if (exists && (!info.isFile() || (!create && info.size() == 0)))
         notADatabase(fileName);
+    if (exists && info.size() > 0 && !hasDatabaseHeader(fileName))
+        notADatabase(fileName);
     const bool fresh = !exists || info.size() == 0;
+    if (!exists)
+        createPrivateFile(fileName);
     readOnly = !fresh && !(info.isWritable() && QFileInfo(info.absolutePath()).isWritable());
     const QByteArray path = fileName.toUtf8();
     openConnection(path, readOnly ? SQLITE_OPEN_READONLY
@@ -243,9 +234,10 @@ void SessionPrivate::open(const QString &fileName, bool create)
     // writing to it.
     const char *probe = "SELECT count(*) FROM main.sqlite_master";
     int rc = sqlite3_exec(db, probe, nullptr, nullptr, nullptr);
-    if (readOnly && (rc & 0xff) == SQLITE_CANTOPEN) {
-        // A WAL database whose shared-memory file cannot be created in a
-        // read-only folder: read the file as it stands.
+    const int primary = rc & 0xff;
+    if (readOnly && (primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY)) {
+        // A WAL database whose shared-memory file cannot be created (or
+        // written) in a read-only folder: read the file as it stands.
         sqlite3_close_v2(db);
         db = nullptr;
         QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
@@ -257,7 +249,6 @@ void SessionPrivate::open(const QString &fileName, bool create)
         notADatabase(fileName);
     if (rc != SQLITE_OK)
         fail(rc);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     // The journal mode of an existing file is its owner's choice.
     if (fresh)
         execRaw("PRAGMA journal_mode = WAL");
@@ -271,9 +262,10 @@ void SessionPrivate::open(const QString &fileName, bool create)
     oracle::registerOracleFunctions(db);
 #endif
     registerSessionFunctions();
-    installGuards();
     catalog = std::make_unique<Catalog>(*this);
     routines = std::make_unique<Routines>(*this);
+    access = std::make_unique<AccessControl>(*this);
+    installGuards();
 }
 
 void SessionPrivate::openConnection(const QByteArray &path, int flags)
@@ -282,11 +274,25 @@ void SessionPrivate::openConnection(const QByteArray &path, int flags)
     if (rc != SQLITE_OK)
         fail(rc);
     sqlite3_extended_result_codes(db, 1);
+    // Before the first read: a login waits for a brief lock of another
+    // session instead of failing at once.
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    restrictEngine();
+}
+
+void SessionPrivate::restrictEngine()
+{
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
+    sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, kMaxValueBytes);
+    sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
 }
 
 void SessionPrivate::installGuards()
 {
-    sqlite3_set_authorizer(db, authorize, this);
+    access->install();
     sqlite3_commit_hook(db, commitHook, this);
 }
 
@@ -330,6 +336,8 @@ oracle::Catalog SessionPrivate::rewriterCatalog()
 
 std::vector<oracle::RewrittenStatement> SessionPrivate::rewrite(const QString &oracleSql)
 {
+    if (access && internalDepth == 0 && definerDepth == 0)
+        access->refresh();
     const auto cached = rewriteCache.constFind(oracleSql);
     if (cached != rewriteCache.constEnd())
         return *cached;
@@ -463,6 +471,9 @@ int SessionPrivate::run(const oracle::RewrittenStatement &statement, const Param
         return prepared.isReadOnly() ? 0 : sqlite3_changes(db);
     }
     case Kind::Ddl:
+        // Ordinary users own nothing: they create, alter and drop nothing.
+        if (!mayRunDdl())
+            throw DbError(ErrorPrivilege, QStringLiteral("ORA-01031: insufficient privileges"));
         fetchPending();
         commit();
         if (statement.temporaryTable) {
@@ -514,6 +525,18 @@ int SessionPrivate::run(const oracle::RewrittenStatement &statement, const Param
     case Kind::Grant:
         commit();
         catalog->grant(statement.objectName, statement.arguments);
+        return 0;
+    case Kind::Revoke:
+        commit();
+        catalog->revoke(statement.objectName, statement.arguments);
+        return 0;
+    case Kind::GrantObject:
+        commit();
+        catalog->grantObject(statement.privileges, statement.objectName, statement.arguments);
+        return 0;
+    case Kind::RevokeObject:
+        commit();
+        catalog->revokeObject(statement.privileges, statement.objectName, statement.arguments);
         return 0;
     case Kind::Call:
         // The procedure's own DML opens the transaction when it writes.

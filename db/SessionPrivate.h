@@ -24,6 +24,7 @@ struct korva_db_session
 
 namespace korva::db {
 
+class AccessControl;
 class Catalog;
 class Routines;
 struct ResultColumns;
@@ -71,9 +72,11 @@ struct SessionPrivate
     bool owner = false;
     bool readOnly = false;        // the file or its folder is not writable
     int internalDepth = 0;        // > 0 while the layer runs statements of its own
+    int definerDepth = 0;         // > 0 while a routine body runs (its owner's rights)
     bool textNamesSchema = false; // the statement being prepared names an sqlite_ table
     korva_db_session handle;
     Params values; // SESSION_VALUE / SET_SESSION_VALUE
+    std::unique_ptr<AccessControl> access;
     std::unique_ptr<Catalog> catalog;
     std::unique_ptr<Routines> routines;
     QHash<QString, std::vector<oracle::RewrittenStatement>> rewriteCache;
@@ -83,9 +86,14 @@ struct SessionPrivate
     // Opens the file (creating it when create is set) and prepares the
     // connection: pragmas, per-connection functions, catalog, temp tables.
     // A file or folder that is not writable opens read-only; a file that is
-    // not a database is refused unchanged.
+    // not a database is refused unchanged. A new file is created owner-only
+    // (0600); the engine gives its -wal and -shm files the same mode.
     void open(const QString &fileName, bool create);
     void openConnection(const QByteArray &path, int flags);
+    // Limits and settings that keep statements away from the process's state.
+    void restrictEngine();
+    // True when the session may define objects (the owner, or a routine body).
+    bool mayRunDdl() const { return owner || definerDepth > 0; }
     void installGuards();
     void registerSessionFunctions();
 

@@ -6,6 +6,7 @@
 #include "db/ErrorText.h"
 #include "db/Routines.h"
 
+#include <cmath>
 #include <sqlite3.h>
 
 namespace korva::db {
@@ -190,7 +191,12 @@ QString Statement::declaredType(int column) const
 
 QVariant Statement::value(int column) const
 {
-    return variantFromSqliteValue(sqlite3_column_value(m_stmt, column));
+    sqlite3_value *value = sqlite3_column_value(m_stmt, column);
+    // Oracle's numbers end near 1e126: arithmetic beyond the engine's range
+    // is an overflow, never an infinity.
+    if (sqlite3_value_type(value) == SQLITE_FLOAT && !std::isfinite(sqlite3_value_double(value)))
+        throw DbError(SQLITE_RANGE, QStringLiteral("ORA-01426: numeric overflow"));
+    return variantFromSqliteValue(value);
 }
 
 QVariant variantFromSqliteValue(sqlite3_value *value)

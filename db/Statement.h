@@ -40,6 +40,7 @@ public:
     QString columnName(int column) const;
     QString declaredType(int column) const; // empty when the column is an expression
     // Raw value: invalid for NULL, qint64, double, QString or QByteArray.
+    // Throws DbError (ORA-01426) for an infinite or undefined number.
     QVariant value(int column) const;
     bool isReadOnly() const;
 

@@ -10,7 +10,7 @@ class Query;
 namespace korva::dispatch {
 
 // Closing texts of the dispatch report's working query: appended after the
-// base text (ExpedicaoQueries) and its filter lines. Appending changes the
+// base text (DispatchStatements) and its filter lines. Appending changes the
 // query's SQL, which closes it; parameter values already bound are kept.
 class ExpedicaoClosing
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dispatch/ExpedicaoComposicao.h"
+#include "dispatch/DispatchComposition.h"
 #include "dispatch/ExpedicaoFiltros.h"
 
 #include <QImage>

@@ -4,11 +4,8 @@
 #include "app/Guard.h"
 #include "app/QueryCursor.h"
 #include "db/Query.h"
-#include "dispatch/ExpedicaoComposer.h"
+#include "dispatch/DispatchRun.h"
 #include "dispatch/ExpedicaoLayouts.h"
-#include "dispatch/ExpedicaoVerificacao.h"
-#include "dispatch/ObservacoesRomaneio.h"
-#include "dispatch/ResumoAbate.h"
 #include "dispatch/TF_RExpedicao.h"
 #include "forms/MessageBox.h"
 #include "forms/TF_Preview.h"
@@ -31,24 +28,24 @@ ExpedicaoRun::ExpedicaoRun(TF_RExpedicao &form)
     m_expedicao->setObjectName(QStringLiteral("Q_Expedicao"));
     m_resumoAbate->setObjectName(QStringLiteral("Q_ResumoAbate"));
     connect(m_expedicao, &db::Query::opened, this,
-            app::guarded(this, [this] { Q_ExpedicaoAfterOpen(); }));
+            [this] { app::guard(this, [this] { Q_ExpedicaoAfterOpen(); }); });
 }
 
 ExpedicaoRun::~ExpedicaoRun() = default;
 
 QString ExpedicaoRun::mensagemSemDados()
 {
-    return QStringLiteral("Não há nada para Imprimir ou Usuário sem permissões!") +
-           QLatin1Char('\r') +
-           QStringLiteral("Por favor verifique se seu usuário pode visualizar todas as regiões "
-                          "de venda ou se tem permissão em pelo menos uma!");
+    return DispatchRun::noDataMessage();
 }
 
-void ExpedicaoRun::para(const QString &mensagem, const QString &foco)
+void ExpedicaoRun::para(const RunStop &stop)
 {
-    forms::MessageBox::information(&m_form, mensagem);
-    if (!foco.isEmpty()) {
-        if (auto *widget = m_form.findChild<QWidget *>(foco))
+    if (stop.kind() == RunStop::Kind::Error)
+        forms::MessageBox::error(&m_form, stop.message());
+    else
+        forms::MessageBox::information(&m_form, stop.message());
+    if (!stop.focus().isEmpty()) {
+        if (auto *widget = m_form.findChild<QWidget *>(stop.focus()))
             widget->setFocus();
     }
     app::silentAbort();
@@ -74,39 +71,22 @@ void ExpedicaoRun::executa(bool imprimir)
 {
     // The run's company is the current row of Q_Empresa, which the company
     // box keeps in step with its choice.
-    ExpedicaoFiltros filtros = m_form.filtrosPesquisa();
-    if (const auto parada = ExpedicaoVerificacao::verifica(filtros))
-        para(parada->mensagem, parada->foco);
-    if (ExpedicaoVerificacao::verificaItensExpedidos(filtros))
-        m_form.VerificaItensExpedidos(filtros.numeroPedido, filtros.numeroRomaneio);
-
-    // Base text and layout; the synthetic report also clears the box filter.
-    m_form.rgTipoImpressaoNovoClick();
-    filtros = m_form.filtrosPesquisa();
-
-    ExpedicaoComposicao composicao;
-    try {
-        composicao = ExpedicaoComposer::compose(filtros);
-    } catch (const ExpedicaoFiltroInvalido &e) {
-        para(e.mensagem(), e.controle());
-    }
-    if (composicao.layout.observacoesRomaneioVisivel)
-        composicao.layout.observacoesRomaneio =
-            ObservacoesRomaneio(composicao.layout.romaneioObservacoes);
-    m_composicao = composicao;
-
+    DispatchRun run(m_form.filtrosPesquisa());
     // The previous run's report reads the queries about to be replaced.
     m_relatorio.reset();
     m_resumoAbate->close();
-    ExpedicaoComposer::apply(*m_expedicao, composicao);
-    m_expedicao->open();
-    if (m_expedicao->isEmpty())
-        para(mensagemSemDados(), QString());
+    try {
+        // Base text and layout; the synthetic report also clears the box
+        // filter on the panel, as the run's effective state does.
+        run.execute(*m_expedicao, m_resumoAbate, [this] { m_form.rgTipoImpressaoNovoClick(); });
+    } catch (const RunStop &stop) {
+        m_composicao = run.composicao();
+        para(stop);
+    }
+    m_composicao = run.composicao();
 
-    MontaResumoAbate(filtros);
-
-    report::ReportTemplate &layout = m_layouts->prepara(filtros, cabecalho(), composicao.layout,
-                                                        *m_expedicaoCursor, m_resumoCursor.get());
+    report::ReportTemplate &layout =
+        run.prepareLayout(*m_layouts, cabecalho(), *m_expedicaoCursor, m_resumoCursor.get());
     m_relatorio = std::make_unique<report::Report>(layout, *m_expedicaoCursor);
     if (imprimir) {
         m_relatorio->setDeviceType(report::ReportDevice::Printer);
@@ -123,9 +103,7 @@ void ExpedicaoRun::executa(bool imprimir)
 
 void ExpedicaoRun::MontaResumoAbate(const ExpedicaoFiltros &filtros)
 {
-    const ResumoAbate::Composicao resumo = ResumoAbate::compose(filtros);
-    ExpedicaoComposer::apply(*m_resumoAbate, resumo.lines, resumo.binds);
-    m_resumoAbate->open();
+    DispatchRun(filtros).openSlaughterSummary(*m_resumoAbate);
 }
 
 void ExpedicaoRun::Q_ExpedicaoAfterOpen()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dispatch/ExpedicaoComposicao.h"
+#include "dispatch/DispatchComposition.h"
 #include "dispatch/ExpedicaoFiltros.h"
 
 #include <QObject>
@@ -19,12 +19,14 @@ class Report;
 namespace korva::dispatch {
 
 class ExpedicaoLayouts;
+class RunStop;
 struct ExpedicaoCabecalho;
 class TF_RExpedicao;
 
-// The run of the dispatch report form (B_ImprimeClick): the checks of the
-// filter panel, the base text and layout choice, the composed working query
-// Q_Expedicao, the slaughter summary Q_ResumoAbate and the output. Both
+// The run of the dispatch report form (B_ImprimeClick): the shared run
+// (DispatchRun: checks, statement, Q_Expedicao, Q_ResumoAbate, layout) and
+// what needs a window: its messages, the focus, the preview and the print
+// dialog. Both
 // queries run on Data_Base and stay open after a run (the preview reads
 // them); the next run closes them first. A child of its form.
 class ExpedicaoRun : public QObject
@@ -36,14 +38,14 @@ public:
 
     // Runs the report: to the printer when imprimir, else in a preview
     // window owned by the form (released when it closes or fails). A stop
-    // shows its information message, focuses its control and throws the
-    // silent abort, as does a load list or order without dispatched items
-    // (after the form's error message). Database and output failures throw
+    // shows its message (an error box for a load list or order without
+    // dispatched items, else an information box), focuses its control and
+    // throws the silent abort. Database and output failures throw
     // (db::DbError, std::runtime_error).
     void executa(bool imprimir);
 
     // Composes Q_ResumoAbate for filtros and opens it. Throws
-    // ExpedicaoFiltroInvalido, db::DbError.
+    // InvalidDispatchFilter, db::DbError.
     void MontaResumoAbate(const ExpedicaoFiltros &filtros);
     // After-open handler of Q_Expedicao: PESO shows with "0.000".
     void Q_ExpedicaoAfterOpen();
@@ -55,7 +57,7 @@ public:
     db::Query &Q_ResumoAbate() const { return *m_resumoAbate; }
     ExpedicaoLayouts &layouts() const { return *m_layouts; }
     // The statement of the latest run that got as far as composing.
-    const ExpedicaoComposicao &composicao() const { return m_composicao; }
+    const DispatchComposition &composicao() const { return m_composicao; }
 
     // The report of the latest run that got as far as its output (null
     // before); bound to Q_Expedicao and the prepared layout.
@@ -65,7 +67,8 @@ public:
     static QString mensagemSemDados();
 
 private:
-    [[noreturn]] void para(const QString &mensagem, const QString &foco);
+    // Shows the stop's message, focuses its control and ends silently.
+    [[noreturn]] void para(const RunStop &stop);
     ExpedicaoCabecalho cabecalho() const;
 
     TF_RExpedicao &m_form;
@@ -75,7 +78,7 @@ private:
     std::unique_ptr<app::QueryCursor> m_resumoCursor;
     std::unique_ptr<ExpedicaoLayouts> m_layouts;
     std::unique_ptr<report::Report> m_relatorio;
-    ExpedicaoComposicao m_composicao;
+    DispatchComposition m_composicao;
 };
 
 } // namespace korva::dispatch

@@ -39,7 +39,9 @@ ExpedicaoVerificacao::verifica(const ExpedicaoFiltros &f)
         return Parada{QStringLiteral("Data de Faturamento Inválida!!!"),
                       QStringLiteral("VorelDateTimeEdit5")};
 
-    if (f.op && marcados == 1 && f.textoOp == QLatin1String("0"))
+    // An empty production order is no more given than a 0.
+    const QString op = f.textoOp.trimmed();
+    if (f.op && marcados == 1 && (op.isEmpty() || op == QLatin1String("0") || f.numeroOp == 0))
         return Parada{QStringLiteral("É Necessário escolher mais uma das opções ou informar um "
                                      "número de Ordem de Produção!!!"),
                       QStringLiteral("cbOp")};

@@ -23,7 +23,8 @@ public:
     };
 
     // The first failing check, or nothing when the run may go on. cbRegiao
-    // alone is no filter; each range is checked only when its box is.
+    // alone is no filter; each range is checked only when its box is; a
+    // production order that is empty or 0 is not given.
     static std::optional<Parada> verifica(const ExpedicaoFiltros &filtros);
 
     // Whether the load list or order must be checked for dispatched items

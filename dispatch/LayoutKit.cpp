@@ -10,12 +10,6 @@ namespace korva::dispatch::layout {
 using report::ReportFont;
 using report::TextAlignment;
 
-double alturaTexto(double sizePt)
-{
-    // One line of text: the point size in mm plus the font's leading.
-    return sizePt * 25.4 / 72.0 * 1.2;
-}
-
 report::ReportSum *soma(report::ReportBand *band, const QString &field,
                         const report::ReportGroup *resetGroup, double leftMm, double topMm,
                         double widthMm, const ReportFont &font, const QString &format)
@@ -24,7 +18,7 @@ report::ReportSum *soma(report::ReportBand *band, const QString &field,
     result->setField(field);
     result->setResetGroup(resetGroup);
     result->setDisplayFormat(format);
-    result->setGeometry(leftMm, topMm, widthMm, alturaTexto(font.sizePt));
+    result->setGeometry(leftMm, topMm, widthMm, lineHeight(font.sizePt));
     result->setFont(font);
     result->setAlignment(TextAlignment::Right);
     result->setAutoSize(true);
@@ -50,21 +44,21 @@ void rodape(report::ReportBand *band, const QString &userName, double ruleTopMm,
 {
     const ReportFont font = arial(8);
     band->setHeight(9.5);
-    linha(band, 0.0, ruleTopMm, kLarguraUtil);
+    rule(band, QString(), 0.0, ruleTopMm, kLarguraUtil);
     label(band, QString(), QStringLiteral("VELTRANO - Software"), 0.0, textTopMm, 40.0, font);
     label(band, userName, QString(), userLeftMm, textTopMm, 64.6, font);
 
     auto *date = band->add<report::ReportSystemVariable>(QStringLiteral("ppSystemVariableData"));
     date->setVariable(report::SystemVariableKind::DateTime);
     date->setDisplayFormat(QStringLiteral("dd/mm/yyyy hh:nn"));
-    date->setGeometry(dateLeftMm, textTopMm, 26.0, alturaTexto(8));
+    date->setGeometry(dateLeftMm, textTopMm, 26.0, lineHeight(8));
     date->setFont(font);
 
     // The page text ends at the right margin, whatever the number of pages.
     auto *page = band->add<report::ReportSystemVariable>(QStringLiteral("ppSystemVariablePagina"));
     page->setVariable(report::SystemVariableKind::PageDescription);
     page->setCaption(QStringLiteral("Pág. %1/%2"));
-    page->alignRightAt(kLarguraUtil, textTopMm, kLarguraUtil - pageLeftMm, alturaTexto(8));
+    page->alignRightAt(kLarguraUtil, textTopMm, kLarguraUtil - pageLeftMm, lineHeight(8));
     page->setFont(font);
 }
 
@@ -82,27 +76,27 @@ void resumoAbate(report::ReportSubReport &subReport)
     label(title, QString(), QStringLiteral("Lote"), 30.4, 1.6, 8.0, caption);
     label(title, QString(), QStringLiteral("Fecha Faena"), 38.4, 1.6, 20.0, caption);
     label(title, QString(), QStringLiteral("Origem"), 60.3, 1.6, 20.0, caption);
-    linha(title, 5.6, 5.5, 126.7);
+    rule(title, QString(), 5.6, 5.5, 126.7);
 
     report::ReportBand *detail = child->detail();
     detail->setHeight(3.4);
-    campo(detail, QStringLiteral("ppDBTextDataProducao"), QStringLiteral("data_producao"), 7.1, 0.2,
-          18.8, value);
-    campo(detail, QStringLiteral("ppDBTextLote"), QStringLiteral("numero_lote"), 27.3, 0.2, 9.5,
-          value, TextAlignment::Right);
-    campo(detail, QStringLiteral("ppDBTextDataAbate"), QStringLiteral("data_abate"), 38.4, 0.2,
-          20.4, value);
-    campo(detail, QStringLiteral("ppDBTextOrigem"), QStringLiteral("origem"), 60.3, 0.2, 67.5,
-          value);
+    dataText(detail, QStringLiteral("ppDBTextDataProducao"), QStringLiteral("data_producao"), 7.1,
+             0.2, 18.8, value);
+    dataText(detail, QStringLiteral("ppDBTextLote"), QStringLiteral("numero_lote"), 27.3, 0.2, 9.5,
+             value, TextAlignment::Right);
+    dataText(detail, QStringLiteral("ppDBTextDataAbate"), QStringLiteral("data_abate"), 38.4, 0.2,
+             20.4, value);
+    dataText(detail, QStringLiteral("ppDBTextOrigem"), QStringLiteral("origem"), 60.3, 0.2, 67.5,
+             value);
 
     report::ReportBand *summary = child->summary();
     summary->setHeight(5.0);
     label(summary, QString(), QStringLiteral("Fecha vencimiento desde:."), 7.1, 1.2, 34.0, caption);
-    campo(summary, QStringLiteral("ppDBTextMenorValidade"), QStringLiteral("menor_data_validade"),
-          42.1, 1.4, 15.0, value);
+    dataText(summary, QStringLiteral("ppDBTextMenorValidade"),
+             QStringLiteral("menor_data_validade"), 42.1, 1.4, 15.0, value);
     label(summary, QString(), QStringLiteral("hasta:"), 57.7, 1.2, 8.0, caption);
-    campo(summary, QStringLiteral("ppDBTextMaiorValidade"), QStringLiteral("maior_data_validade"),
-          66.4, 1.4, 15.0, value);
+    dataText(summary, QStringLiteral("ppDBTextMaiorValidade"),
+             QStringLiteral("maior_data_validade"), 66.4, 1.4, 15.0, value);
 }
 
 void preparaRodapeERegiao(const Estado &estado, report::ReportTemplate &layout,

@@ -2,10 +2,8 @@
 
 #include "dispatch/ExpedicaoFiltros.h"
 #include "dispatch/ExpedicaoLayouts.h"
+#include "report/LayoutElements.h"
 #include "report/ReportBand.h"
-#include "report/ReportDBText.h"
-#include "report/ReportLabel.h"
-#include "report/ReportLine.h"
 #include "report/ReportSum.h"
 #include "report/ReportTypes.h"
 
@@ -46,64 +44,18 @@ inline report::ReportFont arial(double sizePt, bool bold = false, bool italic = 
     return report::ReportFont::arial(sizePt, bold, italic);
 }
 
-// Height of a one-line text box for a font size.
-double alturaTexto(double sizePt);
-
-template <typename Host>
-report::ReportLabel *label(Host *host, const QString &name, const QString &caption, double leftMm,
-                           double topMm, double widthMm, const report::ReportFont &font,
-                           report::TextAlignment alignment = report::TextAlignment::Left)
-{
-    auto *result = host->template add<report::ReportLabel>(name);
-    result->setCaption(caption);
-    result->setGeometry(leftMm, topMm, widthMm, alturaTexto(font.sizePt));
-    result->setFont(font);
-    result->setAlignment(alignment);
-    return result;
-}
-
-// A caption whose text ends at rightMm.
-template <typename Host>
-report::ReportLabel *legenda(Host *host, const QString &name, const QString &caption,
-                             double rightMm, double topMm, const report::ReportFont &font)
-{
-    auto *result = host->template add<report::ReportLabel>(name);
-    result->setCaption(caption);
-    result->setFont(font);
-    result->alignRightAt(rightMm, topMm, 30.0, alturaTexto(font.sizePt));
-    return result;
-}
-
-// A field of the current row, cut to its box.
-template <typename Host>
-report::ReportDBText *campo(Host *host, const QString &name, const QString &field, double leftMm,
-                            double topMm, double widthMm, const report::ReportFont &font,
-                            report::TextAlignment alignment = report::TextAlignment::Left,
-                            const QString &format = {})
-{
-    auto *result = host->template add<report::ReportDBText>(name);
-    result->setField(field);
-    result->setGeometry(leftMm, topMm, widthMm, alturaTexto(font.sizePt));
-    result->setFont(font);
-    result->setAlignment(alignment);
-    result->setDisplayFormat(format);
-    return result;
-}
+// The generic one-line texts and rules come from the report engine.
+using report::dataText;
+using report::label;
+using report::lineHeight;
+using report::rightAlignedLabel;
+using report::rule;
 
 // A running sum, right-aligned in its column; it prints whole even when
 // wider than the column.
 report::ReportSum *soma(report::ReportBand *band, const QString &field,
                         const report::ReportGroup *resetGroup, double leftMm, double topMm,
                         double widthMm, const report::ReportFont &font, const QString &format = {});
-
-// A horizontal rule of widthMm starting at leftMm.
-template <typename Host>
-report::ReportLine *linha(Host *host, double leftMm, double topMm, double widthMm)
-{
-    auto *result = host->template add<report::ReportLine>();
-    result->setGeometry(leftMm, topMm, widthMm, 0.0);
-    return result;
-}
 
 // The column of a detail band and its caption: where, how wide, which field
 // and how it prints.

@@ -86,12 +86,12 @@ void PpAnalitico::montaCabecalho()
     m_imagem->setGeometry(0.3, 0.8, 36.5, 13.2);
     m_imagem->setMode(report::ImageMode::Stretch);
 
-    auto *title = legenda(band, QStringLiteral("ppLabel2"),
-                          QStringLiteral("Conferência de Expedição - Analítico"), 196.3, 7.9,
-                          arial(14, true));
+    auto *title = rightAlignedLabel(band, QStringLiteral("ppLabel2"),
+                                    QStringLiteral("Conferência de Expedição - Analítico"), 196.3,
+                                    7.9, arial(14, true));
     title->setWidth(150.0);
     title->setLeft(196.3 - 150.0);
-    linha(band, 0.0, 14.8, kLarguraUtil);
+    rule(band, QString(), 0.0, 14.8, kLarguraUtil);
     label(band, QStringLiteral("ppLabel27"),
           QStringLiteral("*Filtrando permissão do usuário por Região de Venda"), 124.1, 15.3, 73.2,
           arial(8, false, true));
@@ -121,21 +121,21 @@ void PpAnalitico::montaPedido(report::ReportGroup *pedido)
     band->setHeight(31.0);
     band->setDynamic(true);
     const report::ReportFont bold = arial(9, true);
-    linha(band, 0.0, 0.0, kLarguraUtil);
+    rule(band, QString(), 0.0, 0.0, kLarguraUtil);
 
     const auto pair = [&](const char *caption, double captionEnd, const char *name,
                           const char *field, double top, double width) {
-        legenda(band, QString(), QString::fromUtf8(caption), captionEnd, top, bold);
-        return campo(band, QString::fromUtf8(name), QString::fromUtf8(field), captionEnd + 0.8, top,
-                     width, bold);
+        rightAlignedLabel(band, QString(), QString::fromUtf8(caption), captionEnd, top, bold);
+        return dataText(band, QString::fromUtf8(name), QString::fromUtf8(field), captionEnd + 0.8,
+                        top, width, bold);
     };
     // Code, "-" and name, the code right-aligned against the dash.
     const auto codeAndName = [&](const char *caption, const char *code, const char *name,
                                  double top) {
-        legenda(band, QString(), QString::fromUtf8(caption), kLegendaFim, top, bold);
-        campo(band, QString(), QString::fromUtf8(code), kValor, top, 15.0, bold, R);
+        rightAlignedLabel(band, QString(), QString::fromUtf8(caption), kLegendaFim, top, bold);
+        dataText(band, QString(), QString::fromUtf8(code), kValor, top, 15.0, bold, R);
         label(band, QString(), QStringLiteral("-"), kValor + 15.6, top, 2.0, bold);
-        campo(band, QString(), QString::fromUtf8(name), kValor + 17.8, top, 150.0, bold);
+        dataText(band, QString(), QString::fromUtf8(name), kValor + 17.8, top, 150.0, bold);
     };
 
     pair("Romaneio:", kLegendaFim, "ppDBText1", "NUMERO_ROMANEIO", 2.9, 18.0);
@@ -148,11 +148,11 @@ void PpAnalitico::montaPedido(report::ReportGroup *pedido)
     pair("Placa:", kLegendaFim, "ppDBText27", "PLACA", 19.8, 25.0);
     pair("Container:", 70.0, "ppDBText28", "NUMERO_CONTAINER", 19.8, 40.0);
 
-    m_observacaoLegenda = legenda(band, QStringLiteral("ppLabel24"), QStringLiteral("Observação:"),
-                                  kLegendaFim, 24.1, bold);
+    m_observacaoLegenda = rightAlignedLabel(band, QStringLiteral("ppLabel24"),
+                                            QStringLiteral("Observação:"), kLegendaFim, 24.1, bold);
     m_observacao = band->add<report::ReportMemo>(QStringLiteral("ppDBMemo1"));
     m_observacao->setField(QStringLiteral("OBSERVACAO"));
-    m_observacao->setGeometry(kValor, 24.1, 175.9, alturaTexto(9));
+    m_observacao->setGeometry(kValor, 24.1, 175.9, lineHeight(9));
     m_observacao->setFont(arial(9));
     m_observacao->setWordWrap(true);
     m_observacao->setStretch(true);
@@ -162,14 +162,14 @@ void PpAnalitico::montaLinha(report::ReportGroup *grupo)
 {
     report::ReportBand *band = grupo->header();
     band->setHeight(13.2);
-    linha(band, 0.0, 0.0, kLarguraUtil);
+    rule(band, QString(), 0.0, 0.0, kLarguraUtil);
     label(band, QString(), QStringLiteral("Linha:"), 0.5, 2.1, 10.0, arial(9, false, true));
-    campo(band, QStringLiteral("ppDBText17"), QStringLiteral("CODIGO_LINHA"), 10.5, 2.1, 10.0,
-          arial(9, true, true), R);
+    dataText(band, QStringLiteral("ppDBText17"), QStringLiteral("CODIGO_LINHA"), 10.5, 2.1, 10.0,
+             arial(9, true, true), R);
     label(band, QString(), QStringLiteral("-"), 21.1, 2.1, 2.0, arial(9, true, true));
-    campo(band, QStringLiteral("ppDBText18"), QStringLiteral("DESCRICAO_LINHA"), 23.3, 2.1, 120.0,
-          arial(9, true, true));
-    linha(band, 0.0, 8.5, kLarguraUtil);
+    dataText(band, QStringLiteral("ppDBText18"), QStringLiteral("DESCRICAO_LINHA"), 23.3, 2.1,
+             120.0, arial(9, true, true));
+    rule(band, QString(), 0.0, 8.5, kLarguraUtil);
     for (const Coluna &c : kColunas) {
         if (*c.legenda == '\0')
             continue;
@@ -184,7 +184,7 @@ void PpAnalitico::montaLinha(report::ReportGroup *grupo)
         label(band, QString::fromUtf8(c.legendaNome), QString::fromUtf8(c.legenda), c.esquerda, 9.3,
               width, arial(7), alignment);
     }
-    linha(band, 0.0, 12.7, kLarguraUtil);
+    rule(band, QString(), 0.0, 12.7, kLarguraUtil);
 }
 
 void PpAnalitico::montaDetalhe()
@@ -193,8 +193,8 @@ void PpAnalitico::montaDetalhe()
     band->setHeight(3.4);
     for (const Coluna &c : kColunas) {
         auto *text =
-            campo(band, QString::fromUtf8(c.campoNome), QString::fromUtf8(c.campo), c.esquerda, 0.2,
-                  c.largura, arial(7), c.alinhamento, c.peso ? kFormatoPeso : QString());
+            dataText(band, QString::fromUtf8(c.campoNome), QString::fromUtf8(c.campo), c.esquerda,
+                     0.2, c.largura, arial(7), c.alinhamento, c.peso ? kFormatoPeso : QString());
         if (QString::fromUtf8(c.campo) == QLatin1String("MOVIMENTACAO"))
             text->setDisplayFormat(QStringLiteral("dd/mm/yyyy hh:nn:ss"));
     }
@@ -203,11 +203,11 @@ void PpAnalitico::montaDetalhe()
 void PpAnalitico::montaTotais(report::ReportBand *band, const report::ReportGroup *reset,
                               const QString &caption, double top, bool bold)
 {
-    legenda(band, QString(), caption, 56.1, top, arial(7, true));
+    rightAlignedLabel(band, QString(), caption, 56.1, top, arial(7, true));
     for (const Coluna *c : kTotais) {
         // A short rule over each total of the date subtotal.
         if (!bold)
-            linha(band, c->esquerda + 1.0, 0.8, c->largura - 1.0);
+            rule(band, QString(), c->esquerda + 1.0, 0.8, c->largura - 1.0);
         soma(band, QString::fromUtf8(c->campo), reset, c->esquerda, top, c->largura, arial(7, bold),
              c->peso ? kFormatoPeso : QString());
     }
@@ -218,12 +218,12 @@ void PpAnalitico::montaSumario()
     report::ReportBand *band = m_layout.summary();
     band->setHeight(12.0);
     band->setDynamic(true);
-    linha(band, 0.0, 1.6, kLarguraUtil);
-    legenda(band, QString(), QStringLiteral("Total Geral:"), 56.1, 2.9, arial(7, true));
+    rule(band, QString(), 0.0, 1.6, kLarguraUtil);
+    rightAlignedLabel(band, QString(), QStringLiteral("Total Geral:"), 56.1, 2.9, arial(7, true));
     for (const Coluna *c : kTotais)
         soma(band, QString::fromUtf8(c->campo), nullptr, c->esquerda, 2.9, c->largura,
              arial(7, true), c->peso ? kFormatoPeso : QString());
-    linha(band, 0.0, 6.6, kLarguraUtil);
+    rule(band, QString(), 0.0, 6.6, kLarguraUtil);
     m_resumoAbate = band->add<report::ReportSubReport>(QStringLiteral("ppSubReport1"));
     m_resumoAbate->setGeometry(0.0, 8.7, kLarguraUtil, 3.0);
     layout::resumoAbate(*m_resumoAbate);

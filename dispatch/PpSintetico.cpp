@@ -52,9 +52,9 @@ PpSintetico::PpSintetico(const Estado &estado) : m_estado(estado)
 
     report::ReportBand *total = quebra->footer();
     total->setHeight(7.1);
-    linha(total, 106.6, 0.8, kLarguraUtil - 106.6);
-    legenda(total, QStringLiteral("ppLabelTotalLinha"), QStringLiteral("Total da Linha:"),
-            kTotalLegendaFim, 1.5, arial(8, true));
+    rule(total, QString(), 106.6, 0.8, kLarguraUtil - 106.6);
+    rightAlignedLabel(total, QStringLiteral("ppLabelTotalLinha"), QStringLiteral("Total da Linha:"),
+                      kTotalLegendaFim, 1.5, arial(8, true));
     montaTotais(total, quebra, 1.7, 7, false);
 
     montaSumario();
@@ -74,12 +74,12 @@ void PpSintetico::montaCabecalho()
     m_imagem->setGeometry(0.8, 1.3, 36.5, 13.2);
     m_imagem->setMode(report::ImageMode::Stretch);
 
-    auto *title = legenda(band, QStringLiteral("ppLabel1"),
-                          QStringLiteral("Conferência de Expedição - Sintético"), 194.4, 8.7,
-                          arial(14, true));
+    auto *title = rightAlignedLabel(band, QStringLiteral("ppLabel1"),
+                                    QStringLiteral("Conferência de Expedição - Sintético"), 194.4,
+                                    8.7, arial(14, true));
     title->setWidth(150.0);
     title->setLeft(194.4 - 150.0);
-    linha(band, 0.8, 15.1, 196.1);
+    rule(band, QString(), 0.8, 15.1, 196.1);
     label(band, QStringLiteral("ppLabel63"),
           QStringLiteral("*Filtrando permissão do usuário por Região de Venda"), 123.3, 15.6, 74.0,
           arial(8, false, true));
@@ -117,24 +117,24 @@ void PpSintetico::montaDetalhesPedido(report::ReportBand *band)
     constexpr double value = 20.8;
     const auto codeAndName = [&](const char *caption, const char *code, const char *name,
                                  double top) {
-        legenda(region, QString(), QString::fromUtf8(caption), captionEnd, top, bold);
-        campo(region, QString::fromUtf8(code), QString(), value, top, 15.0, bold, R);
+        rightAlignedLabel(region, QString(), QString::fromUtf8(caption), captionEnd, top, bold);
+        dataText(region, QString::fromUtf8(code), QString(), value, top, 15.0, bold, R);
         label(region, QString(), QStringLiteral("-"), value + 15.6, top, 2.0, bold);
-        campo(region, QString::fromUtf8(name), QString(), value + 17.8, top, 150.0, bold);
+        dataText(region, QString::fromUtf8(name), QString(), value + 17.8, top, 150.0, bold);
     };
     codeAndName("Cliente:", "ppDBText31", "ppDBText32", 1.6);
     codeAndName("Agente:", "ppDBText34", "ppDBText33", 5.8);
     codeAndName("Motorista:", "ppDBText35", "ppDBText36", 10.1);
-    legenda(region, QString(), QStringLiteral("Placa:"), captionEnd, 14.3, bold);
-    campo(region, QStringLiteral("ppDBText37"), QString(), value, 14.3, 25.0, bold);
-    legenda(region, QString(), QStringLiteral("Container:"), 70.0, 14.3, bold);
-    campo(region, QStringLiteral("ppDBText38"), QString(), 70.8, 14.3, 40.0, bold);
+    rightAlignedLabel(region, QString(), QStringLiteral("Placa:"), captionEnd, 14.3, bold);
+    dataText(region, QStringLiteral("ppDBText37"), QString(), value, 14.3, 25.0, bold);
+    rightAlignedLabel(region, QString(), QStringLiteral("Container:"), 70.0, 14.3, bold);
+    dataText(region, QStringLiteral("ppDBText38"), QString(), 70.8, 14.3, 40.0, bold);
 
-    legenda(region, QStringLiteral("ppLabel141"), QStringLiteral("Observação:"), captionEnd, 18.5,
-            bold);
+    rightAlignedLabel(region, QStringLiteral("ppLabel141"), QStringLiteral("Observação:"),
+                      captionEnd, 18.5, bold);
     auto *memo = region->add<report::ReportMemo>(QStringLiteral("ppDBMemo2"));
     memo->setField(QStringLiteral("OBSERVACAO"));
-    memo->setGeometry(value, 18.5, 171.7, alturaTexto(9));
+    memo->setGeometry(value, 18.5, 171.7, lineHeight(9));
     memo->setFont(arial(9));
 }
 
@@ -143,22 +143,23 @@ void PpSintetico::montaQuebra(report::ReportGroup *quebra)
     report::ReportBand *band = quebra->header();
     band->setHeight(12.7);
     band->setDynamic(true);
-    linha(band, 0.0, 0.0, kLarguraUtil);
+    rule(band, QString(), 0.0, 0.0, kLarguraUtil);
     const report::ReportFont bold = arial(9, true);
-    legenda(band, QStringLiteral("lblQuebra0"), QStringLiteral("Linha:"), 19.8, 1.9, arial(9));
-    campo(band, QStringLiteral("ppDBText26"), QStringLiteral("CODIGO_LINHA"), 20.6, 1.9, 12.0, bold,
-          R);
+    rightAlignedLabel(band, QStringLiteral("lblQuebra0"), QStringLiteral("Linha:"), 19.8, 1.9,
+                      arial(9));
+    dataText(band, QStringLiteral("ppDBText26"), QStringLiteral("CODIGO_LINHA"), 20.6, 1.9, 12.0,
+             bold, R);
     label(band, QStringLiteral("ppLabel35"), QStringLiteral("-"), 33.2, 1.9, 2.0, bold);
-    campo(band, QStringLiteral("ppDBText25"), QStringLiteral("DESCRICAO_LINHA"), 35.4, 1.9, 120.0,
-          bold);
-    auto *order = campo(band, QStringLiteral("txtPedidoQuebra"), QStringLiteral("NUMERO_PEDIDO"),
-                        20.6, 1.9, 12.0, bold, R);
+    dataText(band, QStringLiteral("ppDBText25"), QStringLiteral("DESCRICAO_LINHA"), 35.4, 1.9,
+             120.0, bold);
+    auto *order = dataText(band, QStringLiteral("txtPedidoQuebra"), QStringLiteral("NUMERO_PEDIDO"),
+                           20.6, 1.9, 12.0, bold, R);
     order->setVisible(false);
-    linha(band, 0.0, 7.7, kLarguraUtil);
+    rule(band, QString(), 0.0, 7.7, kLarguraUtil);
     for (const Coluna &c : kColunas)
         label(band, QString::fromUtf8(c.legendaNome), QString::fromUtf8(c.legenda), c.esquerda, 8.2,
               c.largura, arial(8), c.alinhamento);
-    linha(band, 0.0, 11.9, kLarguraUtil);
+    rule(band, QString(), 0.0, 11.9, kLarguraUtil);
 }
 
 void PpSintetico::montaDetalhe()
@@ -166,8 +167,8 @@ void PpSintetico::montaDetalhe()
     report::ReportBand *band = m_layout.detail();
     band->setHeight(4.0);
     for (const Coluna &c : kColunas)
-        campo(band, QString::fromUtf8(c.campoNome), QString::fromUtf8(c.campo), c.esquerda, 0.4,
-              c.largura, arial(7), c.alinhamento, c.peso ? kFormatoPeso : QString());
+        dataText(band, QString::fromUtf8(c.campoNome), QString::fromUtf8(c.campo), c.esquerda, 0.4,
+                 c.largura, arial(7), c.alinhamento, c.peso ? kFormatoPeso : QString());
 }
 
 void PpSintetico::montaTotais(report::ReportBand *band, const report::ReportGroup *reset,
@@ -175,7 +176,7 @@ void PpSintetico::montaTotais(report::ReportBand *band, const report::ReportGrou
 {
     for (const Coluna *c : kTotais) {
         if (rules)
-            linha(band, c->esquerda + 2.0, 0.8, c->largura - 2.0);
+            rule(band, QString(), c->esquerda + 2.0, 0.8, c->largura - 2.0);
         soma(band, QString::fromUtf8(c->campo), reset, c->esquerda, top, c->largura,
              arial(sizePt, true), c->peso ? kFormatoPeso : QString());
     }
@@ -186,19 +187,19 @@ void PpSintetico::montaSumario()
     report::ReportBand *band = m_layout.summary();
     band->setHeight(26.0);
     band->setDynamic(true);
-    linha(band, 0.0, 1.3, kLarguraUtil);
-    legenda(band, QStringLiteral("ppLabelTotalGeral"), QStringLiteral("Total Geral:"),
-            kTotalLegendaFim, 2.1, arial(8, true));
+    rule(band, QString(), 0.0, 1.3, kLarguraUtil);
+    rightAlignedLabel(band, QStringLiteral("ppLabelTotalGeral"), QStringLiteral("Total Geral:"),
+                      kTotalLegendaFim, 2.1, arial(8, true));
     montaTotais(band, nullptr, 2.1, 8, false);
 
     auto *region = band->add<report::ReportRegion>(QStringLiteral("ppRegion2"));
     region->setGeometry(0.0, 13.2, kLarguraUtil, 22.8 - 13.2);
     region->setStretch(true);
     region->setVisible(false);
-    legenda(region, QStringLiteral("ppLabelObservacaoResumo"), QStringLiteral("Observação:"), 23.2,
-            2.1, arial(9, true));
+    rightAlignedLabel(region, QStringLiteral("ppLabelObservacaoResumo"),
+                      QStringLiteral("Observação:"), 23.2, 2.1, arial(9, true));
     auto *memo = region->add<report::ReportMemo>(QStringLiteral("ppMemoObservacaoResumo"));
-    memo->setGeometry(24.0, 2.1, 173.3, alturaTexto(9));
+    memo->setGeometry(24.0, 2.1, 173.3, lineHeight(9));
     memo->setFont(arial(9));
 
     m_resumoAbate = band->add<report::ReportSubReport>(QStringLiteral("ppSubReport2"));

@@ -28,12 +28,20 @@ QStringList ResumoAbate::closingLines()
     };
 }
 
+QString ResumoAbate::companyLine()
+{
+    return QStringLiteral("  AND V.CODIGO_EMPRESA = :EMPRESA");
+}
+
 ResumoAbate::Composicao ResumoAbate::compose(const ExpedicaoFiltros &filtros)
 {
     Composicao c;
     c.lines = baseText();
+    // Only the lots of the run's company, as the report's own statement.
+    c.lines << companyLine();
+    c.binds.append({QStringLiteral("EMPRESA"), filtros.empresa});
     c.lines +=
-        ExpedicaoComposer::filterLines(filtros, ExpedicaoComposer::Alvo::ResumoAbate, c.binds);
+        DispatchComposer::filterLines(filtros, DispatchComposer::Target::ResumoAbate, c.binds);
     c.lines += closingLines();
     return c;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dispatch/ExpedicaoComposer.h"
+#include "dispatch/DispatchComposer.h"
 #include "dispatch/ExpedicaoFiltros.h"
 
 #include <QStringList>
@@ -20,7 +20,7 @@ public:
     struct Composicao
     {
         QStringList lines;
-        ExpedicaoComposer::Binds binds;
+        DispatchComposer::Binds binds;
     };
 
     // The base text (Q_ResumoAbateBase); its last line is "WHERE 1 = 1".
@@ -28,10 +28,15 @@ public:
     // The grouping and ordering lines appended after the filters.
     static QStringList closingLines();
 
-    // Base text, the filter lines over the view (same parameters and values
-    // as the report's statement), grouping and ordering. The statement has no
-    // company or visibility rule of its own; the view limits what the session
-    // user may read. Throws ExpedicaoFiltroInvalido for a bad line code.
+    // The line that keeps the summary to the run's company (bound as EMPRESA,
+    // the company of the report's own statement).
+    static QString companyLine();
+
+    // Base text, the company line, the filter lines over the view (same
+    // parameters and values as the report's statement), grouping and
+    // ordering. The statement has no visibility rule of its own; the view
+    // limits what the session user may read. Throws InvalidDispatchFilter
+    // for a bad line code.
     static Composicao compose(const ExpedicaoFiltros &filtros);
 };
 

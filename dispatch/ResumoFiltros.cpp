@@ -88,8 +88,8 @@ void ResumoFiltros::monta(report::ReportBand *band, const Desenho &d)
         "Empresa:", "Região:", "Romaneio:", "Pedido:", "Agente:", "Cliente:", "Produto:", "O.P.:"};
     for (int row = 0; row < (m_comOp ? 8 : 7); ++row) {
         const double top = d.topoEsquerda[size_t(row)];
-        legenda(band, row == 1 ? d.regiaoLegenda : QString(), QString::fromUtf8(leftCaptions[row]),
-                captionLeft, top, font);
+        rightAlignedLabel(band, row == 1 ? d.regiaoLegenda : QString(),
+                          QString::fromUtf8(leftCaptions[row]), captionLeft, top, font);
         auto *value = label(band, d.esquerda[size_t(row)], QString(), d.valorEsquerdaX, top,
                             d.valorEsquerdaLargura, font);
         value->setAutoSize(false); // a long name is cut at the column's edge
@@ -99,7 +99,7 @@ void ResumoFiltros::monta(report::ReportBand *band, const Desenho &d)
     const double rightWidth = kLarguraUtil - d.valorDireitaX;
     const auto single = [&](int row, const char *caption, const QString &name) {
         const double top = d.topoDireita[size_t(row)];
-        legenda(band, QString(), QString::fromUtf8(caption), captionRight, top, font);
+        rightAlignedLabel(band, QString(), QString::fromUtf8(caption), captionRight, top, font);
         auto *value = label(band, name, QString(), d.valorDireitaX, top, rightWidth, font);
         value->setAutoSize(false);
         m_valores.push_back(value);
@@ -107,7 +107,7 @@ void ResumoFiltros::monta(report::ReportBand *band, const Desenho &d)
     const auto range = [&](int row, const char *caption, const std::array<QString, 3> &names) {
         const double top = d.topoDireita[size_t(row)];
         const double x = d.valorDireitaX;
-        legenda(band, QString(), QString::fromUtf8(caption), captionRight, top, font);
+        rightAlignedLabel(band, QString(), QString::fromUtf8(caption), captionRight, top, font);
         m_valores.push_back(label(band, names[0], QString(), x, top, kData, font));
         m_valores.push_back(label(band, names[1], QString(), x + kData + 0.5, top, 2.5, font));
         m_valores.push_back(label(band, names[2], QString(), x + kData + 3.5, top, kData, font));

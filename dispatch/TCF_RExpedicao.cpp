@@ -1,7 +1,7 @@
 #include "dispatch/TCF_RExpedicao.h"
 
-#include "dispatch/RadioGroup.h"
 #include "forms/Glyphs.h"
+#include "forms/RadioGroup.h"
 #include "forms/TNumEdit.h"
 
 #include <QApplication>
@@ -306,15 +306,16 @@ void TCF_RExpedicao::criaOpcoes(QWidget *area)
                            QStringLiteral("Imprimir Observação nos Pedidos"));
     m_cbCodRastreabilidade = checkBox(area, QStringLiteral("cbCodRastreabilidade"),
                                       QStringLiteral("Imprimir Código de Rastreabilidade"));
-    m_tipoImpressao =
-        named(new RadioGroup(QStringLiteral("Tipo de Impressão"),
-                             {QStringLiteral("Analítico"), QStringLiteral("Sintético")}, 2, area),
-              QStringLiteral("rgTipoImpressaoNovo"));
+    m_tipoImpressao = named(
+        new forms::RadioGroup(QStringLiteral("Tipo de Impressão"),
+                              {QStringLiteral("Analítico"), QStringLiteral("Sintético")}, 2, area),
+        QStringLiteral("rgTipoImpressaoNovo"));
     m_tipoImpressao->setItemIndex(0);
     m_tipoImpressao->setFixedSize(kChoiceWidth, 44);
-    m_quebra = named(new RadioGroup(QStringLiteral("Quebra por"),
+    m_quebra =
+        named(new forms::RadioGroup(QStringLiteral("Quebra por"),
                                     {QStringLiteral("Linha"), QStringLiteral("Pedido")}, 2, area),
-                     QStringLiteral("rdgQuebra"));
+              QStringLiteral("rdgQuebra"));
     m_quebra->setItemIndex(0);
     m_quebra->setFixedSize(kChoiceWidth, 44);
 
@@ -342,9 +343,9 @@ void TCF_RExpedicao::criaRodape(QWidget *area)
     m_label14 = named(new QLabel(QStringLiteral("Nomenclatura coluna Desossa/Embalagem"), area),
                       QStringLiteral("Label14"));
     m_coluna =
-        named(new RadioGroup(QString(),
-                             {QStringLiteral("Desossa/Embalagem"), QStringLiteral("Data Produção")},
-                             2, area),
+        named(new forms::RadioGroup(
+                  QString(), {QStringLiteral("Desossa/Embalagem"), QStringLiteral("Data Produção")},
+                  2, area),
               QStringLiteral("cxColuna"));
     m_coluna->setItemIndex(0);
     m_coluna->setFixedHeight(32);

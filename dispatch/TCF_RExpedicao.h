@@ -13,12 +13,11 @@ class QLineEdit;
 class QToolButton;
 
 namespace korva::forms {
+class RadioGroup;
 class TNumEdit;
-}
+} // namespace korva::forms
 
 namespace korva::dispatch {
-
-class RadioGroup;
 
 // The designed window of the dispatch report ("Relatório de Expedição"):
 // the company list, the fourteen filter rows in screen order (check box,
@@ -109,14 +108,14 @@ public:
 
     QCheckBox *CheckBox1() const { return m_checkBox1; }
     QCheckBox *cbCodRastreabilidade() const { return m_cbCodRastreabilidade; }
-    RadioGroup *rgTipoImpressaoNovo() const { return m_tipoImpressao; }
-    RadioGroup *rdgQuebra() const { return m_quebra; }
+    forms::RadioGroup *rgTipoImpressaoNovo() const { return m_tipoImpressao; }
+    forms::RadioGroup *rdgQuebra() const { return m_quebra; }
 
     QWidget *pnlBottom() const { return m_pnlBottom; }
     QLabel *Label13() const { return m_label13; }
     QLineEdit *EdtNomeRelatorio() const { return m_nomeRelatorio; }
     QLabel *Label14() const { return m_label14; }
-    RadioGroup *cxColuna() const { return m_coluna; }
+    forms::RadioGroup *cxColuna() const { return m_coluna; }
 
 private:
     void criaFiltros(QWidget *area);
@@ -177,14 +176,14 @@ private:
 
     QCheckBox *m_checkBox1;
     QCheckBox *m_cbCodRastreabilidade;
-    RadioGroup *m_tipoImpressao;
-    RadioGroup *m_quebra;
+    forms::RadioGroup *m_tipoImpressao;
+    forms::RadioGroup *m_quebra;
 
     QWidget *m_pnlBottom;
     QLabel *m_label13;
     QLineEdit *m_nomeRelatorio;
     QLabel *m_label14;
-    RadioGroup *m_coluna;
+    forms::RadioGroup *m_coluna;
 };
 
 } // namespace korva::dispatch

@@ -4,11 +4,11 @@
 #include "app/DbHelpers.h"
 #include "app/Guard.h"
 #include "db/Query.h"
-#include "dispatch/ExpedicaoConsultas.h"
+#include "dispatch/DispatchDbHelpers.h"
 #include "dispatch/ExpedicaoRun.h"
-#include "dispatch/RadioGroup.h"
 #include "dispatch/TF_RExpedicaoLinhas.h"
 #include "forms/MessageBox.h"
+#include "forms/RadioGroup.h"
 #include "forms/TNumEdit.h"
 #include "lookup/TF_PesquisaGlobal5.h"
 
@@ -132,11 +132,13 @@ void TF_RExpedicao::ligaControles()
     liga(nEdit3(), &forms::TNumEdit::exited, &TF_RExpedicao::nEdit3Exit);
     liga(nEdit7(), &forms::TNumEdit::exited, &TF_RExpedicao::nEdit7Exit);
 
-    liga(rgTipoImpressaoNovo(), &RadioGroup::clicked, &TF_RExpedicao::rgTipoImpressaoNovoClick);
-    liga(rdgQuebra(), &RadioGroup::clicked, &TF_RExpedicao::rgTipoImpressaoNovoClick);
-    liga(rgTipoImpressaoNovo(), &RadioGroup::itemIndexChanged,
+    liga(rgTipoImpressaoNovo(), &forms::RadioGroup::clicked,
+         &TF_RExpedicao::rgTipoImpressaoNovoClick);
+    liga(rdgQuebra(), &forms::RadioGroup::clicked, &TF_RExpedicao::rgTipoImpressaoNovoClick);
+    liga(rgTipoImpressaoNovo(), &forms::RadioGroup::itemIndexChanged,
          &TF_RExpedicao::cxRadioGroup1PropertiesChange);
-    liga(cxColuna(), &RadioGroup::itemIndexChanged, &TF_RExpedicao::cxColunaPropertiesChange);
+    liga(cxColuna(), &forms::RadioGroup::itemIndexChanged,
+         &TF_RExpedicao::cxColunaPropertiesChange);
 
     // F3 in the code edits and the line list runs the row's search.
     for (const Codigo &c : m_codigos)
@@ -486,16 +488,17 @@ void TF_RExpedicao::rgTipoImpressaoNovoClick()
     const int tipo = rgTipoImpressaoNovo()->itemIndex();
     const bool regiao = m_filtroDigitacaoPedido == QLatin1String("R");
     if (tipo == 0) {
-        m_componente = ExpedicaoQueries::choose(false, regiao, false);
-        m_textoSQL = ExpedicaoQueries::text(m_componente);
+        m_componente = DispatchStatements::choose(false, regiao, false);
+        m_textoSQL = DispatchStatements::text(m_componente);
     } else if (tipo == 1) {
         // The synthetic report has no box filter.
         if (cbCaixa()->isChecked()) {
             cbCaixa()->setChecked(false);
             sEdit4()->clear();
         }
-        m_componente = ExpedicaoQueries::choose(true, regiao, cbCodRastreabilidade()->isChecked());
-        m_textoSQL = ExpedicaoQueries::text(m_componente);
+        m_componente =
+            DispatchStatements::choose(true, regiao, cbCodRastreabilidade()->isChecked());
+        m_textoSQL = DispatchStatements::text(m_componente);
     }
     AtualizaFiltros();
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "dispatch/DispatchStatements.h"
 #include "dispatch/ExpedicaoDescricoes.h"
 #include "dispatch/ExpedicaoFiltros.h"
 #include "dispatch/ExpedicaoPesquisas.h"
-#include "dispatch/ExpedicaoQueries.h"
 #include "dispatch/TCF_RExpedicao.h"
 
 #include <QPointer>
@@ -52,7 +52,7 @@ public:
     // The base text of the next run and the component it comes from, both
     // chosen by rgTipoImpressaoNovoClick().
     QStringList TextoSQL() const { return m_textoSQL; }
-    ExpedicaoQueries::Component componente() const { return m_componente; }
+    DispatchStatements::Component componente() const { return m_componente; }
 
     db::Query &Q_Empresa() const { return *m_qEmpresa; }
     db::Query &Q_Permissao() const { return *m_qPermissao; }
@@ -119,7 +119,7 @@ private:
     std::vector<Codigo> m_codigos;
     QString m_filtroDigitacaoPedido = QStringLiteral("R");
     QStringList m_textoSQL;
-    ExpedicaoQueries::Component m_componente = ExpedicaoQueries::Component::Analitico;
+    DispatchStatements::Component m_componente = DispatchStatements::Component::Analitico;
     ExpedicaoFiltros::Coluna m_coluna = ExpedicaoFiltros::Coluna::DesossaEmbalagem;
 };
 

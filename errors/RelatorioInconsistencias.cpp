@@ -1,8 +1,6 @@
 #include "errors/RelatorioInconsistencias.h"
 
-#include "report/ReportDBText.h"
-#include "report/ReportLabel.h"
-#include "report/ReportLine.h"
+#include "report/LayoutElements.h"
 #include "report/ReportMemo.h"
 #include "report/ReportSystemVariable.h"
 #include "report/ReportTemplate.h"
@@ -15,40 +13,6 @@ namespace {
 
 constexpr double kFullWidth = 202.142;
 constexpr double kRightEdge = 196.85;
-
-// Height in mm of a one-line text of that size.
-double lineHeight(double sizePt)
-{
-    return sizePt * 0.3528 * 1.2;
-}
-
-ReportLabel *label(ReportBand *band, const QString &name, const QString &caption, double left,
-                   double top, const ReportFont &font, double width = 0)
-{
-    auto *element = band->add<ReportLabel>(name);
-    element->setCaption(caption);
-    element->setFont(font);
-    element->setGeometry(left, top, width > 0 ? width : 20.0, lineHeight(font.sizePt));
-    element->setAutoSize(width <= 0);
-    return element;
-}
-
-void rule(ReportBand *band, const QString &name, double top)
-{
-    auto *line = band->add<ReportLine>(name);
-    line->setGeometry(0, top, kFullWidth, 0.5);
-    line->setWeightPt(0.75);
-}
-
-void field(ReportBand *band, const QString &name, const QString &fieldName, double left,
-           double width, TextAlignment alignment)
-{
-    auto *text = band->add<ReportDBText>(name);
-    text->setField(fieldName);
-    text->setFont(ReportFont::arial(8));
-    text->setGeometry(left, 0.265, width, lineHeight(8));
-    text->setAlignment(alignment);
-}
 
 } // namespace
 
@@ -76,17 +40,19 @@ RelatorioInconsistencias::Labels RelatorioInconsistencias::monta(ReportTemplate 
     titulo->setCaption(QStringLiteral("Relação Inconsistências Contabilização"));
     titulo->setFont(ReportFont::arial(14, true));
     titulo->alignRightAt(kRightEdge, 11.377, 120.0, lineHeight(14));
-    rule(header, QStringLiteral("ppLine1"), 18.256);
+    rule(header, QStringLiteral("ppLine1"), 0, 18.256, kFullWidth);
     const ReportFont info = ReportFont::arial(9, false, true);
-    label(header, QStringLiteral("ppLabel2"), QStringLiteral("Empresa:"), 0.794, 20.638, info);
+    label(header, QStringLiteral("ppLabel2"), QStringLiteral("Empresa:"), 0.794, 20.638, 0, info);
     Labels labels{};
     labels.pplbEmpresa =
-        label(header, QStringLiteral("pplbEmpresa"), QString(), 15.61, 20.638, info, 113.242);
-    label(header, QStringLiteral("ppLabel3"), QStringLiteral("Período:"), 2.117, 25.4, info);
+        label(header, QStringLiteral("pplbEmpresa"), QString(), 15.61, 20.638, 113.242, info);
+    label(header, QStringLiteral("ppLabel3"), QStringLiteral("Período:"), 2.117, 25.4, 0, info);
     labels.pplbPeriodo =
-        label(header, QStringLiteral("pplbPeriodo"), QString(), 15.61, 25.4, info, 67.733);
-    rule(header, QStringLiteral("ppLine2"), 32.808);
-    rule(header, QStringLiteral("ppLine3"), 37.306);
+        label(header, QStringLiteral("pplbPeriodo"), QString(), 15.61, 25.4, 67.733, info);
+    labels.pplbEmpresa->setAutoSize(false);
+    labels.pplbPeriodo->setAutoSize(false);
+    rule(header, QStringLiteral("ppLine2"), 0, 32.808, kFullWidth);
+    rule(header, QStringLiteral("ppLine3"), 0, 37.306, kFullWidth);
     const struct
     {
         const char *caption;
@@ -96,21 +62,21 @@ RelatorioInconsistencias::Labels RelatorioInconsistencias::monta(ReportTemplate 
     int n = 4;
     for (const auto &heading : headings)
         label(header, QStringLiteral("ppLabel%1").arg(n++), QString::fromUtf8(heading.caption),
-              heading.left, 33.338, ReportFont::arial(8));
+              heading.left, 33.338, 0, ReportFont::arial(8));
 
     ReportBand *detail = relatorio.detail();
     detail->setHeight(3.704);
     detail->setDynamic(true);
-    field(detail, QStringLiteral("ppDBText1"), QStringLiteral("CODIGO_EMPRESA"), 0.529, 11.113,
-          TextAlignment::Right);
-    field(detail, QStringLiteral("ppDBText2"), QStringLiteral("DATA"), 13.229, 16.933,
-          TextAlignment::Left);
-    field(detail, QStringLiteral("ppDBText3"), QStringLiteral("CHAVE"), 30.956, 17.463,
-          TextAlignment::Right);
-    field(detail, QStringLiteral("ppDBText4"), QStringLiteral("ESPECIE"), 49.213, 35.983,
-          TextAlignment::Left);
-    field(detail, QStringLiteral("ppDBText5"), QStringLiteral("DOCUMENTO"), 86.519, 20.638,
-          TextAlignment::Left);
+    dataText(detail, QStringLiteral("ppDBText1"), QStringLiteral("CODIGO_EMPRESA"), 0.529, 0.265,
+             11.113, ReportFont::arial(8), TextAlignment::Right);
+    dataText(detail, QStringLiteral("ppDBText2"), QStringLiteral("DATA"), 13.229, 0.265, 16.933,
+             ReportFont::arial(8), TextAlignment::Left);
+    dataText(detail, QStringLiteral("ppDBText3"), QStringLiteral("CHAVE"), 30.956, 0.265, 17.463,
+             ReportFont::arial(8), TextAlignment::Right);
+    dataText(detail, QStringLiteral("ppDBText4"), QStringLiteral("ESPECIE"), 49.213, 0.265, 35.983,
+             ReportFont::arial(8), TextAlignment::Left);
+    dataText(detail, QStringLiteral("ppDBText5"), QStringLiteral("DOCUMENTO"), 86.519, 0.265,
+             20.638, ReportFont::arial(8), TextAlignment::Left);
     auto *erro = detail->add<ReportMemo>(QStringLiteral("ppDBMemo1"));
     erro->setField(QStringLiteral("DESCRICAO_ERRO"));
     erro->setFont(ReportFont::arial(8));
@@ -120,15 +86,16 @@ RelatorioInconsistencias::Labels RelatorioInconsistencias::monta(ReportTemplate 
 
     ReportBand *footer = relatorio.pageFooter();
     footer->setHeight(5.027);
-    rule(footer, QStringLiteral("ppLine4"), 0);
+    rule(footer, QStringLiteral("ppLine4"), 0, 0, kFullWidth);
     const ReportFont rodape = ReportFont::arial(9);
-    label(footer, QStringLiteral("ppLabel10"), produto(), 0, 0.529, rodape);
-    label(footer, QStringLiteral("ppLabel11"), QStringLiteral("Emissão:"), 138.377, 0.529, rodape);
+    label(footer, QStringLiteral("ppLabel10"), produto(), 0, 0.529, 0, rodape);
+    label(footer, QStringLiteral("ppLabel11"), QStringLiteral("Emissão:"), 138.377, 0.529, 0,
+          rodape);
     auto *emissao = footer->add<ReportSystemVariable>(QStringLiteral("ppSystemVariable1"));
     emissao->setVariable(SystemVariableKind::PrintDate);
     emissao->setFont(rodape);
     emissao->setGeometry(153.723, 0.529, 20.0, lineHeight(9));
-    label(footer, QStringLiteral("ppLabel12"), QStringLiteral("Pag.:"), 178.859, 0.529, rodape);
+    label(footer, QStringLiteral("ppLabel12"), QStringLiteral("Pag.:"), 178.859, 0.529, 0, rodape);
     auto *pagina = footer->add<ReportSystemVariable>(QStringLiteral("ppSystemVariable2"));
     pagina->setVariable(SystemVariableKind::PageNumber);
     pagina->setFont(rodape);

@@ -1,6 +1,7 @@
 #include "errors/TF_Erro.h"
 
 #include "app/Application.h"
+#include "app/ErrorTranslation.h"
 #include "app/Trace.h"
 #include "db/Query.h"
 #include "errors/ErroArtwork.h"
@@ -98,7 +99,7 @@ TF_Erro::~TF_Erro() = default;
 
 QString TF_Erro::sqlTraducao()
 {
-    return QStringLiteral("select korva.pkg_erro.mensagem_erro(:1) mensagem from dual");
+    return app::ErrorTranslation::statement();
 }
 
 QString TF_Erro::blocoGravaInconsistencia()
@@ -147,19 +148,9 @@ void TF_Erro::Translate(QObject *, const QString &message)
 
 void TF_Erro::traduzMensagem(const QString &message)
 {
-    QString texto;
-    try {
-        db::Query query;
-        query.setSql({sqlTraducao()});
-        query.param(QStringLiteral("1")).setString(message);
-        query.open();
-        texto = query.fieldByName(QStringLiteral("mensagem")).asString();
-    } catch (...) {
-        // The database cannot translate (connection lost, for one): the
-        // user still gets the message, as it came.
-        texto = message;
-    }
-    exibeMensagem(texto, message);
+    // When the database cannot translate (connection lost, for one), the
+    // user still gets the message, as it came.
+    exibeMensagem(app::ErrorTranslation::translate(message), message);
 }
 
 void TF_Erro::processaInconsistencias(const QString &message)

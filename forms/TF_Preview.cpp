@@ -221,15 +221,24 @@ TF_Preview::TF_Preview(QWidget *parent) : QDialog(parent)
 
     setTabOrder(m_pageBox, m_zoomBox);
 
-    connect(m_sair, &QToolButton::clicked, this, [this] { run(&TF_Preview::B_SairClick); });
-    connect(m_imprime, &QToolButton::clicked, this, [this] { run(&TF_Preview::B_ImprimeClick); });
-    connect(m_first, &QToolButton::clicked, this, [this] { run(&TF_Preview::SpeedButton3Click); });
-    connect(m_prior, &QToolButton::clicked, this, [this] { run(&TF_Preview::SpeedButton4Click); });
-    connect(m_next, &QToolButton::clicked, this, [this] { run(&TF_Preview::SpeedButton5Click); });
-    connect(m_last, &QToolButton::clicked, this, [this] { run(&TF_Preview::SpeedButton6Click); });
-    connect(m_pageBox, &TNumEdit::entered, this, [this] { run(&TF_Preview::NumEdit1Enter); });
-    connect(m_pageBox, &TNumEdit::exited, this, [this] { run(&TF_Preview::NumEdit1Exit); });
-    connect(m_zoomBox, &QComboBox::activated, this, [this] { run(&TF_Preview::ComboBox1Change); });
+    connect(m_sair, &QToolButton::clicked, this,
+            [this] { app::guard(this, [this] { B_SairClick(); }); });
+    connect(m_imprime, &QToolButton::clicked, this,
+            [this] { app::guard(this, [this] { B_ImprimeClick(); }); });
+    connect(m_first, &QToolButton::clicked, this,
+            [this] { app::guard(this, [this] { SpeedButton3Click(); }); });
+    connect(m_prior, &QToolButton::clicked, this,
+            [this] { app::guard(this, [this] { SpeedButton4Click(); }); });
+    connect(m_next, &QToolButton::clicked, this,
+            [this] { app::guard(this, [this] { SpeedButton5Click(); }); });
+    connect(m_last, &QToolButton::clicked, this,
+            [this] { app::guard(this, [this] { SpeedButton6Click(); }); });
+    connect(m_pageBox, &TNumEdit::entered, this,
+            [this] { app::guard(this, [this] { NumEdit1Enter(); }); });
+    connect(m_pageBox, &TNumEdit::exited, this,
+            [this] { app::guard(this, [this] { NumEdit1Exit(); }); });
+    connect(m_zoomBox, &QComboBox::activated, this,
+            [this] { app::guard(this, [this] { ComboBox1Change(); }); });
     connect(m_viewer, &report::ReportViewer::pageChanged, this, &TF_Preview::ppViewer1PageChange);
     connect(m_viewer, &report::ReportViewer::statusChanged, this,
             &TF_Preview::ppViewer1StatusChange);
@@ -273,14 +282,10 @@ QAction *TF_Preview::addMenuItem(const QString &name, const QString &caption,
     action->setShortcut(key);
     action->setShortcutContext(Qt::WindowShortcut);
     addAction(action); // works anywhere in the window, menu shown or not
-    connect(action, &QAction::triggered, this, [this, handler] { run(handler); });
+    connect(action, &QAction::triggered, this,
+            [this, handler] { app::guard(this, [this, handler] { (this->*handler)(); }); });
     m_shortcuts << action;
     return action;
-}
-
-void TF_Preview::run(void (TF_Preview::*handler)())
-{
-    app::guard(this, [this, handler] { (this->*handler)(); });
 }
 
 TF_Preview *TF_Preview::current()
@@ -307,7 +312,7 @@ void TF_Preview::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    run(&TF_Preview::FormShow);
+    app::guard(this, [this] { FormShow(); });
     m_pageBox->setFocus(Qt::TabFocusReason);
 }
 

@@ -102,8 +102,6 @@ private:
     void buildPopupMenu();
     QAction *addMenuItem(const QString &name, const QString &caption, const QKeySequence &key,
                          void (TF_Preview::*handler)());
-    // Runs a handler under the module's exception handling.
-    void run(void (TF_Preview::*handler)());
 
     QToolButton *m_sair = nullptr;
     QToolButton *m_imprime = nullptr;

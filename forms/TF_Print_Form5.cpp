@@ -3,7 +3,7 @@
 #include "app/Abort.h"
 #include "app/Application.h"
 #include "app/Guard.h"
-#include "app/QueryTableCursor.h"
+#include "app/QueryCursor.h"
 #include "forms/EnterKeyRule.h"
 #include "forms/FormFocus.h"
 #include "forms/LangComponent.h"
@@ -224,14 +224,14 @@ void TF_Print_Form5::exportar_pdf(report::Report &ppRelatorio, const QString &ca
 
 void TF_Print_Form5::exportar_excel2(db::Query &Q_Registro, const QString &caminho)
 {
-    app::QueryTableCursor cursor(Q_Registro);
+    app::QueryCursor cursor(Q_Registro);
     m_xls->exportar_excel2(cursor, caminho);
 }
 
 void TF_Print_Form5::exportar_excel(db::Query &Q_Registro, const QString &caminho,
                                     int NumeroTotalColunas)
 {
-    app::QueryTableCursor cursor(Q_Registro);
+    app::QueryCursor cursor(Q_Registro);
     m_xls->exportar_excel(cursor, caminho, NumeroTotalColunas);
 }
 

@@ -16,14 +16,12 @@ struct HostLogin
     // Resolves them from the options: the demo database (created on first
     // use) when no --db is given, its first demo user and the passwords of
     // its credentials file; otherwise --user and --password-file (see
-    // hostdb::PasswordSource::fromFile), or a prompt on the terminal. Throws
+    // app::PasswordSource::fromFile), or a prompt on the terminal. Throws
     // std::runtime_error with a message that never holds a password.
     static HostLogin resolve(const HostOptions &options);
 
     // The demo database in the user's data folder.
     static QString demoDatabaseFile();
-    // Creates a demo database and its owner-only credentials file.
-    static void createDemoDatabase(const QString &file, int boxes);
 };
 
 } // namespace korva::host

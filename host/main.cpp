@@ -1,14 +1,15 @@
 // korva-host: a small host program for the dispatch report module. It opens
 // a database session, hands its parameters over, loads the module and lets
 // the user open the report (see --help).
+#include "app/PasswordSource.h"
+#include "app/SessionHandOver.h"
+#include "app/SessionLogin.h"
 #include "db/DbError.h"
 #include "db/Session.h"
 #include "host/HostLogin.h"
 #include "host/HostOptions.h"
 #include "host/HostWindow.h"
 #include "host/ModuleLoader.h"
-#include "host/SessionHandOver.h"
-#include "hostdb/PasswordSource.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -61,7 +62,7 @@ int main(int argc, char *argv[])
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    hostdb::PasswordSource::protectProcess();
+    app::PasswordSource::protectProcess();
     const host::HostOptions options = host::HostOptions::parse(arguments);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("korva-host"));
@@ -72,19 +73,11 @@ int main(int argc, char *argv[])
     std::unique_ptr<host::ModuleLoader> module;
     try {
         host::HostLogin login = host::HostLogin::resolve(options);
-        try {
-            session = db::Session::connect(login.databaseFile, login.user, login.password);
-        } catch (...) {
-            hostdb::PasswordSource::wipe(login.password);
-            throw;
-        }
-        hostdb::PasswordSource::wipe(login.password);
-        // As the ERP does at login: its session works for the chosen company.
-        session->execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"),
-                         {{QStringLiteral("empresa"), options.company}});
-        host::SessionHandOver::write(*session, host::SessionHandOver::parameters(
-                                                   login.databaseFile, login.user, options.language,
-                                                   options.company, options.provokeError));
+        session = app::SessionLogin::open(login.databaseFile, login.user, login.password,
+                                          options.company);
+        app::SessionHandOver::write(*session, app::SessionHandOver::parameters(
+                                                  login.databaseFile, login.user, options.language,
+                                                  options.company, options.provokeError));
         module = std::make_unique<host::ModuleLoader>(
             options.modulePath.isEmpty() ? host::ModuleLoader::defaultPath() : options.modulePath);
         module->dbSync()(nullptr, session->handle(), nullptr);

@@ -1,6 +1,6 @@
 #include "hostdb/DemoCredentials.h"
 
-#include "hostdb/PasswordSource.h"
+#include "db/Secret.h"
 #include "hostdb/Schema.h"
 
 #include <QFile>
@@ -12,8 +12,8 @@ namespace korva::hostdb {
 
 void DemoCredentials::wipe()
 {
-    PasswordSource::wipe(m_password);
-    PasswordSource::wipe(m_rolePassword);
+    db::Secret::wipe(m_password);
+    db::Secret::wipe(m_rolePassword);
 }
 
 QString DemoCredentials::fileFor(const QString &databaseFile)

@@ -20,7 +20,7 @@ public:
     void setRolePassword(const QString &password) { m_rolePassword = password; }
 
     // Overwrites both passwords in memory and empties them (see
-    // PasswordSource::wipe()), once they have been used.
+    // db::Secret::wipe()), once they have been used.
     void wipe();
 
     // The credentials file of a database file.

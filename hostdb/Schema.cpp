@@ -46,6 +46,7 @@ void createUserRole(db::Session &session, const QString &password)
     requireValidPassword(password);
     session.execute(
         QStringLiteral("CREATE ROLE %1 IDENTIFIED BY %2").arg(QLatin1String(kUserRole), password));
+    runScript(session, QStringLiteral("grants.sql"));
 }
 
 void createUser(db::Session &session, const QString &user, const QString &password)

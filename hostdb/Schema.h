@@ -17,8 +17,11 @@ inline constexpr char kUserRole[] = "KORVA_USER";
 // does not commit. Throws db::DbError when the engine rejects a statement.
 void createSchema(db::Session &session);
 
-// Creates the role KORVA_USER protected by password. The password must be
-// letters and digits only (throws std::invalid_argument otherwise).
+// Creates the role KORVA_USER protected by password and grants it what the
+// module needs (sql/grants.sql): read the business tables and the view, run
+// the routines, keep the session's own rows. The password must be letters
+// and digits only (throws std::invalid_argument otherwise). Call after
+// createSchema.
 void createUserRole(db::Session &session, const QString &password);
 
 // Creates a database user with that password (letters and digits only,

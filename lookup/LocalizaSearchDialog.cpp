@@ -1,5 +1,7 @@
 #include "lookup/LocalizaSearchDialog.h"
 
+#include "app/Guard.h"
+
 #include "lookup/KeyMenus.h"
 
 #include <QAction>
@@ -20,7 +22,7 @@ LocalizaSearchDialog::LocalizaSearchDialog(QWidget *parent)
 {
     m_localiza = addToolButton(QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"),
                                forms::Glyph::Search, QStringLiteral("Localiza um registro"),
-                               [this] { handle([this] { B_LocalizaClick(); }); });
+                               [this] { app::guard(this, [this] { B_LocalizaClick(); }); });
     m_localiza->setEnabled(false);
     connect(Word_Search(), &QLineEdit::textChanged, this,
             [this](const QString &text) { m_localiza->setEnabled(!text.isEmpty()); });
@@ -31,7 +33,7 @@ LocalizaSearchDialog::LocalizaSearchDialog(QWidget *parent)
     m_localizar1 = KeyMenus::addItem(m_popupMenu2, QStringLiteral("Localizar1"),
                                      QStringLiteral("Localizar"), Qt::Key_Return);
     connect(m_localizar1, &QAction::triggered, this, [this] {
-        handle([this] {
+        app::guard(this, [this] {
             B_LocalizaClick();
             grid()->setFocus();
         });

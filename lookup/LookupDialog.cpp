@@ -27,10 +27,10 @@ LookupDialog::LookupDialog(QWidget *parent)
     m_query->setDatabaseName(QStringLiteral("Data_Base"));
 
     m_ok = addToolButton(QStringLiteral("B_OK"), QStringLiteral("&OK"), forms::Glyph::None,
-                         QString(), [this] { handle([this] { B_OKClick(); }); });
+                         QString(), [this] { app::guard(this, [this] { B_OKClick(); }); });
     m_cancela =
         addToolButton(QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"), forms::Glyph::Exit,
-                      QString(), [this] { handle([this] { B_CancelaClick(); }); });
+                      QString(), [this] { app::guard(this, [this] { B_CancelaClick(); }); });
 
     m_clientLayout->setContentsMargins(4, 4, 4, 4);
     m_clientLayout->setSpacing(4);
@@ -58,18 +58,20 @@ LookupDialog::LookupDialog(QWidget *parent)
     m_cancela1 = KeyMenus::addItem(m_popupMenu1, QStringLiteral("Cancela1"),
                                    QStringLiteral("Cancela"), Qt::Key_Escape);
     connect(m_pesquisar1, &QAction::triggered, this,
-            [this] { handle([this] { Pesquisar1Click(); }); });
-    connect(m_ok1, &QAction::triggered, this, [this] { handle([this] { B_OKClick(); }); });
+            [this] { app::guard(this, [this] { Pesquisar1Click(); }); });
+    connect(m_ok1, &QAction::triggered, this,
+            [this] { app::guard(this, [this] { B_OKClick(); }); });
     connect(m_cancela1, &QAction::triggered, this,
-            [this] { handle([this] { B_CancelaClick(); }); });
+            [this] { app::guard(this, [this] { B_CancelaClick(); }); });
     m_keyMenus->attach(m_grid, m_popupMenu1);
 
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         if (index.isValid())
-            handle([this] { DBGrid1DblClick(); });
+            app::guard(this, [this] { DBGrid1DblClick(); });
     });
-    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int column) { handle([this, column] { DBGrid1TitleClick(column); }); });
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        app::guard(this, [this, column] { DBGrid1TitleClick(column); });
+    });
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) { gridRowChanged(current.row()); });
     // After the model's own reset (connected in its constructor).
@@ -104,7 +106,7 @@ bool LookupDialog::runModal()
     setWindowModality(Qt::ApplicationModal);
     show();
     activateWindow();
-    handle([this] { FormShow(); });
+    app::guard(this, [this] { FormShow(); });
     if (!m_finished) {
         QEventLoop loop;
         m_loop = &loop;
@@ -120,11 +122,6 @@ void LookupDialog::DBGrid1DblClick()
 }
 
 void LookupDialog::DBGrid1TitleClick(int) {}
-
-void LookupDialog::handle(const std::function<void()> &handler)
-{
-    app::guard(this, handler);
-}
 
 QVariant LookupDialog::currentValue(int index) const
 {

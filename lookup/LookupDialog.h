@@ -75,9 +75,6 @@ protected:
     // After every open of Query, once the grid holds the first rows.
     virtual void QueryAfterOpen() {}
 
-    // Runs handler under the module's exception handling.
-    void handle(const std::function<void()> &handler);
-
     // Value of field index (0-based) of the current row; invalid when the
     // query is closed or empty or no such field exists.
     QVariant currentValue(int index) const;

@@ -1,5 +1,7 @@
 #include "lookup/TF_PesquisaGlobal.h"
 
+#include "app/Guard.h"
+
 #include "db/Query.h"
 #include "lookup/KeyMenus.h"
 #include "lookup/SearchSql.h"
@@ -55,13 +57,13 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget *parent)
     row->addWidget(m_pesquisa);
     clientLayout()->insertWidget(0, m_panel);
     connect(m_pesquisa, &QPushButton::clicked, this,
-            [this] { handle([this] { B_PesquisaClick(); }); });
+            [this] { app::guard(this, [this] { B_PesquisaClick(); }); });
 
     m_popupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
     m_pesquisar2 = KeyMenus::addItem(m_popupMenu2, QStringLiteral("Pesquisar2"),
                                      QStringLiteral("&Localizar"), Qt::Key_Return);
     connect(m_pesquisar2, &QAction::triggered, this, [this] {
-        handle([this] {
+        app::guard(this, [this] {
             B_PesquisaClick();
             grid()->setFocus();
         });

@@ -1,5 +1,7 @@
 #include "lookup/TF_PesquisaGlobal2.h"
 
+#include "app/Guard.h"
+
 #include "db/Query.h"
 #include "lookup/KeyMenus.h"
 
@@ -26,13 +28,13 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget *parent)
     m_pesquisa->setAutoDefault(false);
     panelLayout()->addWidget(m_pesquisa, 0, 3);
     connect(m_pesquisa, &QPushButton::clicked, this,
-            [this] { handle([this] { B_PesquisaClick(); }); });
+            [this] { app::guard(this, [this] { B_PesquisaClick(); }); });
 
     m_popupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
     m_localizar1 = KeyMenus::addItem(m_popupMenu2, QStringLiteral("Localizar1"),
                                      QStringLiteral("&Localizar"), Qt::Key_Return);
     connect(m_localizar1, &QAction::triggered, this, [this] {
-        handle([this] {
+        app::guard(this, [this] {
             B_PesquisaClick();
             grid()->setFocus();
         });

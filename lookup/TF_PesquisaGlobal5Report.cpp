@@ -1,5 +1,7 @@
 #include "lookup/TF_PesquisaGlobal5Report.h"
 
+#include "app/Guard.h"
+
 #include "db/Query.h"
 #include "db/SqlText.h"
 #include "forms/MessageBox.h"
@@ -63,9 +65,9 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget *parent)
     statusRow->addStretch(1);
     clientLayout()->insertWidget(1, m_pnlAtivo);
     connect(m_chkAtivos, &QCheckBox::clicked, this,
-            [this] { handle([this] { chkAtivosClick(); }); });
+            [this] { app::guard(this, [this] { chkAtivosClick(); }); });
     connect(m_chkInativos, &QCheckBox::clicked, this,
-            [this] { handle([this] { chkInativosClick(); }); });
+            [this] { app::guard(this, [this] { chkInativosClick(); }); });
 
     m_pnlMultiplas->setObjectName(QStringLiteral("pnlMultiplasSelecao"));
     m_selectAll = markButton(m_pnlMultiplas, QStringLiteral("b_SelecionarTodos"),
@@ -82,15 +84,15 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget *parent)
     markRow->addStretch(1);
     clientLayout()->addWidget(m_pnlMultiplas);
     connect(m_selectAll, &QToolButton::clicked, this,
-            [this] { handle([this] { b_SelecionarTodosClick(); }); });
+            [this] { app::guard(this, [this] { b_SelecionarTodosClick(); }); });
     connect(m_selectNone, &QToolButton::clicked, this,
-            [this] { handle([this] { b_DesmarcarTodosClick(); }); });
+            [this] { app::guard(this, [this] { b_DesmarcarTodosClick(); }); });
     connect(m_invert, &QToolButton::clicked, this,
-            [this] { handle([this] { b_InverterSelecaoClick(); }); });
+            [this] { app::guard(this, [this] { b_InverterSelecaoClick(); }); });
 
     connect(grid(), &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
         if (m_multi && index.isValid() && index.column() == 0)
-            handle([this, row = index.row()] { toggleMark(row); });
+            app::guard(this, [this, row = index.row()] { toggleMark(row); });
     });
     ReiniciaParametros();
 }

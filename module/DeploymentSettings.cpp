@@ -1,6 +1,6 @@
 #include "module/DeploymentSettings.h"
 
-#include "hostdb/PasswordSource.h"
+#include "db/Secret.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,7 +34,7 @@ QString iniValue(const QString &path, QLatin1String key)
         return {};
     QByteArray bytes = file.readAll();
     QString text = QString::fromUtf8(bytes);
-    hostdb::PasswordSource::wipe(bytes);
+    db::Secret::wipe(bytes);
     QString value;
     for (QStringView line : QStringView(text).split(u'\n')) {
         const qsizetype equals = line.indexOf(u'=');
@@ -51,7 +51,7 @@ QString iniValue(const QString &path, QLatin1String key)
         }
         value = rest.toString();
     }
-    hostdb::PasswordSource::wipe(text);
+    db::Secret::wipe(text);
     return value;
 }
 

@@ -15,7 +15,7 @@ namespace korva::module {
 // The two passwords are not kept by settings that were read (load(),
 // fromFile()): each call of rolePassword() or password() reads the file and
 // the environment again, so that the process holds a password only while
-// it is used. The caller wipes what it got (hostdb::PasswordSource::wipe()).
+// it is used. The caller wipes what it got (db::Secret::wipe()).
 class DeploymentSettings
 {
 public:

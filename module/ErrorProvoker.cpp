@@ -59,7 +59,8 @@ bool ErrorProvoker::eventFilter(QObject *watched, QEvent *event)
         const QString kind = requested();
         if (!kind.isEmpty()) {
             auto *form = static_cast<QWidget *>(parent());
-            QTimer::singleShot(0, form, [form, kind] { KORVA_GUARD(form, provoke(kind)); });
+            QTimer::singleShot(0, form,
+                               [form, kind] { app::guard(form, [kind] { provoke(kind); }); });
         }
     }
     return QObject::eventFilter(watched, event);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "module/ModuleExport.h"
+
 #include <QDateTime>
 #include <functional>
 
@@ -7,8 +9,10 @@ struct korva_db_session;
 class QWidget;
 
 // The module's boundary with its host: load-time set-up, the three entry
-// points and unload. User-interface thread only; no entry catches
-// exceptions (they propagate to the host as C++ exceptions).
+// points and unload. Those five are what libkorva_expedicao_core.so exports
+// (KORVA_MODULE_EXPORT); the rest is internal to the module and its tests.
+// User-interface thread only; no entry catches exceptions (they propagate to
+// the host as C++ exceptions).
 namespace korva::module {
 
 // Load-time set-up (idempotent): makes sure a QApplication exists (creates
@@ -16,17 +20,17 @@ namespace korva::module {
 // module-wide instances in order (no database access) and sets the short
 // date format "dd/mm/yyyy". Throws std::runtime_error when the process has
 // a Qt application object that cannot show windows.
-void load();
+KORVA_MODULE_EXPORT void load();
 bool isLoaded();
 
 // Adopts the host's open session: installs F_Erro's exception handler, closes
 // the module's datasets, reads and deletes the hand-over rows, replaces the
 // parameter list of Database1 and sets the interface language from
 // "LANGUAGE" (1 when absent or not a number). Throws db::DbError.
-void DBSync(korva_db_session *handle);
+KORVA_MODULE_EXPORT void DBSync(korva_db_session *handle);
 
 // Creates a report form and shows it (modal: returns after it closed).
-void Ex_F_RExpedicao(bool modal);
+KORVA_MODULE_EXPORT void Ex_F_RExpedicao(bool modal);
 
 // Shows a freshly created form owned by the application window. Reads the
 // server clock in both modes. Non-modal: shown, returns at once. Modal:
@@ -36,11 +40,11 @@ void ExibeFormulario(QWidget *form, bool modal);
 
 // Frees the module-wide instances in creation order, then finishes the
 // widget layer.
-void LibExit();
+KORVA_MODULE_EXPORT void LibExit();
 
 // Unload-time end: reports a missing LibExit on standard error and frees
 // what the module still owns while Qt is alive.
-void unload();
+KORVA_MODULE_EXPORT void unload();
 
 // Clock reads of ExibeFormulario, replaceable by tests; an empty function
 // restores the default (server: ObtemDataHoraServidor; workstation: the

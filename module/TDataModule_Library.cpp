@@ -3,9 +3,9 @@
 #include "db/Database.h"
 #include "db/FormatSettings.h"
 #include "db/Query.h"
+#include "db/Secret.h"
 #include "forms/LangDispatcher.h"
 #include "forms/MessageBox.h"
-#include "hostdb/PasswordSource.h"
 #include "module/Localizer.h"
 
 #include <QCoreApplication>
@@ -129,8 +129,8 @@ void TDataModule_Library::Database1AfterConnect(db::Database &sender)
         QString rolePassword = m_settings.rolePassword();
         QString statement = QStringLiteral("SET ROLE KORVA_USER IDENTIFIED BY ") + rolePassword;
         const auto wipe = qScopeGuard([&] {
-            hostdb::PasswordSource::wipe(rolePassword);
-            hostdb::PasswordSource::wipe(statement);
+            db::Secret::wipe(rolePassword);
+            db::Secret::wipe(statement);
         });
         query.setSqlText(statement);
         query.execSql();

@@ -7,6 +7,13 @@
  * Failures propagate to the host as C++ exceptions (korva::db::DbError,
  * std::exception): a host written in C++ calls them inside try blocks.
  *
+ * Binary interface: because exceptions cross these exports by design, the
+ * host must be built with the same C++ runtime (compiler's libstdc++ and
+ * exception ABI) as the module, and must load the same libkorva_db.so the
+ * module links (korva::db::DbError and the session handle are its types).
+ * Any other host - another compiler or runtime, a C host, a second copy of
+ * the data layer - cannot catch these exceptions: the process terminates.
+ *
  * Load: the library sets itself up when loaded; the host creates its
  * QApplication before loading it (a host without one gets the module's own). */
 #ifndef KORVA_EXPEDICAO_H

@@ -19,8 +19,8 @@ bool Report::print(ReportOutput &output)
 {
     if (!output.prepare())
         return false;
-    const auto document = generate();
-    return output.write(*document);
+    ReportGenerator generator(m_report, m_cursor);
+    return output.generateAndWrite(generator);
 }
 
 } // namespace korva::report

@@ -85,11 +85,7 @@ void ReportBandLayouter::layoutBand(const ReportBand &band, ReportBandLayout &ou
 {
     // Least room in which a stretched band starts rather than moving on.
     constexpr double kMinStartMm = 10.0;
-    out.height = 0.0;
-    out.minStartMm = 0.0;
-    out.texts.clear();
-    out.lines.clear();
-    out.images.clear();
+    out.clear();
     const double bottom = layoutElements(band.elements(), 0.0, 0.0, out);
     out.height = band.isDynamic() ? std::max(band.height(), bottom) : band.height();
     if (out.height > band.height() + 1e-6)

@@ -124,6 +124,52 @@ QString generalFloat(double value)
     return text;
 }
 
+// Appends value with at least `width` digits.
+void appendNumber(QString &out, int value, int width)
+{
+    char digits[12];
+    int at = sizeof digits;
+    do {
+        digits[--at] = char('0' + value % 10);
+        value /= 10;
+    } while (value > 0 || int(sizeof digits) - at < width);
+    for (; at < int(sizeof digits); ++at)
+        out += QLatin1Char(digits[at]);
+}
+
+// QDate/QTime::toString for the numeric patterns reports use (d dd M MM yy
+// yyyy h hh H HH m mm s ss and separators), without a locale; false for
+// anything else (names of days and months, AM/PM, quotes), which Qt prints.
+bool numericDateTimeText(const QString &format, const QDate &date, const QTime &time, QString &out)
+{
+    out.reserve(format.size() + 2);
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format.at(i);
+        qsizetype run = 1;
+        while (i + run < format.size() && format.at(i + run) == c)
+            ++run;
+        const char16_t u = c.unicode();
+        if (u == 'd' && run <= 2 && date.isValid())
+            appendNumber(out, date.day(), int(run));
+        else if (u == 'M' && run <= 2 && date.isValid())
+            appendNumber(out, date.month(), int(run));
+        else if (u == 'y' && (run == 2 || run == 4) && date.isValid() && date.year() > 0)
+            appendNumber(out, run == 2 ? date.year() % 100 : date.year(), int(run));
+        else if ((u == 'h' || u == 'H') && run <= 2 && time.isValid())
+            appendNumber(out, time.hour(), int(run));
+        else if (u == 'm' && run <= 2 && time.isValid())
+            appendNumber(out, time.minute(), int(run));
+        else if (u == 's' && run <= 2 && time.isValid())
+            appendNumber(out, time.second(), int(run));
+        else if (c.isLetter() || u == '\'' || u == '"')
+            return false;
+        else
+            out.append(format.mid(i, run));
+        i += run;
+    }
+    return true;
+}
+
 } // namespace
 
 QString ReportFormat::formatFloat(const QString &format, double value)
@@ -219,12 +265,20 @@ QString ReportFormat::formatDateTime(const QString &format, const QDateTime &val
 
 QString ReportFormat::shortDate(const QDate &date)
 {
-    return date.toString(FormatSettings::current().shortDateFormat);
+    const QString &format = FormatSettings::current().shortDateFormat;
+    QString text;
+    if (date.isValid() && numericDateTimeText(format, date, QTime(), text))
+        return text;
+    return date.toString(format);
 }
 
 QString ReportFormat::longTime(const QTime &time)
 {
-    return time.toString(FormatSettings::current().longTimeFormat);
+    const QString &format = FormatSettings::current().longTimeFormat;
+    QString text;
+    if (time.isValid() && numericDateTimeText(format, QDate(), time, text))
+        return text;
+    return time.toString(format);
 }
 
 QString ReportFormat::formatValue(const QVariant &value, const QString &displayFormat,

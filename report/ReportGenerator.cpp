@@ -105,9 +105,7 @@ bool ReportGenerator::makePage()
             // Taller than the room left, and either alone on the page or
             // stretched with room for its start: what fits prints here, the
             // rest on the next page.
-            ReportBandLayout rest = m_pending.splitAt(std::max(room, 0.0));
-            m_pending.placeOn(*m_page, left, m_y);
-            m_pending = std::move(rest);
+            m_pending.placeTopOn(*m_page, left, m_y, std::max(room, 0.0));
             m_hasPending = m_pending.height > 0.0 || !m_pending.isBlank();
         }
         closePage();

@@ -1,6 +1,7 @@
 #include "report/ReportOutput.h"
 
 #include "report/ReportDocument.h"
+#include "report/ReportGenerator.h"
 #include "report/ReportPainter.h"
 
 #include <QPageLayout>
@@ -20,6 +21,12 @@ QPageLayout ReportOutput::pageLayout(const ReportDocument &document)
     return QPageLayout(QPageSize(portrait, QPageSize::Millimeter),
                        landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(),
                        QPageLayout::Millimeter);
+}
+
+bool ReportOutput::generateAndWrite(ReportGenerator &generator)
+{
+    generator.generateAll();
+    return write(*generator.document());
 }
 
 void ReportOutput::paintPages(const ReportDocument &document, QPagedPaintDevice &device,
@@ -44,7 +51,8 @@ void ReportOutput::paintPages(const ReportDocument &document, QPagedPaintDevice 
                                      "temporary file");
         paintPage(painter, *page, scale);
     }
-    painter.end();
+    if (!painter.end())
+        throw std::runtime_error("the report could not be finished on its output device");
 }
 
 } // namespace korva::report

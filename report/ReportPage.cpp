@@ -11,9 +11,14 @@ ReportPage::ReportPage(const ReportDocument *document, int number)
     : m_document(document), m_number(number)
 {}
 
+QString ReportPage::rawText(const TextRun &run) const
+{
+    return QString::fromUtf8(m_textData.constData() + run.textOffset, run.textLength);
+}
+
 QString ReportPage::text(const TextRun &run) const
 {
-    QString text = QString::fromUtf8(m_textData.constData() + run.textOffset, run.textLength);
+    QString text = rawText(run);
     if (run.flags & TextRun::PageDependent) {
         text.replace(QLatin1String("%1"), QString::number(m_number));
         text.replace(QLatin1String("%2"), m_document->isComplete()
@@ -85,7 +90,9 @@ struct PageCounts
 
 template <typename T> void appendRaw(QByteArray &out, const std::vector<T> &items)
 {
-    out.append(reinterpret_cast<const char *>(items.data()), qsizetype(items.size() * sizeof(T)));
+    if (!items.empty())
+        out.append(reinterpret_cast<const char *>(items.data()),
+                   qsizetype(items.size() * sizeof(T)));
 }
 
 template <typename T>
@@ -95,7 +102,9 @@ bool readRaw(const char *&at, const char *end, std::vector<T> &items, quint32 n)
     if (size_t(end - at) < bytes)
         return false;
     items.resize(n);
-    std::memcpy(items.data(), at, bytes);
+    // An empty vector's data() may be null, which memcpy must not see.
+    if (bytes != 0)
+        std::memcpy(items.data(), at, bytes);
     at += bytes;
     return true;
 }

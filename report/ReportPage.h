@@ -62,6 +62,9 @@ public:
     // The text of a run, page number and page count filled in ("?" for the
     // count while the document is still being generated).
     QString text(const TextRun &run) const;
+    // The text of a run as laid out, page tokens ("%1", "%2") left in place.
+    // Reads only the page: safe on another thread while the document grows.
+    QString rawText(const TextRun &run) const;
     // Left edge in mm of the run's text as printed (alignment applied).
     double textLeft(const TextRun &run, const QString &text) const;
 

@@ -1,5 +1,6 @@
 #include "report/SpreadsheetWriter.h"
 
+#include "report/SafeFileWriter.h"
 #include "report/TableCursor.h"
 #include "report/XlsxWorkbook.h"
 
@@ -46,7 +47,8 @@ void report(const SpreadsheetWriter::Progress &progress, int rows)
 void SpreadsheetWriter::writeTable(TableCursor &cursor, const QString &path, int emptySheets,
                                    const Progress &progress)
 {
-    XlsxWorkbook book(path, true);
+    SafeFileWriter file(path);
+    XlsxWorkbook book(file.temporaryPath(), true);
     const int sheet = book.addWorksheet(QStringLiteral("Relatório"));
     const int fields = cursor.fieldCount();
     std::vector<FieldKind> kinds;
@@ -80,6 +82,7 @@ void SpreadsheetWriter::writeTable(TableCursor &cursor, const QString &path, int
     for (int i = 0; i < emptySheets; ++i)
         book.addWorksheet();
     book.close();
+    file.commit();
     if (progress)
         progress(row);
 }
@@ -87,7 +90,8 @@ void SpreadsheetWriter::writeTable(TableCursor &cursor, const QString &path, int
 void SpreadsheetWriter::writeTyped(TableCursor &cursor, const QString &path, int columnCount,
                                    const Locale &locale, const Progress &progress)
 {
-    XlsxWorkbook book(path, true);
+    SafeFileWriter file(path);
+    XlsxWorkbook book(file.temporaryPath(), true);
     const int sheet = book.addWorksheet();
     const int fields = cursor.fieldCount();
     const int columns = columnCount != 0 ? columnCount : fields;
@@ -133,6 +137,7 @@ void SpreadsheetWriter::writeTyped(TableCursor &cursor, const QString &path, int
         report(progress, row);
     }
     book.close();
+    file.commit();
     if (progress)
         progress(row);
 }

@@ -15,8 +15,8 @@ class TableCursor;
 // without any window: the report forms and the programs without windows
 // share it. The cursor is rewound first and left after its last row. Rows
 // are written in order in constant-memory mode, so memory does not grow
-// with the number of rows. The file is replaced without asking; nothing is
-// written when a step fails.
+// with the number of rows. The file is replaced without asking, and only by
+// a complete file (SafeFileWriter): when a step fails the old one stays.
 class SpreadsheetWriter
 {
 public:

@@ -16,6 +16,12 @@ bin="$build/bin"
 db=${KORVA_DEMO_DB:-$build/demo.db}
 credentials="$db.credentials"
 
+# A demo database of an older version holds no grants for its users: made anew.
+if [ -f "$db" ] && ! "$bin/korva-sql" --db "$db" --user DEMO --password-file "$credentials" \
+    "SELECT COUNT(*) FROM KORVA_VEN.PEDIDO" >/dev/null 2>&1; then
+  echo "Recreating $db: DEMO cannot read it (made by an older version)"
+  rm -f "$db" "$db-wal" "$db-shm" "$credentials"
+fi
 if [ ! -f "$db" ]; then
   "$bin/korva-demodb" "$db" --boxes "${KORVA_DEMO_BOXES:-2000}"
 fi

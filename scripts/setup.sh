@@ -12,7 +12,8 @@ packages=(
   libgl-dev
   libsqlite3-dev libsodium-dev libxlsxwriter-dev
   googletest libgtest-dev libgmock-dev
-  fonts-liberation2 poppler-utils unzip
+  libharfbuzz-dev libdeflate-dev
+  fonts-liberation2 poppler-utils qpdf python3-reportlab unzip
   xvfb xauth
 )
 for option in "$@"; do

@@ -97,6 +97,11 @@ void appendNumber(DateFormat::Text &out, long long value, int width, bool fill)
 
 DateFormat::DateFormat(QStringView format)
 {
+    if (format.size() > MaxLength) {
+        m_valid = false;
+        m_tooLong = true;
+        return;
+    }
     bool fill = false;
     qsizetype i = 0;
     auto addLiteral = [&](QStringView text, bool quoted) {

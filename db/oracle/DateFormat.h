@@ -18,11 +18,15 @@ public:
     // UTF-8 text of a rendered date; no allocation up to 128 bytes.
     using Text = QVarLengthArray<char, 128>;
 
+    // The longest format text accepted; a longer one is refused (ORA-01801).
+    static constexpr qsizetype MaxLength = 64;
+
     explicit DateFormat(QStringView format);
 
     // True when the format holds only date elements, quoted text, blanks and
     // punctuation (Oracle refuses any other letter or digit with ORA-01821).
     bool isValid() const { return m_valid; }
+    bool isTooLong() const { return m_tooLong; }
 
     // TO_CHAR(date, format) appended to out; false (out unchanged) for a
     // value outside the years 1..9999.
@@ -79,6 +83,7 @@ private:
     std::vector<Item> m_items;
     std::string m_literals;
     bool m_valid = true;
+    bool m_tooLong = false;
 };
 
 } // namespace korva::db::oracle

@@ -29,10 +29,12 @@ double inDateRange(double day)
 struct FormatArgument
 {
     explicit FormatArgument(const QString &format)
-        : text(format), number(value::isNumberFormat(format)), date(format)
+        : text(format), number(value::isNumberFormat(format)),
+          validNumber(number && value::isValidNumberFormat(format)), date(format)
     {}
     QString text;
     bool number;
+    bool validNumber;
     DateFormat date;
     // Number format: texts of the numbers formatted so far (a report formats
     // the same codes and amounts over and over).
@@ -75,6 +77,16 @@ private:
     const FormatArgument *m_format = nullptr;
     std::unique_ptr<FormatArgument> m_fresh;
 };
+
+// Refuses a date format Oracle refuses.
+void checkDateFormat(const DateFormat &format)
+{
+    if (format.isTooLong())
+        throw FunctionError{
+            QStringLiteral("ORA-01801: date format is too long for internal buffer")};
+    if (!format.isValid())
+        throw FunctionError{QStringLiteral("ORA-01821: date format not recognized")};
+}
 
 // The format a date read from text is assumed to have.
 const DateFormat &defaultDateFormat()
@@ -152,6 +164,8 @@ void toChar(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         return;
     }
     if (format->number) {
+        if (!format->validNumber)
+            throw FunctionError{QStringLiteral("ORA-01481: invalid number format model")};
         const Number value = number(argv[0]);
         if (!value) {
             sqlite3_result_null(ctx);
@@ -170,8 +184,7 @@ void toChar(sqlite3_context *ctx, int argc, sqlite3_value **argv)
             sqlite3_result_text(ctx, known->constData(), int(known->size()), SQLITE_TRANSIENT);
         return;
     }
-    if (!format->date.isValid())
-        throw FunctionError{QStringLiteral("ORA-01821: date format not recognized")};
+    checkDateFormat(format->date);
     double day = 0;
     if (isNumeric(argv[0])) {
         day = sqlite3_value_double(argv[0]);
@@ -192,8 +205,8 @@ void toDate(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         sqlite3_result_null(ctx);
         return;
     }
-    if (cached.format() && !cached.format()->date.isValid())
-        throw FunctionError{QStringLiteral("ORA-01821: date format not recognized")};
+    if (cached.format())
+        checkDateFormat(cached.format()->date);
     const DateFormat &format = cached.format() ? cached.format()->date : defaultDateFormat();
     if (isNumeric(argv[0])) {
         // Already a date: Oracle reads it back through the format, which

@@ -85,6 +85,39 @@ bool isNumberFormat(const QString &format)
     return digit;
 }
 
+bool isValidNumberFormat(const QString &format)
+{
+    QString f = format.toUpper();
+    if (f.startsWith(QLatin1String("FM")))
+        f.remove(0, 2);
+    if (f.endsWith(QLatin1String("MI")) || f.endsWith(QLatin1String("PR")))
+        f.chop(2);
+    if (f.startsWith(QLatin1Char('S')))
+        f.remove(0, 1);
+    else if (f.endsWith(QLatin1Char('S')))
+        f.chop(1);
+    if (f.count(QLatin1Char('$')) > 1)
+        return false;
+    f.remove(QLatin1Char('$'));
+    bool digitSeen = false;
+    bool pointSeen = false;
+    for (QChar c : f) {
+        if (c == u'9' || c == u'0') {
+            digitSeen = true;
+        } else if (c == u'.' || c == u'D') {
+            if (pointSeen)
+                return false;
+            pointSeen = true;
+        } else if (c == u',' || c == u'G') {
+            if (!digitSeen || pointSeen)
+                return false;
+        } else {
+            return false; // S or another letter inside the model
+        }
+    }
+    return true;
+}
+
 QString formatNumber(double number, const QString &format)
 {
     QString f = format.toUpper();

@@ -20,6 +20,10 @@ std::optional<double> parseNumber(const QString &text);
 
 // True for a number format such as '0000', 'FM999G990D00', '999999'.
 bool isNumberFormat(const QString &format);
+// True when a number format (see isNumberFormat) is well formed: one decimal
+// marker at most, group separators only between digits before it, S only
+// at either end, $ once (Oracle refuses the rest with ORA-01481).
+bool isValidNumberFormat(const QString &format);
 // TO_CHAR(n, format): a leading blank stands for the sign of positive
 // numbers; a value wider than the format gives '#' characters.
 QString formatNumber(double number, const QString &format);

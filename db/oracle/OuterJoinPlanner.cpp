@@ -38,6 +38,12 @@ OuterJoinPlanner::Result OuterJoinPlanner::plan(const std::vector<Source> &sourc
         }
     }
 
+    for (int i = 0; i < count; ++i) {
+        if (dependsOn[i].size() > 1)
+            throwSyntaxError(QStringLiteral(
+                "ORA-01417: a table may be outer joined to at most one other table"));
+    }
+
     // Required sources first, in their written order; then each optional
     // source as soon as everything its conditions name is already placed.
     QString from;

@@ -31,7 +31,8 @@ public:
         QString where; // text after WHERE; empty when no condition is left
     };
 
-    // Throws DbError (ORA-01416) when two sources are outer-joined to each other.
+    // Throws DbError (ORA-01416) when two sources are outer-joined to each
+    // other, ORA-01417 when one is outer-joined to two others.
     static Result plan(const std::vector<Source> &sources,
                        const std::vector<Condition> &conditions);
 };

@@ -184,6 +184,9 @@ QString QueryTranslator::simpleSelect(int b, int e)
                 star = m_t.isSymbol(i, "*") &&
                        (i == listB || m_t.isSymbol(i - 1, ",") || m_t.isSymbol(i - 1, "."));
         }
+        // So does DUAL's own column.
+        for (int i = listB; i < e && !star; ++i)
+            star = m_t.isWord(i, "DUMMY") && !m_t.isSymbol(i + 1, "(");
         m_keepNextDerivedTable =
             group >= 0 && where < 0 && groupsOverComputedDerivedTable(from + 1, endOf(from));
         appendSql(out, fromAndWhere(from + 1, endOf(from), where >= 0 ? where + 1 : -1,
@@ -487,6 +490,14 @@ QString QueryTranslator::plain(int b, int e)
                 appendSql(out, t.value);
             break;
         case TokenType::String:
+            if (m_t.isArithmeticOperand(i)) {
+                // Oracle reads text in arithmetic as a number, or fails.
+                appendSql(out, QStringLiteral("TO_NUMBER(") +
+                                   (t.value.isEmpty() ? QStringLiteral("NULL")
+                                                      : sqlStringLiteral(t.value)) +
+                                   QLatin1Char(')'));
+                break;
+            }
             appendSql(out, t.value.isEmpty() ? QStringLiteral("NULL") : sqlStringLiteral(t.value));
             break;
         case TokenType::Number:
@@ -498,6 +509,9 @@ QString QueryTranslator::plain(int b, int e)
         case TokenType::OuterMark:
             if (m_t.isType(i - 1, TokenType::OuterMark))
                 throwSyntaxError(QStringLiteral("ORA-00933: SQL command not properly ended"));
+            // The mark follows the column it makes optional.
+            if (i == 0 || !m_t.at(i - 1).isName() || m_t.isKeyword(i - 1))
+                throwSyntaxError(QStringLiteral("ORA-00936: missing expression"));
             if (!m_marksAllowed)
                 throwSyntaxError(
                     QStringLiteral("ORA-30563: outer join operator (+) is not allowed here"));
@@ -578,6 +592,11 @@ QString QueryTranslator::name(int i, int e, int *next)
             if (!inlined.isEmpty())
                 return inlined;
         }
+        if (chain.parts.size() == 1 && chain.parts.front() == u"TO_DATE") {
+            const QString converted = toDateOfNumber(chain.end, close);
+            if (!converted.isEmpty())
+                return converted;
+        }
         const QString function = chain.parts.size() >= 2 ? sqliteName(dotted) : chain.parts.front();
         return m_dates.call(function, chain.end, close);
     }
@@ -596,6 +615,23 @@ QString QueryTranslator::name(int i, int e, int *next)
         parts << (chain.quoted[k] || isSqliteReserved(chain.parts[k]) ? quoteName(chain.parts[k])
                                                                       : chain.parts[k]);
     return parts.join(QLatin1Char('.')) + (chain.star ? QStringLiteral(".*") : QString());
+}
+
+// TO_DATE(number, ...) with a number literal (signed or not): Oracle reads
+// the number as text through the format (20240105 with 'YYYYMMDD'), never
+// as a date. Empty for any other first argument.
+QString QueryTranslator::toDateOfNumber(int open, int close)
+{
+    const auto args = m_t.split(open + 1, close, ",");
+    if (args.empty())
+        return QString();
+    const QString literal = m_t.numberLiteral(args.front().first, args.front().second);
+    if (literal.isNull())
+        return QString();
+    QString sql = QStringLiteral("TO_DATE(") + sqlStringLiteral(literal);
+    for (size_t k = 1; k < args.size(); ++k)
+        sql += QStringLiteral(", ") + expression(args[k].first, args[k].second);
+    return sql + QLatin1Char(')');
 }
 
 } // namespace korva::db::oracle

@@ -63,6 +63,7 @@ private:
     QString tableSource(int b, int e, QString *name, bool *dual);
     QString orderBy(int b, int e);
     QString plain(int b, int e);
+    QString toDateOfNumber(int open, int close);
     QString name(int i, int e, int *next);
     QString concatenations(int b, int e);
     QString concatenation(int b, int e);

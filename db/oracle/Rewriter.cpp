@@ -41,6 +41,10 @@ std::vector<RewrittenStatement> rewrite(const QString &oracleSql, const Catalog 
                 QStringLiteral("ORA-06550: PLS-00103: Encountered the symbol \"end-of-file\""));
         b = 1;
         --e;
+        if (e == b) // a block holds at least one statement (NULL; at least)
+            throwSyntaxError(
+                QStringLiteral("ORA-06550: line 1, column 7: PLS-00103: Encountered the symbol"
+                               " \"END\" when expecting one of the following"));
     }
     const auto ranges = statementRanges(tokens, b, e);
     if (ranges.empty() && b == 0)

@@ -38,14 +38,17 @@ enum class StatementKind
     Ddl,   // CREATE/DROP TABLE, VIEW, INDEX, SEQUENCE ...
     Commit,
     Rollback,
-    Savepoint,  // objectName = savepoint name
-    RollbackTo, // ROLLBACK TO [SAVEPOINT] name: objectName = savepoint name
-    SetRole,    // objectName = role, secret = password
-    CreateUser, // objectName = user, secret = password
-    CreateRole, // objectName = role, secret = password
-    Grant,      // objectName = role, arguments = grantees
-    Call,       // procedure call: objectName = routine, arguments = SQLite argument expressions;
-                // sql = "SELECT routine(arguments)"
+    Savepoint,    // objectName = savepoint name
+    RollbackTo,   // ROLLBACK TO [SAVEPOINT] name: objectName = savepoint name
+    SetRole,      // objectName = role, secret = password
+    CreateUser,   // objectName = user, secret = password
+    CreateRole,   // objectName = role, secret = password
+    Grant,        // objectName = role, arguments = grantees
+    Revoke,       // objectName = role, arguments = grantees
+    GrantObject,  // privileges ON objectName (SQLite name) TO arguments (grantees)
+    RevokeObject, // privileges ON objectName FROM arguments
+    Call,         // procedure call: objectName = routine, arguments = SQLite argument expressions;
+                  // sql = "SELECT routine(arguments)"
 };
 
 // One statement rewritten into SQLite's dialect.
@@ -57,6 +60,7 @@ struct RewrittenStatement
     QString objectName;     // see StatementKind
     QString secret;
     QStringList arguments;
+    QStringList privileges; // GrantObject/RevokeObject: SELECT, INSERT, UPDATE, DELETE, EXECUTE
     bool temporaryTable = false; // CREATE GLOBAL TEMPORARY TABLE; sql is "CREATE TEMP TABLE ..."
 };
 

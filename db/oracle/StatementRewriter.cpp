@@ -47,7 +47,7 @@ std::vector<RewrittenStatement> StatementRewriter::rewrite()
         const QString table = m_translator.tableName(2, m_end, &next);
         return {make(StatementKind::Ddl, QStringLiteral("DELETE FROM ") + table)};
     }
-    if (m_t.isWord(0, "GRANT"))
+    if (m_t.isWord(0, "GRANT") || m_t.isWord(0, "REVOKE"))
         return grant();
     if (m_t.isWord(0, "SET") && m_t.isWord(1, "ROLE"))
         return {setRole()};
@@ -300,7 +300,8 @@ QString StatementRewriter::password(int i) const
 
 std::vector<RewrittenStatement> StatementRewriter::grant()
 {
-    const int to = m_t.findTopLevelWord(1, m_end, "TO");
+    const bool revoke = m_t.isWord(0, "REVOKE");
+    const int to = m_t.findTopLevelWord(1, m_end, revoke ? "FROM" : "TO");
     if (to < 0)
         throwSyntaxError(QStringLiteral("ORA-00905: missing keyword"));
     QStringList grantees;
@@ -310,25 +311,65 @@ std::vector<RewrittenStatement> StatementRewriter::grant()
             throwSyntaxError(QStringLiteral("ORA-00987: missing or invalid username(s)"));
         grantees << accountName(gb);
     }
-    // A role, or a privilege as written ("CREATE SESSION", "SELECT ON T"):
-    // one statement for each, or one for an object privilege.
+    const int on = m_t.findTopLevelWord(1, to, "ON");
+    if (on >= 0)
+        return {objectPrivileges(on, to, grantees, revoke)};
+    // Roles, or system privileges as written ("CREATE SESSION"), one
+    // statement for each.
     auto text = [&](int b, int e) {
         return m_t.source().mid(m_t.at(b).pos,
                                 m_t.at(e - 1).pos + m_t.at(e - 1).length - m_t.at(b).pos);
     };
-    std::vector<std::pair<int, int>> granted = {{1, to}};
-    if (m_t.findTopLevelWord(1, to, "ON") < 0)
-        granted = m_t.split(1, to, ",");
     std::vector<RewrittenStatement> result;
-    for (const auto &[rb, re] : granted) {
+    for (const auto &[rb, re] : m_t.split(1, to, ",")) {
         if (re <= rb)
             throwSyntaxError(QStringLiteral("ORA-00990: missing or invalid privilege"));
-        RewrittenStatement s = make(StatementKind::Grant, QString());
+        RewrittenStatement s =
+            make(revoke ? StatementKind::Revoke : StatementKind::Grant, QString());
         s.objectName = re == rb + 1 ? accountName(rb) : text(rb, re);
         s.arguments = grantees;
         result.push_back(s);
     }
     return result;
+}
+
+// "SELECT, INSERT ON KORVA.T" between GRANT/REVOKE and TO/FROM: the object
+// privileges this database knows (ALL [PRIVILEGES] stands for every one of
+// them) on one table, view or routine.
+RewrittenStatement StatementRewriter::objectPrivileges(int on, int to, const QStringList &grantees,
+                                                       bool revoke)
+{
+    static const QStringList known = {QStringLiteral("SELECT"), QStringLiteral("INSERT"),
+                                      QStringLiteral("UPDATE"), QStringLiteral("DELETE"),
+                                      QStringLiteral("EXECUTE")};
+    QStringList privileges;
+    for (const auto &[pb, pe] : m_t.split(1, on, ",")) {
+        const bool all = pe > pb && m_t.isWord(pb, "ALL") &&
+                         (pe == pb + 1 || (pe == pb + 2 && m_t.isWord(pb + 1, "PRIVILEGES")));
+        if (all) {
+            privileges = known;
+            continue;
+        }
+        if (pe != pb + 1 || m_t.at(pb).type != TokenType::Word || !known.contains(m_t.at(pb).value))
+            throwSyntaxError(QStringLiteral("ORA-00990: missing or invalid privilege"));
+        if (!privileges.contains(m_t.at(pb).value))
+            privileges << m_t.at(pb).value;
+    }
+    if (on + 1 >= to || !m_t.at(on + 1).isName())
+        throwSyntaxError(QStringLiteral("ORA-00903: invalid table name"));
+    const TokenList::NameChain object = m_t.nameChain(on + 1, to);
+    if (object.end != to || object.star)
+        throwSyntaxError(QStringLiteral("ORA-00903: invalid table name"));
+    QStringList parts;
+    for (int i = 0; i < object.parts.size(); ++i)
+        parts << (object.quoted.value(i) ? QLatin1Char('"') + object.parts.at(i) + QLatin1Char('"')
+                                         : object.parts.at(i));
+    RewrittenStatement s =
+        make(revoke ? StatementKind::RevokeObject : StatementKind::GrantObject, QString());
+    s.objectName = sqliteName(parts.join(QLatin1Char('.')));
+    s.privileges = privileges;
+    s.arguments = grantees;
+    return s;
 }
 
 RewrittenStatement StatementRewriter::setRole()

@@ -29,7 +29,8 @@ private:
     RewrittenStatement update();
     RewrittenStatement remove();
     RewrittenStatement drop();
-    std::vector<RewrittenStatement> grant();
+    std::vector<RewrittenStatement> grant(); // GRANT and REVOKE
+    RewrittenStatement objectPrivileges(int on, int to, const QStringList &grantees, bool revoke);
     RewrittenStatement setRole();
     RewrittenStatement rollback();
     QString savepointName(int i) const;

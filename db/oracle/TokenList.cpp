@@ -288,4 +288,21 @@ int TokenList::chainEnd(int op, int hi) const
     }
 }
 
+bool TokenList::isArithmeticOperand(int i) const
+{
+    auto arithmetic = [&](int k) {
+        return isSymbol(k, "+") || isSymbol(k, "-") || isSymbol(k, "*") || isSymbol(k, "/");
+    };
+    return arithmetic(i - 1) || arithmetic(i + 1);
+}
+
+QString TokenList::numberLiteral(int b, int e) const
+{
+    if (e == b + 1 && isType(b, TokenType::Number))
+        return m_tokens[b].value;
+    if (e == b + 2 && (isSymbol(b, "-") || isSymbol(b, "+")) && isType(b + 1, TokenType::Number))
+        return (isSymbol(b, "-") ? QStringLiteral("-") : QString()) + m_tokens[b + 1].value;
+    return QString();
+}
+
 } // namespace korva::db::oracle

@@ -41,6 +41,9 @@ public:
     bool isNameStart(int i) const; // a name that is not a reserved word
     bool startsQuery(int i) const; // SELECT or WITH
     NameChain nameChain(int i, int end) const;
+    bool isArithmeticOperand(int i) const; // next to +, -, * or /
+    // The text of a number literal, signed or not, spanning [b, e); null otherwise.
+    QString numberLiteral(int b, int e) const;
 
     // Ranges separated by a symbol outside parentheses.
     std::vector<std::pair<int, int>> split(int b, int e, const char *symbol) const;

@@ -204,8 +204,15 @@ private:
                 return;
             }
         }
+        // Characters Oracle's SQL has no use for outside literals; the
+        // engine would read some of them ("?", "[x]", "%") as its own syntax.
+        static const QString invalid = QStringLiteral("?`[]{}\\@%&~$");
+        const QChar c = m_sql[start];
+        if (!m_lenient && (invalid.contains(c) || (c == u'|' && peek(1) != u'|') ||
+                           (c == u'^' && peek(1) != u'=')))
+            throwSyntaxError(QStringLiteral("ORA-00911: invalid character"));
         ++m_i;
-        push(TokenType::Symbol, QString(m_sql[start]), start);
+        push(TokenType::Symbol, QString(c), start);
     }
 
     const QString &m_sql;

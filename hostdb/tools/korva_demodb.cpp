@@ -7,11 +7,12 @@
 // their password and the password of the role KORVA_USER are written to the
 // owner-only file FILE.credentials. No password is ever printed.
 
+#include "app/PasswordSource.h"
 #include "db/DbError.h"
+#include "db/Secret.h"
 #include "db/Session.h"
 #include "hostdb/DemoCredentials.h"
 #include "hostdb/DemoGenerator.h"
-#include "hostdb/PasswordSource.h"
 #include "hostdb/Schema.h"
 
 #include <QCommandLineParser>
@@ -36,7 +37,7 @@ void removeDatabase(const QString &file)
 
 int main(int argc, char *argv[])
 {
-    hostdb::PasswordSource::protectProcess();
+    app::PasswordSource::protectProcess();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("korva-demodb"));
     QTextStream out(stdout);
@@ -79,13 +80,13 @@ int main(int argc, char *argv[])
     QString password;
     if (parser.isSet(passwordOption)) {
         try {
-            password = hostdb::PasswordSource::fromFile(parser.value(passwordOption));
+            password = app::PasswordSource::fromFile(parser.value(passwordOption));
         } catch (const std::exception &error) {
             err << "korva-demodb: " << error.what() << '\n';
             return 2;
         }
         if (!hostdb::isValidPassword(password)) {
-            hostdb::PasswordSource::wipe(password);
+            db::Secret::wipe(password);
             err << "korva-demodb: the password must be 1 to 64 letters and digits, starting with "
                    "a letter\n";
             return 2;
@@ -99,7 +100,7 @@ int main(int argc, char *argv[])
     hostdb::DemoCredentials credentials;
     credentials.setPassword(
         parser.isSet(passwordOption) ? password : hostdb::DemoCredentials::randomPassword());
-    hostdb::PasswordSource::wipe(password);
+    db::Secret::wipe(password);
     credentials.setRolePassword(hostdb::DemoCredentials::randomPassword());
     credentials.setUsers(hostdb::DemoGenerator::userNames());
     const QString credentialsFile = hostdb::DemoCredentials::fileFor(file);

@@ -9,10 +9,11 @@
 // ended by a line holding only "/"; all run in one session. Changes are kept
 // only when a COMMIT is executed.
 
+#include "app/PasswordSource.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/Secret.h"
 #include "db/Session.h"
-#include "hostdb/PasswordSource.h"
 #include "hostdb/tools/SqlShell.h"
 
 #include <QCommandLineParser>
@@ -21,7 +22,7 @@
 #include <QTextStream>
 #include <exception>
 
-using korva::hostdb::PasswordSource;
+using korva::app::PasswordSource;
 using korva::hostdb::SqlShell;
 
 int main(int argc, char *argv[])
@@ -75,9 +76,9 @@ int main(int argc, char *argv[])
                        : PasswordSource::prompt(parser.value(userOption));
         session =
             korva::db::Session::connect(parser.value(dbOption), parser.value(userOption), password);
-        PasswordSource::wipe(password);
+        korva::db::Secret::wipe(password);
     } catch (const korva::db::DbError &error) {
-        PasswordSource::wipe(password);
+        korva::db::Secret::wipe(password);
         err << "korva-sql: cannot log on as " << parser.value(userOption) << ": " << error.message()
             << '\n';
         return 2;

@@ -4,21 +4,21 @@
 
 #include "module/Lifecycle.h"
 
-#define KORVA_EXPORT __attribute__((visibility("default")))
+#include "module/ModuleExport.h"
 
 extern "C" {
 
-KORVA_EXPORT void DBSync(void *, korva_db_session *handle, void *)
+KORVA_MODULE_EXPORT void DBSync(void *, korva_db_session *handle, void *)
 {
     korva::module::DBSync(handle);
 }
 
-KORVA_EXPORT void Ex_F_RExpedicao(void *, unsigned char modal)
+KORVA_MODULE_EXPORT void Ex_F_RExpedicao(void *, unsigned char modal)
 {
     korva::module::Ex_F_RExpedicao(modal != 0);
 }
 
-KORVA_EXPORT void LibExit(void)
+KORVA_MODULE_EXPORT void LibExit(void)
 {
     korva::module::LibExit();
 }

@@ -4,7 +4,7 @@
 #include "app/Abort.h"
 #include "app/Application.h"
 #include "db/DbError.h"
-#include "tests/module/ModalCloser.h"
+#include "tests/support/ModalWatcher.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -32,30 +32,23 @@ TEST(GuardTest, RoutesExceptionsAndDropsTheSilentAbort)
     EXPECT_EQ(handled, QStringList({QStringLiteral("B_Imprime:falhou"),
                                     QStringLiteral("B_Imprime:ORA-00942: table")}));
 
-    // A handler that aborts silently, and the handler wrapped for connect().
+    // A handler that aborts silently, from a slot with an argument.
     app.setExceptionHandler([](QObject *, const std::exception &) { silentAbort(); });
-    auto slot = guarded(&sender, [](int value) {
-        if (value > 0)
-            throw std::runtime_error("x");
-    });
+    auto slot = [&sender](int value) {
+        guard(&sender, [value] {
+            if (value > 0)
+                throw std::runtime_error("x");
+        });
+    };
     slot(1);
 }
 
 TEST(GuardTest, DefaultErrorBoxBeforeAHandlerIsInstalled)
 {
     Application app;
-    ModalCloser closer;
-    KORVA_GUARD(nullptr, throw std::runtime_error("sem conexão"));
+    ModalWatcher closer;
+    guard(nullptr, [] { throw std::runtime_error("sem conexão"); });
     EXPECT_EQ(closer.seen(), QStringList{QStringLiteral("DefaultErrorBox")});
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

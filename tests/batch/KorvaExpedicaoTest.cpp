@@ -1,139 +1,9 @@
-// korva-expedicao as a user runs it: a process without DISPLAY, WAYLAND_DISPLAY
-// or QT_QPA_PLATFORM, on a demo database made once for the whole file.
+// korva-expedicao as a user runs it: its statement, its files and its stops.
 
-#include "db/Database.h"
-#include "db/Query.h"
-#include "db/Session.h"
-#include "dispatch/ExpedicaoComposer.h"
-#include "dispatch/ExpedicaoConsultas.h"
-#include "dispatch/ResumoAbate.h"
-
-#include <QDir>
-#include <QFile>
-#include <QLocale>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <memory>
+#include "KorvaExpedicaoFixture.h"
 
 namespace korva::dispatch {
 namespace {
-
-const QString kPassword = QStringLiteral("Demo1234");
-
-struct Resultado
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-class KorvaExpedicaoTest : public ::testing::Test
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        s_dir = new QTemporaryDir;
-        ASSERT_TRUE(s_dir->isValid());
-        {
-            // The password travels in a private file, never on a command line.
-            QFile file(passwordFile());
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            ASSERT_TRUE(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-            file.write(kPassword.toUtf8() + "\n");
-        }
-        QProcess demo;
-        demo.start(QStringLiteral(KORVA_DEMODB),
-                   {database(), QStringLiteral("--boxes"), QStringLiteral("400"),
-                    QStringLiteral("--seed"), QStringLiteral("1"),
-                    QStringLiteral("--password-file"), passwordFile()});
-        ASSERT_TRUE(demo.waitForFinished(120000));
-        ASSERT_EQ(demo.exitCode(), 0) << demo.readAllStandardError().toStdString();
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_dir;
-        s_dir = nullptr;
-    }
-
-    static QString database() { return s_dir->filePath(QStringLiteral("demo.db")); }
-    static QString passwordFile() { return s_dir->filePath(QStringLiteral("password")); }
-    static QString path(const QString &name) { return s_dir->filePath(name); }
-
-    // Runs the program as DEMO of company 1 with the given options.
-    static Resultado run(const QStringList &options, const QString &password = passwordFile())
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            env.remove(QString::fromLatin1(name));
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(KORVA_EXPEDICAO),
-                      QStringList{QStringLiteral("--db"), database(), QStringLiteral("--user"),
-                                  QStringLiteral("DEMO"), QStringLiteral("--password-file"),
-                                  password} +
-                          options);
-        process.closeWriteChannel();
-        EXPECT_TRUE(process.waitForFinished(240000));
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
-    }
-
-    // A session of DEMO for company 1 on "Data_Base", for the test's own queries.
-    void SetUp() override
-    {
-        m_session = db::Session::connect(database(), QStringLiteral("DEMO"), kPassword);
-        m_session->execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:e); END;"),
-                           {{QStringLiteral("e"), 1}});
-        m_database = std::make_unique<db::Database>(QStringLiteral("Data_Base"));
-        m_database->adoptHandle(m_session->handle());
-    }
-    void TearDown() override { m_database->adoptHandle(nullptr); }
-
-    // The state the program starts from: every row unchecked, company 1 in its mode.
-    static ExpedicaoFiltros inicial()
-    {
-        ExpedicaoFiltros f;
-        f.empresa = 1;
-        f.romaneio = false;
-        f.filtroDigitacaoPedido = carregaFiltroDigitacao(1);
-        return f;
-    }
-
-    static QString bindText(const QVariant &value)
-    {
-        if (value.typeId() == QMetaType::Double)
-            return QString::number(qlonglong(value.toDouble()));
-        if (value.typeId() == QMetaType::QDate)
-            return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-        if (value.typeId() == QMetaType::QDateTime)
-            return value.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-        return value.toString();
-    }
-
-    // What --explain must print for a composition, up to the ROWS line.
-    static QString expected(const ExpedicaoComposicao &c)
-    {
-        db::Query query;
-        ExpedicaoComposer::apply(query, c);
-        QString text = query.sql().join(QLatin1Char('\n')) + QStringLiteral("\n--\n");
-        auto binds = c.binds;
-        std::stable_sort(binds.begin(), binds.end(),
-                         [](const auto &a, const auto &b) { return a.first < b.first; });
-        for (const auto &bind : binds)
-            text += bind.first + QLatin1Char('=') + bindText(bind.second) + QLatin1Char('\n');
-        return text;
-    }
-
-    std::unique_ptr<db::Session> m_session;
-    std::unique_ptr<db::Database> m_database;
-    static QTemporaryDir *s_dir;
-};
-
-QTemporaryDir *KorvaExpedicaoTest::s_dir = nullptr;
 
 TEST_F(KorvaExpedicaoTest, ExplainIsTheComposersStatementForTheSameFilters)
 {
@@ -168,6 +38,13 @@ TEST_F(KorvaExpedicaoTest, ExplainIsTheComposersStatementForTheSameFilters)
              f.caixa = true;
              f.numeroCaixa = QStringLiteral("123");
          }},
+        {{"--load-list", "1", "--unit", "001"},
+         [](ExpedicaoFiltros &f) {
+             f.romaneio = true;
+             f.numeroRomaneio = 1;
+             f.unidadeFabril = true;
+             f.textoUnidadeFabril = QStringLiteral("001");
+         }},
         {{"--client", "58", "--region", "0", "--production", "01/01/2020", "31/12/2030",
           "--billing", "01/01/2020", "31/12/2030", "--synthetic"},
          [](ExpedicaoFiltros &f) {
@@ -192,7 +69,7 @@ TEST_F(KorvaExpedicaoTest, ExplainIsTheComposersStatementForTheSameFilters)
         const qsizetype rows = result.out.lastIndexOf(QStringLiteral("ROWS="));
         ASSERT_GT(rows, 0);
         EXPECT_EQ(result.out.left(rows).toStdString(),
-                  expected(ExpedicaoComposer::compose(f)).toStdString());
+                  expected(DispatchComposer::compose(f)).toStdString());
         EXPECT_TRUE(
             result.out.mid(rows).contains(QRegularExpression(QStringLiteral("^ROWS=\\d+\\n$"))));
     }
@@ -207,10 +84,7 @@ TEST_F(KorvaExpedicaoTest, PdfHoldsFilterSummaryGrandTotalsAndSlaughterSummary)
     EXPECT_TRUE(result.out.startsWith(pdf + QStringLiteral(": "))) << result.out.toStdString();
     EXPECT_TRUE(result.out.contains(QRegularExpression(QStringLiteral(": \\d+ pages\\n$"))));
 
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(60000));
-    const QString pages = QString::fromUtf8(text.readAllStandardOutput());
+    const QString pages = pdfText(pdf);
     EXPECT_TRUE(pages.contains(
         QRegularExpression(QStringLiteral("Romaneio: 1 - \\S+ - \\d\\d/\\d\\d/\\d{4}"))));
     EXPECT_TRUE(pages.contains(QStringLiteral("Cliente: <Todas>")));
@@ -220,7 +94,7 @@ TEST_F(KorvaExpedicaoTest, PdfHoldsFilterSummaryGrandTotalsAndSlaughterSummary)
     f.romaneio = true;
     f.numeroRomaneio = 1;
     db::Query query;
-    ExpedicaoComposer::apply(query, ExpedicaoComposer::compose(f));
+    DispatchComposer::apply(query, DispatchComposer::compose(f));
     query.open();
     double peso = 0, bruto = 0, qtde = 0, pecas = 0;
     for (query.first(); !query.eof(); query.next()) {
@@ -243,7 +117,7 @@ TEST_F(KorvaExpedicaoTest, PdfHoldsFilterSummaryGrandTotalsAndSlaughterSummary)
     // The slaughter summary: every lot and the expiry range.
     const ResumoAbate::Composicao resumo = ResumoAbate::compose(f);
     db::Query lots;
-    ExpedicaoComposer::apply(lots, resumo.lines, resumo.binds);
+    DispatchComposer::apply(lots, resumo.lines, resumo.binds);
     lots.open();
     ASSERT_FALSE(lots.eof());
     EXPECT_TRUE(pages.contains(lots.fieldByName(QStringLiteral("menor_data_validade"))
@@ -255,6 +129,28 @@ TEST_F(KorvaExpedicaoTest, PdfHoldsFilterSummaryGrandTotalsAndSlaughterSummary)
         EXPECT_TRUE(pages.contains(QRegularExpression(QStringLiteral("\\s%1\\s").arg(lot))))
             << lot.toStdString();
     }
+}
+
+TEST_F(KorvaExpedicaoTest, ThePlantUnitFiltersTheBoxesAndHasItsRowInTheHeader)
+{
+    // The plant unit of a box of load list 1: the last three characters.
+    db::Query box;
+    box.setSql({QStringLiteral("SELECT SUBSTR(IPL.NUMERO_CAIXA, LENGTH(IPL.NUMERO_CAIXA) - 2, 3) "
+                               "UNIDADE FROM KORVA_VEN.ITEM_PEDIDO_LOTE IPL, "
+                               "KORVA_VEN.ITEM_PEDIDO IP, KORVA_VEN.PEDIDO PED"),
+                QStringLiteral("WHERE IPL.SEQUENCIAL_ITEM_PEDIDO = IP.SEQUENCIAL_ITEM_PEDIDO AND "
+                               "IP.SEQUENCIAL_PEDIDO = PED.SEQUENCIAL_PEDIDO AND "
+                               "PED.SEQUENCIAL_ROMANEIO = 1")});
+    box.open();
+    ASSERT_FALSE(box.eof());
+    const QString unit = box.fieldByName(QStringLiteral("UNIDADE")).asString();
+    box.close();
+
+    const QString pdf = path(QStringLiteral("unidade.pdf"));
+    const Resultado result = run({QStringLiteral("--load-list"), QStringLiteral("1"),
+                                  QStringLiteral("--unit"), unit, QStringLiteral("--pdf"), pdf});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("Unid. Fabril: ") + unit));
 }
 
 TEST_F(KorvaExpedicaoTest, XlsxHasOneRowPerResultRowPlusTheHeader)

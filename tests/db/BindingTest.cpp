@@ -25,6 +25,7 @@ protected:
                 {{QStringLiteral("ID"), i},
                  {QStringLiteral("NOME"), QStringLiteral("item %1").arg(i)}});
         m_owner->commit();
+        grantToEveryone("SELECT, INSERT, UPDATE, DELETE", "KORVA_VEN.ITEM");
         openDatabase();
     }
 };

@@ -10,6 +10,8 @@ using CApiTest = DbFixture;
 
 TEST_F(CApiTest, RoundTrip)
 {
+    m_owner->execute(QStringLiteral("CREATE TABLE T (ID INTEGER, NOME VARCHAR2(10))"));
+    grantToEveryone("SELECT, INSERT", "T");
     m_owner.reset();
     const QByteArray path = file().toUtf8();
     const QByteArray password = kAnaPassword.toUtf8();
@@ -22,10 +24,9 @@ TEST_F(CApiTest, RoundTrip)
     korva_db_session *s =
         korva_db_connect(path.constData(), "ana", password.constData(), error, sizeof error);
     ASSERT_NE(s, nullptr) << error;
-    EXPECT_EQ(
-        korva_db_execute(s, "CREATE TABLE T (ID INTEGER, NOME VARCHAR2(10))", error, sizeof error),
-        0)
-        << error;
+    // An ordinary user defines nothing.
+    EXPECT_EQ(korva_db_execute(s, "CREATE TABLE U (ID INTEGER)", error, sizeof error), -1);
+    EXPECT_STREQ(error, "ORA-01031: insufficient privileges");
     EXPECT_EQ(
         korva_db_execute(s, "INSERT INTO T (ID, NOME) VALUES (1, 'Ação')", error, sizeof error), 0)
         << error;

@@ -36,6 +36,12 @@ void QueryFixture::openDatabase()
     m_database->adoptHandle(m_owner->handle());
 }
 
+void DbFixture::grantToEveryone(const char *privileges, const char *object)
+{
+    m_owner->execute(QStringLiteral("GRANT %1 ON %2 TO PUBLIC")
+                         .arg(QLatin1String(privileges), QLatin1String(object)));
+}
+
 QString DbFixture::file() const
 {
     return m_dir.filePath(QStringLiteral("test.db"));

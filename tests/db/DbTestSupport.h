@@ -20,6 +20,9 @@ protected:
 
     QString file() const;
     std::unique_ptr<Session> connect(const QString &user);
+    // The owner grants privileges ("SELECT, INSERT" or "EXECUTE") on an
+    // object to every user.
+    void grantToEveryone(const char *privileges, const char *object);
 
     static const QString kAnaPassword;
     static const QString kBrunoPassword;

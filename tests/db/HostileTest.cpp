@@ -29,6 +29,7 @@ protected:
                                "DATE '9999-06-01')"),
                 {{QStringLiteral("N"), i}, {QStringLiteral("NOME"), i % 2 ? "A" : "B"}});
         m_owner->commit();
+        grantToEveryone("SELECT, INSERT, UPDATE, DELETE", "KORVA_VEN.PEDIDO");
         m_ana = connect(QStringLiteral("ANA"));
     }
 
@@ -183,6 +184,10 @@ QList<HostileCase> hostileCases()
         {"OuterMarkInOrderBy", "SELECT NOME FROM KORVA_VEN.PEDIDO P ORDER BY P.NOME(+)",
          "ORA-30563", nullptr},
         {"StarFromDual", "SELECT * FROM dual", nullptr, "X"},
+        {"DummyOfDual", "SELECT dummy FROM dual", nullptr, "X"},
+        {"DummyOfDualInWhere", "SELECT 1 FROM dual WHERE dummy = 'X'", nullptr, "1"},
+        {"OverflowOfAProduct", "SELECT 1e308 * 10 FROM dual", "ORA-01426", nullptr},
+        {"OverflowOfASum", "SELECT -1e308 - 1e308 FROM dual", "ORA-01426", nullptr},
         {"StarFromDualAliased", "SELECT D.* FROM dual D", nullptr, "X"},
         {"TrailingStatementAfterSemicolonIsNotRun",
          "SELECT 1 FROM dual; DELETE FROM KORVA_VEN.PEDIDO", nullptr, nullptr},
@@ -229,8 +234,9 @@ TEST_F(HostileTest, CatalogStaysWithinReachOfTheLayerItself)
     m_owner->execute(QStringLiteral("GRANT KORVA_USER TO CARLA"));
     auto carla = Session::connect(file(), QStringLiteral("CARLA"), QStringLiteral("Carla-pw-3"));
     carla->execute(QStringLiteral("SET ROLE KORVA_USER IDENTIFIED BY ") + kRolePassword);
-    carla->execute(
+    m_owner->execute(
         QStringLiteral("CREATE GLOBAL TEMPORARY TABLE TMP_X (ID NUMBER) ON COMMIT PRESERVE ROWS"));
+    m_owner->execute(QStringLiteral("GRANT SELECT, INSERT ON TMP_X TO KORVA_USER"));
     carla->execute(QStringLiteral("INSERT INTO TMP_X VALUES (1)"));
     EXPECT_EQ(carla->queryValue(QStringLiteral("SELECT COUNT(*) FROM TMP_X")), QVariant(qint64(1)));
     carla->commit();

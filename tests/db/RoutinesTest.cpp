@@ -23,6 +23,8 @@ protected:
         m_owner->execute(
             QStringLiteral("CREATE TABLE KORVA.LOG_EMPRESA (CODIGO NUMBER, USUARIO VARCHAR2(30))"));
         m_owner->commit();
+        grantToEveryone("SELECT", "KORVA_FIS.EMPRESA");
+        grantToEveryone("SELECT, INSERT", "KORVA.LOG_EMPRESA");
         m_owner->createProcedure(
             QStringLiteral("KORVA.PKG_KORVA.SET_EMPRESA"), {QStringLiteral("P_EMPRESA")},
             {QStringLiteral("SELECT SET_SESSION_VALUE('EMPRESA', :P_EMPRESA) FROM DUAL"),
@@ -35,6 +37,8 @@ protected:
             {QStringLiteral("P_CODIGO"), QStringLiteral("P_SUFIXO")},
             QStringLiteral("(SELECT RAZAO_SOCIAL || :P_SUFIXO FROM KORVA_FIS.EMPRESA WHERE "
                            "CODIGO_EMPRESA = :P_CODIGO)"));
+        grantToEveryone("EXECUTE", "KORVA.PKG_KORVA");
+        grantToEveryone("EXECUTE", "KORVA.NOME_EMPRESA");
     }
 };
 
@@ -90,6 +94,8 @@ TEST_F(RoutineTest, RoutinesCreatedAfterConnectingAreFound)
                             QStringLiteral(":X * 2"));
     m_owner->createProcedure(QStringLiteral("KORVA.MARCA"), {QStringLiteral("X")},
                              {QStringLiteral("SELECT SET_SESSION_VALUE('M', :X) FROM DUAL")});
+    grantToEveryone("EXECUTE", "KORVA.DOBRO");
+    grantToEveryone("EXECUTE", "KORVA.MARCA");
     EXPECT_EQ(ana->queryValue(QStringLiteral("SELECT KORVA.DOBRO(21) FROM DUAL")).toInt(), 42);
     ana->execute(QStringLiteral("BEGIN KORVA.MARCA(5); END;"));
     EXPECT_EQ(ana->queryValue(QStringLiteral("SELECT SESSION_VALUE('M') FROM DUAL")).toInt(), 5);
@@ -146,6 +152,8 @@ TEST_F(RoutineTest, AFailingCallUndoesOnlyItsOwnWork)
          QStringLiteral("INSERT INTO KORVA.TABELA_AUSENTE (X) VALUES (:P)")});
     m_owner->createProcedure(QStringLiteral("KORVA.SO_SESSAO"), {QStringLiteral("P")},
                              {QStringLiteral("SELECT SET_SESSION_VALUE('P', :P) FROM DUAL")});
+    grantToEveryone("EXECUTE", "KORVA.GRAVA_E_FALHA");
+    grantToEveryone("EXECUTE", "KORVA.SO_SESSAO");
     auto ana = connect(QStringLiteral("ANA"));
     const QString count = QStringLiteral("SELECT COUNT(*) FROM KORVA.LOG_EMPRESA");
 

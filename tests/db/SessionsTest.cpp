@@ -95,6 +95,7 @@ TEST_F(SessionTest, GlobalTemporaryTableRowsArePrivateAndVanishWithTheSession)
     auto ana = connect(QStringLiteral("ANA")); // connected before the table exists
     m_owner->execute(QStringLiteral("CREATE GLOBAL TEMPORARY TABLE KORVA_FIS.INCONSISTENCIA (MSG "
                                     "VARCHAR2(100)) ON COMMIT PRESERVE ROWS"));
+    grantToEveryone("SELECT, INSERT", "KORVA_FIS.INCONSISTENCIA");
     auto bruno = connect(QStringLiteral("BRUNO"));
     ana->execute(QStringLiteral("INSERT INTO KORVA_FIS.INCONSISTENCIA (MSG) VALUES ('a1')"));
     ana->execute(QStringLiteral("INSERT INTO KORVA_FIS.INCONSISTENCIA (MSG) VALUES ('a2')"));
@@ -118,6 +119,7 @@ TEST_F(SessionTest, UncommittedRowsAreSeenOnlyByTheirSession)
 {
     m_owner->execute(QStringLiteral("CREATE TABLE KORVA.KORVA_SESSION (NAME VARCHAR2(60), C_VALUE "
                                     "VARCHAR2(200), N_VALUE NUMBER)"));
+    grantToEveryone("SELECT, INSERT, DELETE", "KORVA.KORVA_SESSION");
     auto ana = connect(QStringLiteral("ANA"));
     auto bruno = connect(QStringLiteral("BRUNO"));
     const QString count = QStringLiteral("SELECT COUNT(*) FROM KORVA.KORVA_SESSION");

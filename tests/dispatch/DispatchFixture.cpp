@@ -278,7 +278,7 @@ int Scenario::addSlaughterLot(int lotEntry, const QDate &slaughterDate, int lotN
     return lotNumber;
 }
 
-QList<Row> Scenario::run(ExpedicaoQueries::Component component, const QString &user, int quebra,
+QList<Row> Scenario::run(DispatchStatements::Component component, const QString &user, int quebra,
                          bool traceability, bool orderDetails, const QStringList &filters,
                          const QVariantMap &filterParams) const
 {
@@ -286,17 +286,17 @@ QList<Row> Scenario::run(ExpedicaoQueries::Component component, const QString &u
     db::Database database(QStringLiteral("Data_Base"));
     database.adoptHandle(session.handle());
 
-    const bool analytic = ExpedicaoQueries::isAnalytic(component);
+    const bool analytic = DispatchStatements::isAnalytic(component);
     db::Query query;
-    query.setSql(ExpedicaoQueries::text(component) + filters);
+    query.setSql(DispatchStatements::text(component) + filters);
     if (orderDetails)
         ExpedicaoClosing::replaceOrderDetails(query);
     if (analytic) {
         ExpedicaoClosing::appendAnalytic(query, traceability);
     } else {
         // The traceability variants always run with the traceability option on.
-        const bool traced = component == ExpedicaoQueries::Component::SinteticoRast ||
-                            component == ExpedicaoQueries::Component::SinteticoEquipeRast;
+        const bool traced = component == DispatchStatements::Component::SinteticoRast ||
+                            component == DispatchStatements::Component::SinteticoEquipeRast;
         ExpedicaoClosing::appendSynthetic(query, traced, orderDetails);
         query.param(QStringLiteral("QUEBRA")).setFloat(quebra);
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dispatch/ExpedicaoQueries.h"
+#include "dispatch/DispatchStatements.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -142,7 +142,7 @@ public:
 
     // Opens the component with the filter lines, its closing and EMPRESA
     // (and QUEBRA) bound, as user; returns every row.
-    QList<Row> run(ExpedicaoQueries::Component component, const QString &user = kUserAll,
+    QList<Row> run(DispatchStatements::Component component, const QString &user = kUserAll,
                    int quebra = 0, bool traceability = false, bool orderDetails = false,
                    const QStringList &filters = {}, const QVariantMap &filterParams = {}) const;
 

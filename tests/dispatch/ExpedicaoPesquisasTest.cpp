@@ -4,7 +4,7 @@
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/Session.h"
-#include "dispatch/ExpedicaoConsultas.h"
+#include "dispatch/DispatchDbHelpers.h"
 #include "dispatch/ExpedicaoDescricoes.h"
 #include "dispatch/ExpedicaoPesquisas.h"
 
@@ -292,7 +292,7 @@ TEST(ExpedicaoPesquisasRows, RegionsAndTeamsOfTheUser)
     EXPECT_EQ(regioes(kUserSome, false, 0), QList<qint64>({21}));
 }
 
-TEST(ExpedicaoConsultas, FilterModePerCompany)
+TEST(DispatchDbHelpers, FilterModePerCompany)
 {
     Scenario r, e, nulo, semLinha;
     auto &db = FixtureDatabase::instance();
@@ -313,7 +313,7 @@ TEST(ExpedicaoConsultas, FilterModePerCompany)
     });
 }
 
-TEST(ExpedicaoConsultas, DispatchedItemsThroughTheInvoice)
+TEST(DispatchDbHelpers, DispatchedItemsThroughTheInvoice)
 {
     Cenario c;
     asUser(kUserNoEmployee, [&] {

@@ -1,16 +1,16 @@
 // The run of the dispatch report form (both run buttons) on the offscreen
 // platform, on the fixture database of tests/dispatch.
 #include "DispatchFixture.h"
-#include "FormHarness.h"
 #include "FormScenario.h"
-#include "ModalWatcher.h"
+#include "FormTestCase.h"
 #include "SeenMessages.h"
+#include "tests/support/ModalWatcher.h"
 
 #include "db/Query.h"
-#include "dispatch/ExpedicaoConsultas.h"
+#include "dispatch/DispatchDbHelpers.h"
 #include "dispatch/ExpedicaoRun.h"
-#include "dispatch/RadioGroup.h"
 #include "dispatch/TF_RExpedicao.h"
+#include "forms/RadioGroup.h"
 #include "forms/TF_Preview.h"
 #include "forms/TNumEdit.h"
 #include "report/widgets/PrinterSetup.h"
@@ -44,7 +44,7 @@ const QDate kDay(2026, 3, 10);
 
 Q_DECLARE_METATYPE(Setup)
 
-class TestExpedicaoRun : public QObject
+class TestExpedicaoRun : public FormTestCase
 {
     Q_OBJECT
 
@@ -60,21 +60,16 @@ private slots:
     void loadListRemarksOfASyntheticRun();
 
 private:
-    std::unique_ptr<TF_RExpedicao> openForm() { return m_harness->openForm(); }
     static ExpedicaoRun *run(TF_RExpedicao &f)
     {
         return f.findChild<ExpedicaoRun *>(QString(), Qt::FindDirectChildrenOnly);
     }
 
-    std::unique_ptr<FormHarness> m_harness;
-    SeenMessages *m_seen = nullptr;
     std::unique_ptr<FormScenario> m_cenario;
 };
 
 void TestExpedicaoRun::initTestCase()
 {
-    m_harness = std::make_unique<FormHarness>();
-    m_seen = &m_harness->seen();
     m_cenario = std::make_unique<FormScenario>(QStringLiteral("R"));
     m_harness->useSession(kUserAll, m_cenario->company());
 }
@@ -122,6 +117,15 @@ void TestExpedicaoRun::stops_data()
         << Setup([](TF_RExpedicao &f, const FormScenario &) {
                f.cbRomaneio()->click();
                f.cbOp()->click();
+           })
+        << QStringLiteral("É Necessário escolher mais uma das opções ou informar um número de "
+                          "Ordem de Produção!!!")
+        << QStringLiteral("cbOp");
+    QTest::newRow("production order alone, emptied")
+        << Setup([](TF_RExpedicao &f, const FormScenario &) {
+               f.cbRomaneio()->click();
+               f.cbOp()->click();
+               f.nEdit7()->clear();
            })
         << QStringLiteral("É Necessário escolher mais uma das opções ou informar um número de "
                           "Ordem de Produção!!!")
@@ -246,7 +250,7 @@ void TestExpedicaoRun::syntheticRunWithOnlyTheBoxFilterRunsWithoutFragments()
     QCOMPARE(watcher.seen(), QStringList{"F_Preview"});
     QVERIFY(!f.cbCaixa()->isChecked());
     QCOMPARE(f.sEdit4()->text(), QString());
-    const ExpedicaoComposicao &c = run(f)->composicao();
+    const DispatchComposition &c = run(f)->composicao();
     QVERIFY(c.sintetico);
     for (const QString &line : c.lines)
         QVERIFY2(!line.startsWith(QLatin1String("  AND IPL.NUMERO_CAIXA")), qPrintable(line));

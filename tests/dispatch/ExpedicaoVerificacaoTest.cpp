@@ -75,6 +75,11 @@ TEST(ExpedicaoVerificacao, EveryStopWithItsMessageAndFocus)
          kProduction, "VorelDateTimeEdit1"},
         {"production order alone with 0", [](F &f) { f.op = true, f.textoOp = "0"; }, kOpAlone,
          "cbOp"},
+        // An emptied box is as good as 0: the run must not go on unfiltered.
+        {"production order alone, emptied", [](F &f) { f.op = true, f.textoOp = ""; }, kOpAlone,
+         "cbOp"},
+        {"production order alone, blanks", [](F &f) { f.op = true, f.textoOp = "  "; }, kOpAlone,
+         "cbOp"},
         {"production order alone with a number",
          [](F &f) { f.op = true, f.numeroOp = 7, f.textoOp = "7"; },
          {},

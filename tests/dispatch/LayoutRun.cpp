@@ -9,17 +9,17 @@
 
 namespace korva::dispatch::test {
 
-OpenStatement::OpenStatement(const Scenario &scenario, ExpedicaoQueries::Component component,
+OpenStatement::OpenStatement(const Scenario &scenario, DispatchStatements::Component component,
                              const QString &user, int quebra, bool traceability, bool orderDetails,
                              const QStringList &filters, const QVariantMap &params)
     : m_database(std::make_unique<db::Database>(QStringLiteral("Data_Base"))),
       m_query(std::make_unique<db::Query>())
 {
     m_database->adoptHandle(FixtureDatabase::instance().sessionFor(user).handle());
-    m_query->setSql(ExpedicaoQueries::text(component) + filters);
+    m_query->setSql(DispatchStatements::text(component) + filters);
     if (orderDetails)
         ExpedicaoClosing::replaceOrderDetails(*m_query);
-    if (ExpedicaoQueries::isAnalytic(component)) {
+    if (DispatchStatements::isAnalytic(component)) {
         ExpedicaoClosing::appendAnalytic(*m_query, traceability);
     } else {
         ExpedicaoClosing::appendSynthetic(*m_query, traceability, orderDetails);

@@ -25,7 +25,7 @@ namespace korva::dispatch::test {
 class OpenStatement
 {
 public:
-    OpenStatement(const Scenario &scenario, ExpedicaoQueries::Component component,
+    OpenStatement(const Scenario &scenario, DispatchStatements::Component component,
                   const QString &user = kUserAll, int quebra = 0, bool traceability = false,
                   bool orderDetails = false, const QStringList &filters = {},
                   const QVariantMap &params = {});

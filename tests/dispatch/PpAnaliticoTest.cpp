@@ -49,7 +49,7 @@ struct AnalyticScenario
                                   const ExpedicaoLayoutAjustes &ajustes = {},
                                   const ExpedicaoCabecalho &cabecalho = {})
     {
-        OpenStatement rows(scenario, ExpedicaoQueries::Component::Analitico, kUserAll, 0,
+        OpenStatement rows(scenario, DispatchStatements::Component::Analitico, kUserAll, 0,
                            filtros.rastreabilidade);
         ExpedicaoLayouts layouts(testContext());
         ResumoAbateRows lots;
@@ -238,7 +238,7 @@ TEST(PpAnalitico, LogoIsAskedOnceAndAFailureLeavesAnEmptyBox)
         };
         ExpedicaoLayouts layouts(context);
         for (int run = 0; run < 2; ++run) {
-            OpenStatement rows(data.scenario, ExpedicaoQueries::Component::Analitico);
+            OpenStatement rows(data.scenario, DispatchStatements::Component::Analitico);
             ResumoAbateRows lots;
             const auto document = generateLayout(layouts, analytic(), {}, {}, rows.cursor(), &lots);
             const QStringList dump = korva::report::dumpPage(*document->page(1));
@@ -254,7 +254,7 @@ TEST(PpAnalitico, FirstPageIsReadyBeforeTheRestOfTheRowsIsRead)
     AnalyticScenario data;
     for (int i = 0; i < 150; ++i)
         data.box(data.withoutRemark, kCupim, 1.0 + i);
-    OpenStatement rows(data.scenario, ExpedicaoQueries::Component::Analitico);
+    OpenStatement rows(data.scenario, DispatchStatements::Component::Analitico);
     ExpedicaoLayouts layouts(testContext());
     ResumoAbateRows lots;
     korva::report::ReportTemplate &layout =

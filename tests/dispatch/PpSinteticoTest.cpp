@@ -41,7 +41,7 @@ std::vector<DumpedText> print(const Scenario &scenario, const ExpedicaoFiltros &
                               korva::report::DataCursor *lots = nullptr,
                               const QStringList &filters = {}, const QVariantMap &params = {})
 {
-    OpenStatement rows(scenario, ExpedicaoQueries::Component::Sintetico, kUserAll,
+    OpenStatement rows(scenario, DispatchStatements::Component::Sintetico, kUserAll,
                        int(filtros.quebra), false, filtros.pedido, filters, params);
     ExpedicaoLayouts layouts(testContext());
     ResumoAbateRows none;
@@ -203,8 +203,8 @@ TEST(PpSintetico, SlaughterSummaryListsItsLotsAndClosesWithTheExpiryRange)
         ExpedicaoFiltros filtros = synthetic();
         if (analytic)
             filtros.tipo = ExpedicaoFiltros::Tipo::Analitico;
-        OpenStatement rows(scenario, analytic ? ExpedicaoQueries::Component::Analitico
-                                              : ExpedicaoQueries::Component::Sintetico);
+        OpenStatement rows(scenario, analytic ? DispatchStatements::Component::Analitico
+                                              : DispatchStatements::Component::Sintetico);
         ExpedicaoLayouts layouts(testContext());
         lots.first();
         const auto texts =
@@ -219,8 +219,8 @@ TEST(PpSintetico, SlaughterSummaryListsItsLotsAndClosesWithTheExpiryRange)
         EXPECT_EQ(beside(texts, QStringLiteral("hasta:"), kBodyPlain), QStringList({"15/06/2026"}));
 
         // No slaughter lot matches: the report prints, the summary has no lots.
-        OpenStatement again(scenario, analytic ? ExpedicaoQueries::Component::Analitico
-                                               : ExpedicaoQueries::Component::Sintetico);
+        OpenStatement again(scenario, analytic ? DispatchStatements::Component::Analitico
+                                               : DispatchStatements::Component::Sintetico);
         const auto bare =
             dumpedTexts(*generateLayout(layouts, filtros, {}, {}, again.cursor(), &empty));
         EXPECT_EQ(count(bare, QStringLiteral("Total Geral:")), 1);

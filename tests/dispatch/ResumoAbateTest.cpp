@@ -22,7 +22,7 @@ QStringList summary(const F &f, const QString &user = kUserAll)
     QStringList out;
     for (const Row &row : openRows(user, [&](korva::db::Query &q) {
              const auto c = ResumoAbate::compose(f);
-             ExpedicaoComposer::apply(q, c.lines, c.binds);
+             DispatchComposer::apply(q, c.lines, c.binds);
          }))
         out << QStringLiteral("%1|%2|%3|%4")
                    .arg(row.value("NUMERO_LOTE").toString(), row.value("ORIGEM").toString(),
@@ -32,10 +32,11 @@ QStringList summary(const F &f, const QString &user = kUserAll)
 }
 
 // Boxes of this file end in the plant unit "ZZ9", so the unit filter keeps
-// other tests' rows out.
-F unitOnly()
+// other tests' rows out; the summary keeps to the run's company.
+F unitOnly(int company)
 {
     F f;
+    f.empresa = company;
     f.romaneio = false;
     f.unidadeFabril = true;
     f.textoUnidadeFabril = "ZZ9";
@@ -67,6 +68,7 @@ TEST(ResumoAbate, EveryFragmentOverTheViewWithTheReportsParameters)
     QStringList expected = ResumoAbate::baseText();
     EXPECT_EQ(expected.last(), QString("WHERE 1 = 1"));
     expected += QStringList{
+        "  AND V.CODIGO_EMPRESA = :EMPRESA",
         "  AND V.SEQUENCIAL_REGIAO_VENDA = :SEQUENCIAL_REGIAO_VENDA",
         "  AND V.SEQUENCIAL_ROMANEIO = :SEQ_ROM",
         "  AND V.SEQUENCIAL_PEDIDO = :SEQ_PED",
@@ -94,10 +96,10 @@ TEST(ResumoAbate, EveryFragmentOverTheViewWithTheReportsParameters)
     QStringList names;
     for (const auto &bind : c.binds)
         names << bind.first;
-    EXPECT_EQ(toStd(names), toStd({"SEQUENCIAL_REGIAO_VENDA", "SEQ_ROM", "SEQ_PED", "cod_rep",
-                                   "COD_CLI", "COD_PROD", "CAIXA", "DT_ETQ_INI", "DT_ETQ_FIM",
-                                   "DT_MOVIM_INI", "DT_MOVIM_FIM", "DT_FATURA_INI", "DT_FATURA_FIM",
-                                   "UNID_FABRIL", "ID_TABELA_PCP"}));
+    EXPECT_EQ(toStd(names), toStd({"EMPRESA", "SEQUENCIAL_REGIAO_VENDA", "SEQ_ROM", "SEQ_PED",
+                                   "cod_rep", "COD_CLI", "COD_PROD", "CAIXA", "DT_ETQ_INI",
+                                   "DT_ETQ_FIM", "DT_MOVIM_INI", "DT_MOVIM_FIM", "DT_FATURA_INI",
+                                   "DT_FATURA_FIM", "UNID_FABRIL", "ID_TABELA_PCP"}));
 
     // Team mode, and the synthetic report without its box filter.
     f.filtroDigitacaoPedido = "E";
@@ -126,13 +128,13 @@ TEST(ResumoAbate, LotsOfTheFilteredBoxesWithTheExpiryRangeOnEveryRow)
     const int c = s.addOrder({.region = 10, .team = 20});
     s.addBox(c, {.box = "0001234567890123DZZ9"});
 
-    F f = unitOnly();
+    F f = unitOnly(s.company());
     f.romaneio = true;
     f.numeroRomaneio = s.loadListOf(a);
     EXPECT_EQ(toStd(summary(f)),
               toStd({"77|Abate próprio|01/06|15/07", "501|Fazenda Boa Vista|01/06|15/07"}));
 
-    EXPECT_EQ(toStd(summary(unitOnly())),
+    EXPECT_EQ(toStd(summary(unitOnly(s.company()))),
               toStd({"77|Abate próprio|20/05|15/07", "88|Entrada de terceiros|20/05|15/07",
                      "501|Fazenda Boa Vista|20/05|15/07"}));
 
@@ -141,16 +143,15 @@ TEST(ResumoAbate, LotsOfTheFilteredBoxesWithTheExpiryRangeOnEveryRow)
     EXPECT_TRUE(summary(f).isEmpty());
     F report = f;
     report.empresa = s.company();
-    const auto composed = ExpedicaoComposer::compose(report);
-    EXPECT_EQ(
-        openRows(kUserAll, [&](korva::db::Query &q) { ExpedicaoComposer::apply(q, composed); })
-            .size(),
-        1);
+    const auto composed = DispatchComposer::compose(report);
+    EXPECT_EQ(openRows(kUserAll, [&](korva::db::Query &q) { DispatchComposer::apply(q, composed); })
+                  .size(),
+              1);
 
     // What the session user may see: only region 10 for SOME_REGIONS.
-    EXPECT_EQ(toStd(summary(unitOnly(), kUserSome)),
+    EXPECT_EQ(toStd(summary(unitOnly(s.company()), kUserSome)),
               toStd({"77|Abate próprio|01/06|15/07", "501|Fazenda Boa Vista|01/06|15/07"}));
-    EXPECT_TRUE(summary(unitOnly(), kUserNone).isEmpty());
+    EXPECT_TRUE(summary(unitOnly(s.company()), kUserNone).isEmpty());
 }
 
 // The view shows a user only the lots of orders the report would show:
@@ -163,6 +164,7 @@ TEST(ResumoAbate, ViewFollowsTheUsersCompaniesAndRegionsOrTeams)
     const int order = s.addOrder({.region = 10, .team = 21});
     s.addLotEntry(s.addBox(order, {.box = "0001234567890123AZY8"}), {.lotNumber = 5});
     F f;
+    f.empresa = s.company();
     f.romaneio = false;
     f.unidadeFabril = true;
     f.textoUnidadeFabril = "ZY8";
@@ -188,4 +190,26 @@ TEST(ResumoAbate, ViewFollowsTheUsersCompaniesAndRegionsOrTeams)
             EXPECT_EQ(sees(user), step.seeing.contains(user));
         }
     }
+}
+
+// Two companies with boxes of the same plant unit: the summary of a run for
+// one lists only its own lots.
+TEST(ResumoAbate, OnlyTheLotsOfTheRunsCompany)
+{
+    Scenario mine;
+    mine.allowEveryUser();
+    Scenario other;
+    other.allowEveryUser();
+    mine.addLotEntry(mine.addBox(mine.addOrder({}), {.box = "0001234567890123AZX7"}),
+                     {.expiry = QDate(2026, 6, 1), .lotNumber = 61});
+    other.addLotEntry(other.addBox(other.addOrder({}), {.box = "0001234567890123BZX7"}),
+                      {.expiry = QDate(2026, 6, 2), .lotNumber = 62});
+    F f;
+    f.romaneio = false;
+    f.unidadeFabril = true;
+    f.textoUnidadeFabril = "ZX7";
+    f.empresa = mine.company();
+    EXPECT_EQ(toStd(summary(f)), toStd({"61|Abate próprio|01/06|01/06"}));
+    f.empresa = other.company();
+    EXPECT_EQ(toStd(summary(f)), toStd({"62|Abate próprio|02/06|02/06"}));
 }

@@ -1,9 +1,9 @@
 // The product-line picker of the dispatch report form on the offscreen
 // platform, on the fixture database of tests/dispatch.
 #include "DispatchFixture.h"
-#include "FormHarness.h"
 #include "FormScenario.h"
-#include "ModalWatcher.h"
+#include "FormTestCase.h"
+#include "tests/support/ModalWatcher.h"
 
 #include "db/Query.h"
 #include "dispatch/TF_RExpedicao.h"
@@ -21,7 +21,7 @@ using namespace korva;
 using namespace korva::dispatch;
 using namespace korva::dispatch::test;
 
-class TestRExpedicaoLinhas : public QObject
+class TestRExpedicaoLinhas : public FormTestCase
 {
     Q_OBJECT
 
@@ -34,17 +34,11 @@ private slots:
     void pickerClosedWithoutOkKeepsTheText();
 
 private:
-    std::unique_ptr<TF_RExpedicao> openForm() { return m_harness->openForm(); }
-
-    std::unique_ptr<FormHarness> m_harness;
-    SeenMessages *m_seen = nullptr;
     std::unique_ptr<FormScenario> m_cenario;
 };
 
 void TestRExpedicaoLinhas::initTestCase()
 {
-    m_harness = std::make_unique<FormHarness>();
-    m_seen = &m_harness->seen();
     // A line whose code sorts after the others but whose name sorts first.
     FixtureDatabase::instance().exec("INSERT INTO KORVA_VEN.LINHA (SEQUENCIAL_LINHA, CODIGO_LINHA, "
                                      "DESCRICAO, SIGLA) VALUES (9, 2, 'Bovinos Diversos', 'BD')");

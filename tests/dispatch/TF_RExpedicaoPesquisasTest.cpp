@@ -1,11 +1,10 @@
 // The searches of the dispatch report form's filter panel (buttons and F3)
 // on the offscreen platform, on the fixture database of tests/dispatch.
 #include "DispatchFixture.h"
-#include "FormHarness.h"
 #include "FormRows.h"
 #include "FormScenario.h"
-#include "ModalDriver.h"
-#include "ModalWatcher.h"
+#include "FormTestCase.h"
+#include "tests/support/ModalWatcher.h"
 
 #include "db/Query.h"
 #include "dispatch/TF_RExpedicao.h"
@@ -22,7 +21,7 @@ using namespace korva;
 using namespace korva::dispatch;
 using namespace korva::dispatch::test;
 
-class TestRExpedicaoPesquisas : public QObject
+class TestRExpedicaoPesquisas : public FormTestCase
 {
     Q_OBJECT
 
@@ -37,11 +36,6 @@ private slots:
     void f3OpensTheSearchOfItsRow();
 
 private:
-    void useSession(const QString &user, int company) { m_harness->useSession(user, company); }
-    std::unique_ptr<TF_RExpedicao> openForm() { return m_harness->openForm(); }
-
-    std::unique_ptr<FormHarness> m_harness;
-    SeenMessages *m_seen = nullptr;
     lookup::TF_PesquisaGlobal5 *m_pesquisa = nullptr;
     std::unique_ptr<FormScenario> m_regiao;
     std::unique_ptr<FormScenario> m_equipe;
@@ -49,8 +43,6 @@ private:
 
 void TestRExpedicaoPesquisas::initTestCase()
 {
-    m_harness = std::make_unique<FormHarness>();
-    m_seen = &m_harness->seen();
     m_pesquisa = m_harness->pesquisa();
     m_regiao = std::make_unique<FormScenario>(QStringLiteral("R"));
     m_equipe = std::make_unique<FormScenario>(QStringLiteral("E"));
@@ -123,7 +115,7 @@ void TestRExpedicaoPesquisas::searchOpensTheLookupWithTheComposedStatement()
     int coluna = 0;
     int operador = 0;
     int rows = -1;
-    ModalDriver driver(m_pesquisa, [&] {
+    ModalWatcher driver(m_pesquisa, [&] {
         sql = m_pesquisa->Query().sql().value(1);
         coluna = m_pesquisa->ComboBox1()->currentIndex() + 1;
         operador = m_pesquisa->ComboBox2()->currentIndex() + 1;
@@ -162,7 +154,7 @@ void TestRExpedicaoPesquisas::searchesFollowTheCompanyChosen()
     empresa->setCurrentIndex(index);
     emit empresa->activated(index);
     QString sql;
-    ModalDriver driver(m_pesquisa, [&] { sql = m_pesquisa->Query().sql().value(1); });
+    ModalWatcher driver(m_pesquisa, [&] { sql = m_pesquisa->Query().sql().value(1); });
     f.cbPedido()->click();
     f.B_Pedido()->click();
     QVERIFY(sql.contains(QStringLiteral("PED.CODIGO_EMPRESA = %1").arg(m_equipe->company())));

@@ -1,21 +1,20 @@
 // The dispatch report form's filter panel on the offscreen platform, on the
 // fixture database of tests/dispatch.
 #include "DispatchFixture.h"
-#include "FormHarness.h"
 #include "FormRows.h"
 #include "FormScenario.h"
-#include "ModalDriver.h"
-#include "ModalWatcher.h"
+#include "FormTestCase.h"
 #include "SeenMessages.h"
+#include "tests/support/ModalWatcher.h"
 
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/Session.h"
-#include "dispatch/ExpedicaoConsultas.h"
+#include "dispatch/DispatchDbHelpers.h"
 #include "dispatch/ExpedicaoPesquisas.h"
 #include "dispatch/ExpedicaoRun.h"
-#include "dispatch/RadioGroup.h"
 #include "dispatch/TF_RExpedicao.h"
+#include "forms/RadioGroup.h"
 #include "forms/TNumEdit.h"
 #include "lookup/TF_PesquisaGlobal5.h"
 
@@ -41,7 +40,7 @@ const QString kSemItens = mensagemSemItensExpedidos();
 
 } // namespace
 
-class TestRExpedicao : public QObject
+class TestRExpedicao : public FormTestCase
 {
     Q_OBJECT
 
@@ -65,11 +64,6 @@ private slots:
     void databaseErrorsReachTheExceptionHandler();
 
 private:
-    void useSession(const QString &user, int company) { m_harness->useSession(user, company); }
-    std::unique_ptr<TF_RExpedicao> openForm() { return m_harness->openForm(); }
-
-    std::unique_ptr<FormHarness> m_harness;
-    SeenMessages *m_seen = nullptr;
     lookup::TF_PesquisaGlobal5 *m_pesquisa = nullptr;
     std::unique_ptr<FormScenario> m_regiao;
     std::unique_ptr<FormScenario> m_equipe;
@@ -77,8 +71,6 @@ private:
 
 void TestRExpedicao::initTestCase()
 {
-    m_harness = std::make_unique<FormHarness>();
-    m_seen = &m_harness->seen();
     m_pesquisa = m_harness->pesquisa();
     m_regiao = std::make_unique<FormScenario>(QStringLiteral("R"));
     m_equipe = std::make_unique<FormScenario>(QStringLiteral("E"));
@@ -380,7 +372,7 @@ void TestRExpedicao::failedDispatchCheckKeepsCodeAndLabel()
     // Load list B and order B have boxes but no invoice.
     const double codigo = pedido ? m_regiao->b : m_regiao->romB;
     if (pelaPesquisa) {
-        ModalDriver driver(m_pesquisa, [&] {
+        ModalWatcher driver(m_pesquisa, [&] {
             auto *grid = m_pesquisa->findChild<QTableView *>(QStringLiteral("DBGrid1"));
             for (int row = 0; row < grid->model()->rowCount(); ++row) {
                 if (grid->model()->index(row, 0).data(Qt::EditRole).toDouble() == codigo)
@@ -410,8 +402,8 @@ void TestRExpedicao::reportTypeChoices()
     QVERIFY(!f.cbCaixa()->isChecked());
     QCOMPARE(f.sEdit4()->text(), QString());
     QVERIFY(!f.sEdit4()->isEnabled());
-    QCOMPARE(f.componente(), ExpedicaoQueries::Component::SinteticoRast);
-    QCOMPARE(f.TextoSQL(), ExpedicaoQueries::text(ExpedicaoQueries::Component::SinteticoRast));
+    QCOMPARE(f.componente(), DispatchStatements::Component::SinteticoRast);
+    QCOMPARE(f.TextoSQL(), DispatchStatements::text(DispatchStatements::Component::SinteticoRast));
     QCOMPARE(f.EdtNomeRelatorio()->text(), QStringLiteral("Conferência de Expedição - Sintético"));
     QCOMPARE(f.height(), 672);
     f.rdgQuebra()->button(1)->click();
@@ -419,7 +411,7 @@ void TestRExpedicao::reportTypeChoices()
     f.cxColuna()->button(1)->click();
     QCOMPARE(f.filtros().coluna, ExpedicaoFiltros::Coluna::DataProducao);
     f.rgTipoImpressaoNovo()->button(0)->click();
-    QCOMPARE(f.componente(), ExpedicaoQueries::Component::Analitico);
+    QCOMPARE(f.componente(), DispatchStatements::Component::Analitico);
     QCOMPARE(f.height(), 630);
 }
 

@@ -1,6 +1,6 @@
 // The message window and the exception handler on a small host database.
 #include "ErrorsTestDatabase.h"
-#include "ModalWatcher.h"
+#include "tests/support/ModalWatcher.h"
 
 #include "app/Abort.h"
 #include "app/Application.h"
@@ -172,7 +172,7 @@ void TestErro::accountingErrorWithoutRowsShowsNothing()
     // The reset leaves a mark, so the test sees that it ran.
     db.replaceProcedure(
         QStringLiteral("KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA"),
-        {QStringLiteral("INSERT INTO KORVA_FIS.INCONSISTENCIA_PENDENTE (CHAVE) VALUES (-1)")});
+        {QStringLiteral("INSERT INTO KORVA.KORVA_SESSION (NAME) VALUES ('ZERADO')")});
     db.connect();
     TF_Erro erro;
     ModalWatcher watcher;
@@ -181,7 +181,7 @@ void TestErro::accountingErrorWithoutRowsShowsNothing()
     QCOMPARE(db.recordedRows(), 0);
     QCOMPARE(db.user()
                  .queryValue(QStringLiteral(
-                     "select count(*) from KORVA_FIS.INCONSISTENCIA_PENDENTE where CHAVE = -1"))
+                     "select count(*) from KORVA.KORVA_SESSION where NAME = 'ZERADO'"))
                  .toInt(),
              1);
 }

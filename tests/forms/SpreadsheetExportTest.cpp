@@ -7,6 +7,7 @@
 #include "forms/MessageBox.h"
 #include "forms/SpreadsheetExport.h"
 #include "forms/TF_Print_Form5.h"
+#include "tests/report/FileSizeLimit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -100,6 +101,7 @@ private slots:
     void automationAsksBeforeOverwriting_data();
     void automationAsksBeforeOverwriting();
     void writeFailure();
+    void aWriteThatCannotFinishKeepsTheOldFile();
     void viewQuestion_data();
     void viewQuestion();
 
@@ -401,6 +403,36 @@ void TstSpreadsheet::writeFailure()
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, form.XLS()->exportar_excel(table, blocked, 0));
     QCOMPARE(automation.texts().size(), 1); // the overwrite question, no success message
     QVERIFY(QApplication::overrideCursor() == nullptr);
+}
+
+void TstSpreadsheet::aWriteThatCannotFinishKeepsTheOldFile()
+{
+    // A file-size limit fails the writes as a full disk would.
+    const QString file = path(QStringLiteral("antiga.xlsx"));
+    {
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("antiga");
+    }
+    MemoryTable table({{QStringLiteral("A"), FieldKind::Other}});
+    for (int row = 0; row < 200; ++row)
+        table.addRow({QStringLiteral("linha %1 de um relatório grande").arg(row)});
+    TF_Print_Form5 form;
+    {
+        const report::test::FileSizeLimit full(1024);
+        Messages native;
+        form.XLS()->exportar_excel2(table, file); // returns normally
+        QCOMPARE(native.texts(), QStringList{ExportError});
+        Messages automation;
+        automation.answers << MessageBox::Button::Yes; // replace what is there
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, form.XLS()->exportar_excel(table, file, 0));
+        QCOMPARE(automation.texts().size(), 1); // the overwrite question, no success message
+    }
+    QFile old(file);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("antiga"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("antiga.xlsx")});
 }
 
 void TstSpreadsheet::viewQuestion_data()

@@ -3,7 +3,7 @@
 // preview window service, the printer chosen with B_ConfiguraClick and the
 // PDF export.
 #include "ListReport.h"
-#include "ModalWatcher.h"
+#include "tests/support/ModalWatcher.h"
 
 #include "app/Abort.h"
 #include "app/Application.h"
@@ -18,8 +18,10 @@
 #include "report/ReportGenerator.h"
 #include "report/widgets/PrintReport.h"
 #include "report/widgets/ReportViewer.h"
+#include "tests/report/FileSizeLimit.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -193,6 +195,7 @@ private slots:
     void pdfExport_data();
     void pdfExport();
     void pdfExportFailureShowsNoSuccess();
+    void pdfExportThatCannotFinishKeepsTheOldFile();
 
 private:
     std::unique_ptr<app::Application> m_app;
@@ -589,6 +592,34 @@ void TstPrintForm::pdfExportFailureShowsNoSuccess()
     QVERIFY_THROWS_EXCEPTION(std::runtime_error,
                              form.exportar_pdf(list.report, dir.filePath("falta/r.pdf")));
     QVERIFY(shown.isEmpty());
+}
+
+void TstPrintForm::pdfExportThatCannotFinishKeepsTheOldFile()
+{
+    QStringList shown;
+    MessageBox::setShowHook([&](QMessageBox &box) {
+        shown << box.text();
+        return std::optional<MessageBox::Button>(MessageBox::Button::Yes);
+    });
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("relatorio.pdf"));
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("antigo");
+    }
+    ListReport list;
+    ReportForm form;
+    {
+        const report::test::FileSizeLimit full(4096);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, form.exportar_pdf(list.report, path));
+    }
+    QCOMPARE(shown.size(), 1); // the overwrite question, no success
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("antigo"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("relatorio.pdf")});
 }
 
 QTEST_MAIN(TstPrintForm)

@@ -3,8 +3,8 @@
 // path as typed, the PDF to the path with ".pdf" appended, the folder
 // button's save dialog, and the dialog's life inside exportar_relatorio.
 #include "ListReport.h"
-#include "ModalDriver.h"
 #include "XlsxReader.h"
+#include "tests/support/ModalWatcher.h"
 
 #include "db/Database.h"
 #include "db/Query.h"
@@ -206,7 +206,7 @@ void TstExportDialog::folderButtonPicksTheFile()
     // Chosen before the dialog shows: a visible dialog keeps the text of a
     // focused name box.
     save->selectFile(chosen);
-    ModalDriver driver(save, [save] {
+    ModalWatcher driver(save, [save] {
         static_cast<QDialog *>(save)->accept(); // the file dialog's own accept
     });
     dialog.b_arquivo()->click();
@@ -214,7 +214,7 @@ void TstExportDialog::folderButtonPicksTheFile()
     QCOMPARE(dialog.caminho()->text(), chosen + QStringLiteral(".xlsx"));
 
     // Cancelling leaves the path alone.
-    ModalDriver cancel(save, [save] { save->reject(); });
+    ModalWatcher cancel(save, [save] { save->reject(); });
     dialog.b_arquivo()->click();
     QVERIFY(cancel.acted());
     QCOMPARE(dialog.caminho()->text(), chosen + QStringLiteral(".xlsx"));

@@ -2,6 +2,7 @@
 // database is created on first use, the main window appears, the report
 // form opens and closes, and the program ends cleanly. Once logged in, it
 // holds no password.
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -23,29 +26,54 @@ struct HostRun
 class HostProgramTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { s_home = new QTemporaryDir; }
+    static void SetUpTestSuite()
+    {
+        s_home = new QTemporaryDir;
+        s_xvfb = new QProcess;
+        // A virtual display of this test process's own: the server picks a
+        // free display number and writes it to its standard output.
+        s_xvfb->start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                               QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                               QStringLiteral("-screen"), QStringLiteral("0"),
+                                               QStringLiteral("1280x1024x24")});
+        while (s_xvfb->waitForReadyRead(30000) && !s_xvfb->canReadLine()) {
+        }
+        s_display = QStringLiteral(":") + QString::fromLatin1(s_xvfb->readLine()).trimmed();
+    }
     static void TearDownTestSuite()
     {
+        s_xvfb->terminate();
+        s_xvfb->waitForFinished(10000);
+        delete s_xvfb;
+        s_xvfb = nullptr;
         delete s_home;
         s_home = nullptr;
     }
 
-    // Runs korva-host under xvfb-run with a private data folder.
-    HostRun run(const QStringList &arguments, bool display = true)
+    // The environment of a korva-host run: a private data folder and trace.
+    static QProcessEnvironment hostEnvironment(const QString &dataFolder)
     {
-        QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         env.remove(QStringLiteral("DISPLAY"));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), s_home->filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dataFolder);
         env.insert(QStringLiteral("HOME"), s_home->path());
         env.insert(QStringLiteral("KORVA_MODULE_TRACE"), tracePath());
-        process.setProcessEnvironment(env);
-        QStringList command{QStringLiteral(KORVA_HOST)};
-        command << arguments;
+        return env;
+    }
+
+    // Runs korva-host on the suite's virtual display with a private data
+    // folder.
+    HostRun run(const QStringList &arguments, bool display = true)
+    {
         if (display)
-            command.prepend(QStringLiteral("-a"));
-        process.start(display ? QStringLiteral("xvfb-run") : command.takeFirst(), command);
+            EXPECT_NE(s_display, QStringLiteral(":")) << "Xvfb did not start";
+        QProcess process;
+        QProcessEnvironment env = hostEnvironment(s_home->filePath(QStringLiteral("data")));
+        if (display)
+            env.insert(QStringLiteral("DISPLAY"), s_display);
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(KORVA_HOST), arguments);
         process.closeWriteChannel();
         EXPECT_TRUE(process.waitForFinished(90000));
         return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
@@ -66,9 +94,13 @@ protected:
     }
 
     static QTemporaryDir *s_home;
+    static QProcess *s_xvfb;
+    static QString s_display;
 };
 
 QTemporaryDir *HostProgramTest::s_home = nullptr;
+QProcess *HostProgramTest::s_xvfb = nullptr;
+QString HostProgramTest::s_display;
 
 TEST_F(HostProgramTest, OpensTheModalReportOnTheDemoDatabaseAndQuits)
 {
@@ -314,6 +346,47 @@ TEST_F(HostProgramTest, HoldsNoPasswordOnceLoggedIn)
     if (!unreadable.isEmpty())
         GTEST_SKIP() << unreadable.toStdString() << " (needs the right to trace the process)";
     EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+}
+
+// Three hosts started at the same moment on an account without a demo
+// database: one of them builds it, the others wait for it, and all three log
+// in to the same database with the same credentials.
+TEST_F(HostProgramTest, HostsStartedAtOnceShareOneNewDemoDatabase)
+{
+    const QString data = s_home->filePath(QStringLiteral("juntos"));
+    std::vector<std::unique_ptr<QProcess>> hosts;
+    for (int i = 0; i < 3; ++i) {
+        auto host = std::make_unique<QProcess>();
+        QProcessEnvironment env = hostEnvironment(data);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        host->setProcessEnvironment(env);
+        host->start(QStringLiteral(KORVA_HOST),
+                    {QStringLiteral("--demo-boxes"), QStringLiteral("40"),
+                     QStringLiteral("--quit-after-ms"), QStringLiteral("0")});
+        hosts.push_back(std::move(host));
+    }
+    for (auto &host : hosts) {
+        ASSERT_TRUE(host->waitForFinished(120000));
+        const QString out = QString::fromUtf8(host->readAllStandardOutput());
+        const QString err = QString::fromUtf8(host->readAllStandardError());
+        EXPECT_EQ(host->exitCode(), 0) << err.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("module attached"))) << out.toStdString();
+    }
+    const QDir folder(data + QStringLiteral("/korva/korva-host"));
+    EXPECT_TRUE(folder.exists(QStringLiteral("demo.db")));
+    EXPECT_TRUE(folder.exists(QStringLiteral("demo.db.credentials")));
+    EXPECT_EQ(folder.entryList({QStringLiteral("*.part*")}, QDir::Files), QStringList());
+    // The credentials every host logged in with are still the database's:
+    // a later start logs in with them too.
+    QProcess later;
+    QProcessEnvironment env = hostEnvironment(data);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    later.setProcessEnvironment(env);
+    later.start(QStringLiteral(KORVA_HOST),
+                {QStringLiteral("--quit-after-ms"), QStringLiteral("0")});
+    ASSERT_TRUE(later.waitForFinished(60000));
+    EXPECT_EQ(later.exitCode(), 0) << later.readAllStandardError().toStdString();
+    EXPECT_FALSE(later.readAllStandardError().contains("creating the demo database"));
 }
 
 TEST_F(HostProgramTest, HelpDescribesTheOptions)

@@ -61,4 +61,9 @@ std::unique_ptr<db::Session> DemoDatabase::connect(const QString &user)
     return db::Session::connect(file(), user, password());
 }
 
+std::unique_ptr<db::Session> DemoDatabase::owner()
+{
+    return db::Session::createAsOwner(file());
+}
+
 } // namespace korva::hostdb::test

@@ -20,6 +20,8 @@ public:
     static QString rolePassword();
     // A session of a demo user; throws db::DbError.
     static std::unique_ptr<db::Session> connect(const QString &user = QStringLiteral("DEMO"));
+    // A session of the owner, for what no ordinary user may read.
+    static std::unique_ptr<db::Session> owner();
     // Builds another demo database of kBoxes boxes at path with that seed.
     static void build(const QString &path, quint64 seed);
     // A new file path inside the shared temporary folder.

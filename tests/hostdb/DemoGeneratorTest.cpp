@@ -124,12 +124,13 @@ TEST_F(DemoGeneratorTest, ContainsEveryCaseTheReportDistinguishes)
         {"team-mode company", "SELECT COUNT(*) FROM KORVA_VEN.PARAMETROS WHERE "
                               "NVL(FILTRO_DIGITACAO_PEDIDO, 'X') <> 'R'"},
         {"company without logo", "SELECT COUNT(*) FROM KORVA_FIS.EMPRESA WHERE LOGOTIPO IS NULL"},
-        {"pending accounting inconsistency",
-         "SELECT COUNT(*) FROM KORVA_FIS.INCONSISTENCIA_PENDENTE"},
         {"slaughter summary row", "SELECT COUNT(*) FROM KORVA_VEN.V_LOTE_ABATE_ROMANEIO"},
     };
     for (const CountCase &c : branches)
         EXPECT_GT(count(*m_session, c.sql), 0) << c.what;
+    // Pending inconsistencies are read by the owner's routines only.
+    EXPECT_GT(
+        count(*DemoDatabase::owner(), "SELECT COUNT(*) FROM KORVA_FIS.INCONSISTENCIA_PENDENTE"), 0);
 
     const QByteArray logo =
         m_session

@@ -117,7 +117,7 @@ TEST(AccountingInconsistencies, RecordingFillsTheListingAndResettingEmptiesIt)
     const QString listing =
         QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO");
     const int pending =
-        session
+        DemoDatabase::owner()
             ->queryValue(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.INCONSISTENCIA_PENDENTE"))
             .toInt();
     ASSERT_GT(pending, 0);

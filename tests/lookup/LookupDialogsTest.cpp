@@ -1,8 +1,7 @@
 // The search windows TF_PesquisaGlobal, TF_PesquisaGlobal2 and
 // TF_PesquisaGlobal5 driven as a user would, on a small fixture database.
-#include "LookupTestDatabase.h"
-#include "ModalDriver.h"
-#include "SeenMessages.h"
+#include "LookupTestCase.h"
+#include "tests/support/ModalWatcher.h"
 
 #include "db/DbError.h"
 #include "db/Query.h"
@@ -27,17 +26,6 @@ namespace {
 const QString ProdutoSql = QStringLiteral("SELECT CODIGO, NOME, GRUPO FROM PRODUTO");
 
 // Column values of the rows the grid holds, as shown.
-QStringList shownColumn(LookupDialog &dialog, int column)
-{
-    QStringList values;
-    auto *model = dialog.model();
-    while (model->canFetchMore({}))
-        model->fetchMore({});
-    for (int row = 0; row < model->rowCount(); ++row)
-        values.append(model->data(model->index(row, column)).toString());
-    return values;
-}
-
 QStringList sorted(QStringList list)
 {
     list.sort();
@@ -76,11 +64,10 @@ void clickTitle(QTableView *grid, int column)
 
 } // namespace
 
-class TestLookupDialogs : public QObject
+class TestLookupDialogs : public LookupTestCase
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void searchMatchesBoundValue_data();
     void searchMatchesBoundValue();
@@ -96,17 +83,7 @@ private slots:
     void cancelReturnsNullAndKeepsResults();
     void keysFollowTheWindowMenus();
     void badDefaultsAndInvalidSql();
-
-private:
-    std::unique_ptr<LookupTestDatabase> m_db;
-    std::unique_ptr<SeenMessages> m_seen;
 };
-
-void TestLookupDialogs::initTestCase()
-{
-    m_db = std::make_unique<LookupTestDatabase>();
-    m_seen = std::make_unique<SeenMessages>();
-}
 
 void TestLookupDialogs::init()
 {
@@ -142,7 +119,7 @@ void TestLookupDialogs::searchMatchesBoundValue()
     TF_PesquisaGlobal2 dialog;
     QStringList shown;
     bool focusOnGrid = false;
-    ModalDriver driver(&dialog, [&] {
+    ModalWatcher driver(&dialog, [&] {
         search(dialog, operador, mode, text);
         shown = shownColumn(dialog, 0);
         // The window's own focus child: set even before the window is active.
@@ -187,7 +164,7 @@ void TestLookupDialogs::dateColumnSearchMatchesWhatTheGridShows()
     TF_PesquisaGlobal2 dialog;
     QStringList shownLoads;
     QStringList shownDates;
-    ModalDriver driver(&dialog, [&] {
+    ModalWatcher driver(&dialog, [&] {
         search(dialog, operador, mode, text);
         shownLoads = shownColumn(dialog, 0);
         shownDates = shownColumn(dialog, 1);
@@ -204,7 +181,7 @@ void TestLookupDialogs::caseModeConvertsOnlyPlainLetters()
 {
     TF_PesquisaGlobal5 dialog;
     QStringList bound;
-    ModalDriver driver(&dialog, [&] {
+    ModalWatcher driver(&dialog, [&] {
         const auto boundValue = [&] {
             return dialog.Query().param(SearchSql::ValueParam).value().toString();
         };
@@ -240,7 +217,7 @@ void TestLookupDialogs::singleMatchAccepts()
     bool visibleAfter = false;
     QStringList rows;
     int currentRow = -2;
-    ModalDriver driver(&dialog, [&] {
+    ModalWatcher driver(&dialog, [&] {
         search(dialog, QStringLiteral("Contendo"), int(CaseMode::Upper), text);
         visibleAfter = dialog.isVisible();
         if (visibleAfter) {
@@ -266,7 +243,7 @@ void TestLookupDialogs::rowIdIsHiddenButCounts()
     QStringList entries;
     QString selected;
     bool hidden = false;
-    ModalDriver driver(&dialog, [&] {
+    ModalWatcher driver(&dialog, [&] {
         for (int i = 0; i < dialog.ComboBox1()->count(); ++i)
             entries << dialog.ComboBox1()->itemText(i);
         selected = dialog.ComboBox1()->currentText();
@@ -304,7 +281,7 @@ void TestLookupDialogs::titleClicksSort()
                            : variant == 2 ? static_cast<LookupDialog *>(&global2)
                                           : static_cast<LookupDialog *>(&global5);
     QStringList seen;
-    ModalDriver driver(dialog, [&] {
+    ModalWatcher driver(dialog, [&] {
         // Rows with a name only, in table order (Picanha first).
         if (variant == 2)
             search(global2, QStringLiteral("Contendo"), int(CaseMode::Upper), QString());
@@ -339,7 +316,7 @@ void TestLookupDialogs::failedTitleSortRestoresText()
     TF_PesquisaGlobal dialog;
     QStringList after;
     bool open = false;
-    ModalDriver driver(&dialog, [&] {
+    ModalWatcher driver(&dialog, [&] {
         clickTitle(dialog.findChild<QTableView *>(), 1);
         after = dialog.Query().sql();
         open = dialog.Query().isOpen();
@@ -361,7 +338,7 @@ void TestLookupDialogs::cancelReturnsNullAndKeepsResults()
     dialog.setWordSearch(true);
     dialog.setResultField(2);
     {
-        ModalDriver driver(&dialog, [&] {
+        ModalWatcher driver(&dialog, [&] {
             auto *grid = dialog.findChild<QTableView *>();
             grid->setCurrentIndex(grid->model()->index(1, 0));
             QTest::keyClick(grid, Qt::Key_Return);
@@ -370,7 +347,7 @@ void TestLookupDialogs::cancelReturnsNullAndKeepsResults()
     }
     QString searchTextOnShow = QStringLiteral("unset");
     {
-        ModalDriver driver(&dialog, [&] {
+        ModalWatcher driver(&dialog, [&] {
             searchTextOnShow = dialog.Word_Search()->text();
             QTest::keyClick(dialog.findChild<QTableView *>(), Qt::Key_Escape);
         });
@@ -385,7 +362,7 @@ void TestLookupDialogs::cancelReturnsNullAndKeepsResults()
     TF_PesquisaGlobal5 global5;
     for (FieldSearchDialog *other :
          {static_cast<FieldSearchDialog *>(&global2), static_cast<FieldSearchDialog *>(&global5)}) {
-        ModalDriver driver(other, [&] { QTest::keyClick(other->ComboBox1(), Qt::Key_Escape); });
+        ModalWatcher driver(other, [&] { QTest::keyClick(other->ComboBox1(), Qt::Key_Escape); });
         const QVariant result = other == &global2
                                     ? global2.Open(ProdutoSql, 1, 2, 1, pgStyle::pgWordSearch)
                                     : global5.Open(ProdutoSql, 1, 2, 3, pgStyle::pgWordSearch);
@@ -400,7 +377,7 @@ void TestLookupDialogs::keysFollowTheWindowMenus()
     // and the search text survives to the next call.
     TF_PesquisaGlobal5 global5;
     {
-        ModalDriver driver(&global5, [&] {
+        ModalWatcher driver(&global5, [&] {
             global5.Word_Search()->setText(QStringLiteral("zz"));
             QTest::keyClick(global5.ComboBox1(), Qt::Key_Return);
         });
@@ -410,7 +387,7 @@ void TestLookupDialogs::keysFollowTheWindowMenus()
     QString kept;
     bool searchEnabled = false;
     {
-        ModalDriver driver(&global5, [&] {
+        ModalWatcher driver(&global5, [&] {
             kept = global5.Word_Search()->text();
             searchEnabled = global5.B_Localiza()->isEnabled();
         });
@@ -426,7 +403,7 @@ void TestLookupDialogs::keysFollowTheWindowMenus()
     global.setWordSearch(true);
     bool stillOpen = false;
     QStringList names;
-    ModalDriver driver(&global, [&] {
+    ModalWatcher driver(&global, [&] {
         QTest::keyClick(global.Word_Search(), Qt::Key_Escape);
         stillOpen = global.isVisible();
         global.RadioButton2()->setChecked(true);
@@ -446,7 +423,7 @@ void TestLookupDialogs::badDefaultsAndInvalidSql()
     int field = 0;
     int operador = 0;
     {
-        ModalDriver driver(&dialog, [&] {
+        ModalWatcher driver(&dialog, [&] {
             field = dialog.ComboBox1()->currentIndex();
             operador = dialog.ComboBox2()->currentIndex();
         });
@@ -457,7 +434,7 @@ void TestLookupDialogs::badDefaultsAndInvalidSql()
 
     // Invalid SQL leaves Open before the window shows.
     TF_PesquisaGlobal5 global5;
-    ModalDriver driver(&global5, [] {});
+    ModalWatcher driver(&global5, [] {});
     QVERIFY_THROWS_EXCEPTION(
         korva::db::DbError,
         global5.Open(QStringLiteral("SELECT X FROM NAO_EXISTE"), 1, 2, 3, pgStyle::pgWordSearch));

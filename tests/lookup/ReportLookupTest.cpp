@@ -1,8 +1,7 @@
 // The multi-select report lookup TF_PesquisaGlobal5Report driven as a user
 // would, on a small fixture database.
-#include "LookupTestDatabase.h"
-#include "ModalDriver.h"
-#include "SeenMessages.h"
+#include "LookupTestCase.h"
+#include "tests/support/ModalWatcher.h"
 
 #include "db/Query.h"
 #include "forms/QueryTableModel.h"
@@ -23,17 +22,6 @@ namespace {
 
 // Selection flag, code, name and the active flag (detected by its name).
 const QString MultiSql = QStringLiteral("SELECT 0 AS SEL, CODIGO, NOME, ATIVO FROM PRODUTO");
-
-QStringList shownColumn(TF_PesquisaGlobal5Report &dialog, int column)
-{
-    QStringList values;
-    auto *model = dialog.model();
-    while (model->canFetchMore({}))
-        model->fetchMore({});
-    for (int row = 0; row < model->rowCount(); ++row)
-        values.append(model->data(model->index(row, column)).toString());
-    return values;
-}
 
 QList<bool> hiddenColumns(TF_PesquisaGlobal5Report &dialog)
 {
@@ -64,11 +52,10 @@ bool isDefault(const TParametrosPesquisa &p)
 
 } // namespace
 
-class TestReportLookup : public QObject
+class TestReportLookup : public LookupTestCase
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void marksAreLostOnNewSearch();
     void markedRowsComeBackInRowOrder();
@@ -81,17 +68,7 @@ private slots:
     void failuresAreAbsorbed();
     void rowsAreDrawnByStatus();
     void flagLettersInsideAnotherWordFailTheSearch();
-
-private:
-    std::unique_ptr<LookupTestDatabase> m_db;
-    std::unique_ptr<SeenMessages> m_seen;
 };
-
-void TestReportLookup::initTestCase()
-{
-    m_db = std::make_unique<LookupTestDatabase>();
-    m_seen = std::make_unique<SeenMessages>();
-}
 
 void TestReportLookup::init()
 {
@@ -105,7 +82,7 @@ void TestReportLookup::marksAreLostOnNewSearch()
     QStringList codes;
     QStringList marked;
     QStringList afterSearch;
-    ModalDriver driver(&dialog, [&] {
+    ModalWatcher driver(&dialog, [&] {
         // Opened already searched: active rows with a name.
         codes = shownColumn(dialog, 1);
         clickCell(dialog.cxGrid1(), 0, 0);
@@ -130,7 +107,7 @@ void TestReportLookup::markedRowsComeBackInRowOrder()
 {
     TF_PesquisaGlobal5Report dialog;
     useMultiSelect(dialog);
-    ModalDriver driver(&dialog, [&] {
+    ModalWatcher driver(&dialog, [&] {
         clickCell(dialog.cxGrid1(), 2, 0);
         // A double click marks its row and accepts.
         const QRect cell = dialog.cxGrid1()->visualRect(dialog.model()->index(0, 2));
@@ -150,7 +127,7 @@ void TestReportLookup::markingButtonsKeepTheCurrentRow()
     QStringList all;
     QStringList none;
     int current = -1;
-    ModalDriver driver(&dialog, [&] {
+    ModalWatcher driver(&dialog, [&] {
         QTableView *grid = dialog.cxGrid1();
         grid->setCurrentIndex(dialog.model()->index(2, 1));
         dialog.b_SelecionarTodos()->click();
@@ -179,7 +156,7 @@ void TestReportLookup::singleRowIsReturnedUnmarked()
     TF_PesquisaGlobal5Report dialog;
     useMultiSelect(dialog);
     {
-        ModalDriver driver(&dialog, [&] {
+        ModalWatcher driver(&dialog, [&] {
             dialog.Word_Search()->setText(QStringLiteral("alca"));
             QTest::keyClick(dialog.Word_Search(), Qt::Key_Return);
         });
@@ -190,7 +167,7 @@ void TestReportLookup::singleRowIsReturnedUnmarked()
     // A statement with one qualifying row closes the window as it opens.
     dialog.Word_Search()->clear();
     useMultiSelect(dialog, MultiSql + QStringLiteral(" WHERE CODIGO = 4"));
-    ModalDriver driver(&dialog, [] {});
+    ModalWatcher driver(&dialog, [] {});
     const std::optional<QStringList> result = dialog.Open();
     QVERIFY(!driver.acted());
     QVERIFY(result.has_value());
@@ -203,7 +180,7 @@ void TestReportLookup::statusBoxesFilter()
     useMultiSelect(dialog);
     QList<QStringList> codes;
     bool panelShown = false;
-    ModalDriver driver(&dialog, [&] {
+    ModalWatcher driver(&dialog, [&] {
         panelShown = dialog.pnlAtivo()->isVisible();
         codes << shownColumn(dialog, 1);
         QTest::mouseClick(dialog.chkInativos(), Qt::LeftButton); // both
@@ -233,7 +210,7 @@ void TestReportLookup::lowerCaseFlagNameStaysADataColumn()
     QStringList codes;
     bool statusShown = false;
     bool markingShown = true;
-    ModalDriver driver(&dialog, [&] {
+    ModalWatcher driver(&dialog, [&] {
         for (int i = 0; i < dialog.ComboBox1()->count(); ++i)
             entries << dialog.ComboBox1()->itemText(i).toUpper();
         hidden = hiddenColumns(dialog);
@@ -261,12 +238,12 @@ void TestReportLookup::everyCallSetsColumnsAnew()
     QList<QList<bool>> hidden;
     for (const QString &sql : statements) {
         dialog.parametrosPesquisa.Sql = sql;
-        ModalDriver driver(&dialog, [&] { hidden << hiddenColumns(dialog); });
+        ModalWatcher driver(&dialog, [&] { hidden << hiddenColumns(dialog); });
         dialog.Open();
     }
     useMultiSelect(dialog);
     QVariant checkTitle;
-    ModalDriver driver(&dialog, [&] {
+    ModalWatcher driver(&dialog, [&] {
         hidden << hiddenColumns(dialog);
         checkTitle = dialog.model()->headerData(0, Qt::Horizontal);
     });
@@ -296,7 +273,7 @@ void TestReportLookup::failuresAreAbsorbed()
     TF_PesquisaGlobal5Report dialog;
     dialog.parametrosPesquisa.Sql = sql;
     dialog.parametrosPesquisa.utilizaMultiplasSelecao = multi;
-    ModalDriver driver(&dialog, [] {});
+    ModalWatcher driver(&dialog, [] {});
     const std::optional<QStringList> result = dialog.Open();
     QVERIFY(!driver.acted());
     QVERIFY(!result.has_value());
@@ -310,7 +287,7 @@ void TestReportLookup::rowsAreDrawnByStatus()
     TF_PesquisaGlobal5Report dialog;
     useMultiSelect(dialog);
     QList<ReportGridDelegate::CellColors> colors;
-    ModalDriver driver(&dialog, [&] {
+    ModalWatcher driver(&dialog, [&] {
         QTest::mouseClick(dialog.chkInativos(), Qt::LeftButton); // rows 1 to 5
         for (int row = 0; row < 3; ++row)
             colors << dialog.gridDelegate()->cellColors(row);
@@ -332,7 +309,7 @@ void TestReportLookup::flagLettersInsideAnotherWordFailTheSearch()
         QStringLiteral("SELECT CODIGO, NOME AS NOME_INATIVOS FROM PRODUTO");
     bool statusShown = false;
     bool open = true;
-    ModalDriver driver(&dialog, [&] {
+    ModalWatcher driver(&dialog, [&] {
         statusShown = dialog.pnlAtivo()->isVisible();
         open = dialog.Query().isOpen();
     });

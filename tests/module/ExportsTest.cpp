@@ -1,8 +1,8 @@
 // The module loaded the way a host loads it: dlopen of the real library and
 // its three exports, on a small host database. One load per process, so the
 // tests run in order and the last one releases the module.
-#include "ModalCloser.h"
 #include "ModuleTestDatabase.h"
+#include "tests/support/ModalWatcher.h"
 
 #include "db/Database.h"
 #include "db/DbError.h"
@@ -185,7 +185,7 @@ TEST_F(ExportsTest, ReportFormModalForAnyNonZeroByte)
 {
     s_dbSync(nullptr, m_session->handle(), nullptr);
     for (unsigned char flag : {1, 2, 255}) {
-        ModalCloser closer;
+        ModalWatcher closer;
         s_openReport(nullptr, flag);
         EXPECT_EQ(closer.seen(), QStringList{"F_RExpedicao"}) << int(flag);
     }
@@ -197,12 +197,12 @@ TEST_F(ExportsTest, ClockADayOffBlocksOnlyTheModalForm)
     s_dbSync(nullptr, m_session->handle(), nullptr);
     qputenv("KORVA_MODULE_CLOCK_SKEW_SECONDS", "86400");
     {
-        ModalCloser closer;
+        ModalWatcher closer;
         s_openReport(nullptr, 1);
         EXPECT_EQ(closer.seen(), QStringList{kClockWarning});
     }
     {
-        ModalCloser closer;
+        ModalWatcher closer;
         s_openReport(nullptr, 0);
         EXPECT_TRUE(closer.seen().isEmpty());
     }

@@ -1,7 +1,7 @@
 // The module's application object, data module and report display, linked
 // directly (the exported entry points are tested through dlopen elsewhere).
-#include "ModalCloser.h"
 #include "ModuleTestDatabase.h"
+#include "tests/support/ModalWatcher.h"
 
 #include "db/Database.h"
 #include "db/DbError.h"
@@ -56,7 +56,7 @@ protected:
         setLocalClock([server, offsetSecs] { return server.addSecs(offsetSecs); });
         QPointer<QWidget> form = new QWidget(&m_owner, Qt::Window);
         form->setObjectName(QStringLiteral("F_Teste"));
-        ModalCloser closer;
+        ModalWatcher closer;
         ExibeFormulario(form, modal);
         if (formAlive)
             *formAlive = !form.isNull() && form->isVisible();
@@ -231,11 +231,3 @@ TEST(LocalizerTest, SecondLanguageOfTheFileTranslatesQtTexts)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -79,3 +79,32 @@ TEST(ReportFormatTest, ValuesPrintByTheirType)
 }
 
 } // namespace
+
+TEST(ReportFormatTest, DatesAndTimesFollowTheModuleFormats)
+{
+    struct Case
+    {
+        const char *dateFormat;
+        const char *timeFormat;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"dd/MM/yyyy", "hh:mm:ss", "05/03/2024 09:07:05"},
+        {"d/M/yy", "h:m:s", "5/3/24 9:7:5"},
+        {"yyyy-MM-dd", "HH.mm", "2024-03-05 09.07"},
+        {"dd MMM yyyy", "hh:mm AP", "05 Mar 2024 09:07 AM"}, // names: Qt prints them
+        {"'dia' dd", "hh'h'", "dia 05 09h"},
+    };
+    FormatSettings &settings = FormatSettings::current();
+    const FormatSettings saved = settings;
+    const QDateTime morning(QDate(2024, 3, 5), QTime(9, 7, 5));
+    for (const Case &c : cases) {
+        settings.shortDateFormat = QString::fromLatin1(c.dateFormat);
+        settings.longTimeFormat = QString::fromLatin1(c.timeFormat);
+        EXPECT_EQ(ReportFormat::formatValue(morning, {}, true), QString::fromLatin1(c.expected))
+            << c.dateFormat << ' ' << c.timeFormat;
+    }
+    settings = saved;
+    EXPECT_EQ(ReportFormat::shortDate(QDate(812, 1, 2)), QStringLiteral("02/01/0812"));
+    EXPECT_EQ(ReportFormat::shortDate(QDate()), QDate().toString(saved.shortDateFormat));
+}

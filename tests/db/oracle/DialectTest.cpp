@@ -187,12 +187,84 @@ const DialectCase dialectCases[] = {
      "WHERE SEQUENCIAL_ROMANEIO = :1",
      {100.0},
      {{"ABC1234 - 10/03/2024"}}},
+    {"NumberTextInArithmetic", "SELECT '5' * 2, 1 - '0.5' FROM DUAL", {}, {{"10", "0.5"}}},
+    {"ToDateOfANumberReadsItAsText",
+     "SELECT TO_CHAR(TO_DATE(20240105, 'YYYYMMDD'), 'DD/MM/YYYY') FROM DUAL",
+     {},
+     {{"05/01/2024"}}},
+    {"NumberFormatsStillAccepted",
+     "SELECT TO_CHAR(1234.5, '9,999.99'), TO_CHAR(42, 'S9999'), TO_CHAR(-4, '999MI'), "
+     "TO_CHAR(1.5, '$9D99') FROM DUAL",
+     {},
+     {{" 1,234.50", "  +42", "  4-", " $1.50"}}},
     {"TraceabilityCodeText",
      "SELECT trim(to_char((SELECT 42 FROM DUAL),'0000')||TO_CHAR(DATA,'DDMMYY')||'ØØØØ') "
      "FROM KORVA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = 100",
      {},
      {{"0042100324ØØØØ"}}},
 };
+
+// A statement Oracle refuses, and the start of the error it raises.
+struct DialectError
+{
+    const char *name;
+    QString sql;
+    const char *error;
+};
+
+void PrintTo(const DialectError &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const DialectError dialectErrors[] = {
+    {"TextInArithmetic", "SELECT 'abc' + 1 FROM DUAL", "ORA-01722"},
+    {"TextOnTheRightOfArithmetic", "SELECT 2 * 'x' FROM DUAL", "ORA-01722"},
+    {"ToDateOfANegativeNumber", "SELECT TO_DATE(-5, 'DD/MM/YYYY') FROM DUAL", "ORA-01858"},
+    {"OuterJoinedToTwoTables",
+     "SELECT 1 FROM KORVA_VEN.PEDIDO P, KORVA_FIN.CLIENTE C, KORVA_VEN.ROMANEIO R "
+     "WHERE P.CODIGO_CLIENTE(+) = C.CODIGO_CLIENTE "
+     "AND P.SEQUENCIAL_ROMANEIO(+) = R.SEQUENCIAL_ROMANEIO",
+     "ORA-01417"},
+    {"OptionalTableJoinedToTwoTables",
+     "SELECT P.SEQUENCIAL_PEDIDO, F.NOME FROM KORVA_RH.FUNCIONARIO F, KORVA_VEN.PEDIDO P, "
+     "KORVA_VEN.ROMANEIO R WHERE F.CODIGO_FUNCIONARIO(+) = R.CODIGO_MOTORISTA "
+     "AND F.CODIGO_FUNCIONARIO(+) > P.SEQUENCIAL_PEDIDO + 8 "
+     "AND R.SEQUENCIAL_ROMANEIO = P.SEQUENCIAL_ROMANEIO ORDER BY 1",
+     "ORA-01417"},
+    {"OuterMarkWithoutColumn", "SELECT 1 FROM DUAL WHERE (+)", "ORA-00936"},
+    {"QuestionMarkParameter", "SELECT ? FROM DUAL", "ORA-00911"},
+    {"BracketedName", "SELECT [X] FROM DUAL", "ORA-00911"},
+    {"PercentAsModulo", "SELECT 7 % 2 FROM DUAL", "ORA-00911"},
+    {"DollarParameter", "SELECT $X FROM DUAL", "ORA-00911"},
+    {"EmptyBlock", "BEGIN END;", "ORA-06550"},
+    {"NumberFormatTwoDecimalMarkers", "SELECT TO_CHAR(1, 'D9D9') FROM DUAL", "ORA-01481"},
+    {"NumberFormatTwoPoints", "SELECT TO_CHAR(1, '9.9.9') FROM DUAL", "ORA-01481"},
+    {"NumberFormatLeadingGroup", "SELECT TO_CHAR(1, ',999') FROM DUAL", "ORA-01481"},
+    {"NumberFormatSignInside", "SELECT TO_CHAR(1, '999S999') FROM DUAL", "ORA-01481"},
+    {"DateFormatOfEightyLetters",
+     QStringLiteral("SELECT TO_CHAR(SYSDATE, '%1') FROM DUAL").arg(QString(80, QLatin1Char('D'))),
+     "ORA-01801"},
+    {"DateFormatOfEightyLettersToDate",
+     QStringLiteral("SELECT TO_DATE('1', '%1') FROM DUAL").arg(QString(80, QLatin1Char('D'))),
+     "ORA-01801"},
+};
+
+TEST(DialectErrors, OracleErrorsWhereOracleRaisesOne)
+{
+    DialectDatabase db;
+    db.createFixture();
+    for (const DialectError &c : dialectErrors) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        try {
+            db.rows(c.sql);
+        } catch (const DbError &e) {
+            error = e.message();
+        }
+        EXPECT_TRUE(error.startsWith(QLatin1String(c.error))) << qPrintable(error);
+    }
+}
 
 class DialectTable : public ::testing::TestWithParam<DialectCase>
 {

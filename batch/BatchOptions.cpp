@@ -1,0 +1,280 @@
+#include "batch/BatchOptions.h"
+
+namespace korva::batch {
+
+namespace {
+
+const QString kTituloAnalitico = QStringLiteral("Conferência de Expedição - Analítico");
+const QString kTituloSintetico = QStringLiteral("Conferência de Expedição - Sintético");
+
+// Decimal digits of the database columns the codes are compared with.
+constexpr int kDigitosEmpresa = 4;   // CODIGO_EMPRESA NUMBER(4)
+constexpr int kDigitosRegiao = 6;    // SEQUENCIAL_REGIAO_VENDA, ID_EQUIPE_VENDA NUMBER(6)
+constexpr int kDigitosRomaneio = 10; // SEQUENCIAL_ROMANEIO NUMBER(10)
+constexpr int kDigitosPedido = 10;   // SEQUENCIAL_PEDIDO NUMBER(10)
+constexpr int kDigitosAgente = 6;    // CODIGO_REPRESENTANTE NUMBER(6)
+constexpr int kDigitosCliente = 8;   // CODIGO_CLIENTE NUMBER(8)
+constexpr int kDigitosProduto = 8;   // CODIGO_PRODUTO NUMBER(8)
+constexpr int kDigitosOp = 10;       // ID_TABELA_PCP NUMBER(10)
+// sEdit2 holds the last three characters of a box number.
+constexpr int kUnidadeFabrilMaximo = 3;
+
+class Leitor
+{
+public:
+    explicit Leitor(const QStringList &arguments) : m_args(arguments), m_pos(1) {}
+    bool done() const { return m_pos >= m_args.size(); }
+    QString take() { return m_args.at(m_pos++); }
+    QString value(const QString &option)
+    {
+        if (done())
+            throw InvalidOption(QStringLiteral("%1 needs a value").arg(option));
+        return take();
+    }
+    // A whole number from 0 to the largest the database column of digits
+    // decimal digits holds.
+    double code(const QString &option, int digits)
+    {
+        const QString text = value(option);
+        bool ok = false;
+        const qlonglong number = text.toLongLong(&ok);
+        if (!ok)
+            throw InvalidOption(
+                QStringLiteral("%1: \"%2\" is not a whole number").arg(option, text));
+        qlonglong largest = 1;
+        for (int i = 0; i < digits; ++i)
+            largest *= 10;
+        --largest;
+        if (number < 0 || number > largest)
+            throw InvalidOption(
+                QStringLiteral("%1: %2 is out of range (0 to %3)").arg(option, text).arg(largest));
+        return double(number);
+    }
+    QString file(const QString &option)
+    {
+        const QString name = value(option);
+        if (name.isEmpty())
+            throw InvalidOption(QStringLiteral("%1 needs a file name").arg(option));
+        return name;
+    }
+    QDate date(const QString &option)
+    {
+        const QString text = value(option);
+        const QDate date = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
+        if (!date.isValid())
+            throw InvalidOption(
+                QStringLiteral("%1: \"%2\" is not a date dd/mm/yyyy").arg(option, text));
+        return date;
+    }
+    QDateTime dateTime(const QString &option)
+    {
+        const QString text = value(option);
+        const QDateTime moment = QDateTime::fromString(text, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        if (!moment.isValid())
+            throw InvalidOption(QStringLiteral("%1: \"%2\" is not a moment \"dd/mm/yyyy HH:MM:SS\"")
+                                    .arg(option, text));
+        return moment;
+    }
+
+private:
+    QStringList m_args;
+    qsizetype m_pos;
+};
+
+void setOutput(BatchOptions &o, BatchOptions::Output output)
+{
+    if (o.output != BatchOptions::Output::None)
+        throw InvalidOption(QStringLiteral("give only one of --pdf, --xlsx and --explain"));
+    o.output = output;
+}
+
+} // namespace
+
+InvalidOption::InvalidOption(const QString &message)
+    : std::runtime_error(message.toStdString()), m_message(message)
+{}
+
+BatchOptions BatchOptions::parse(const QStringList &arguments)
+{
+    using dispatch::ExpedicaoFiltros;
+    BatchOptions o;
+    ExpedicaoFiltros &f = o.filters;
+    f.romaneio = false; // every filter row starts unchecked
+    Leitor in(arguments);
+    while (!in.done()) {
+        const QString opt = in.take();
+        if (opt == QLatin1String("--help") || opt == QLatin1String("-h")) {
+            o.help = true;
+        } else if (opt == QLatin1String("--db")) {
+            o.databaseFile = in.value(opt);
+        } else if (opt == QLatin1String("--user")) {
+            o.user = in.value(opt);
+        } else if (opt == QLatin1String("--password-file")) {
+            o.passwordFile = in.value(opt);
+        } else if (opt == QLatin1String("--company")) {
+            o.company = int(in.code(opt, kDigitosEmpresa));
+        } else if (opt == QLatin1String("--language")) {
+            o.language = int(in.code(opt, 1));
+            if (o.language < 1 || o.language > 3)
+                throw InvalidOption(QStringLiteral("--language takes 1, 2 or 3"));
+        } else if (opt == QLatin1String("--region")) {
+            f.regiao = true;
+            f.codigoRegiao = in.code(opt, kDigitosRegiao);
+        } else if (opt == QLatin1String("--load-list")) {
+            f.romaneio = true;
+            f.numeroRomaneio = in.code(opt, kDigitosRomaneio);
+        } else if (opt == QLatin1String("--order")) {
+            f.pedido = true;
+            f.numeroPedido = in.code(opt, kDigitosPedido);
+        } else if (opt == QLatin1String("--agent")) {
+            f.agente = true;
+            f.codigoAgente = in.code(opt, kDigitosAgente);
+        } else if (opt == QLatin1String("--client")) {
+            f.cliente = true;
+            f.codigoCliente = in.code(opt, kDigitosCliente);
+        } else if (opt == QLatin1String("--product")) {
+            f.produto = true;
+            f.codigoProduto = in.code(opt, kDigitosProduto);
+        } else if (opt == QLatin1String("--lines")) {
+            f.linhas = true;
+            f.textoLinhas = in.value(opt);
+        } else if (opt == QLatin1String("--box")) {
+            f.caixa = true;
+            f.numeroCaixa = in.value(opt);
+        } else if (opt == QLatin1String("--unit")) {
+            f.unidadeFabril = true;
+            f.textoUnidadeFabril = in.value(opt);
+            if (f.textoUnidadeFabril.size() > kUnidadeFabrilMaximo)
+                throw InvalidOption(
+                    QStringLiteral("--unit takes at most %1 characters").arg(kUnidadeFabrilMaximo));
+        } else if (opt == QLatin1String("--production-order")) {
+            f.op = true;
+            f.numeroOp = in.code(opt, kDigitosOp);
+            f.textoOp = QString::number(qlonglong(f.numeroOp));
+        } else if (opt == QLatin1String("--production")) {
+            f.producao = true;
+            f.producaoInicial = in.date(opt);
+            f.producaoFinal = in.date(opt);
+        } else if (opt == QLatin1String("--packing")) {
+            f.etiqueta = true;
+            f.etiquetaInicial = in.date(opt);
+            f.etiquetaFinal = in.date(opt);
+        } else if (opt == QLatin1String("--movement")) {
+            f.movimento = true;
+            f.movimentoInicial = in.dateTime(opt);
+            f.movimentoFinal = in.dateTime(opt);
+        } else if (opt == QLatin1String("--billing")) {
+            f.faturamento = true;
+            f.faturamentoInicial = in.date(opt);
+            f.faturamentoFinal = in.date(opt);
+        } else if (opt == QLatin1String("--synthetic")) {
+            f.tipo = ExpedicaoFiltros::Tipo::Sintetico;
+        } else if (opt == QLatin1String("--break")) {
+            const QString value = in.value(opt);
+            if (value == QLatin1String("line"))
+                f.quebra = ExpedicaoFiltros::Quebra::Linha;
+            else if (value == QLatin1String("order"))
+                f.quebra = ExpedicaoFiltros::Quebra::Pedido;
+            else
+                throw InvalidOption(QStringLiteral("--break takes line or order"));
+        } else if (opt == QLatin1String("--traceability")) {
+            f.rastreabilidade = true;
+        } else if (opt == QLatin1String("--remarks")) {
+            f.observacao = true;
+        } else if (opt == QLatin1String("--title")) {
+            f.nomeRelatorio = in.value(opt);
+            o.titleGiven = true;
+        } else if (opt == QLatin1String("--production-date-caption")) {
+            f.coluna = ExpedicaoFiltros::Coluna::DataProducao;
+        } else if (opt == QLatin1String("--pdf")) {
+            setOutput(o, Output::Pdf);
+            o.file = in.file(opt);
+        } else if (opt == QLatin1String("--xlsx")) {
+            setOutput(o, Output::Xlsx);
+            o.file = in.file(opt);
+        } else if (opt == QLatin1String("--explain")) {
+            setOutput(o, Output::Explain);
+        } else {
+            throw InvalidOption(QStringLiteral("unknown option %1 (see --help)").arg(opt));
+        }
+    }
+    f.empresa = o.company;
+    // The form never lets these meet: the synthetic report clears the box
+    // filter, and a production order locks the report to the analytic one.
+    if (f.synthetic() && f.caixa)
+        throw InvalidOption(QStringLiteral(
+            "--box cannot be used with --synthetic: the synthetic report has no box filter"));
+    if (f.synthetic() && f.op)
+        throw InvalidOption(
+            QStringLiteral("--production-order cannot be used with --synthetic: a production "
+                           "order always prints the analytic report"));
+    if (!o.titleGiven)
+        f.nomeRelatorio = f.synthetic() ? kTituloSintetico : kTituloAnalitico;
+    if (o.help)
+        return o;
+    if (o.databaseFile.isEmpty() || o.user.isEmpty())
+        throw InvalidOption(QStringLiteral("--db and --user are required (see --help)"));
+    if (o.output == Output::None)
+        throw InvalidOption(QStringLiteral("give one of --pdf FILE, --xlsx FILE or --explain"));
+    return o;
+}
+
+QString BatchOptions::helpText()
+{
+    return QStringLiteral(
+        "Usage: korva-expedicao --db FILE --user U [--password-file F] [--company N]\n"
+        "                       [--language 1|2|3] [filters] [choices] OUTPUT\n"
+        "\n"
+        "Writes the dispatch report without any window.\n"
+        "\n"
+        "Login:\n"
+        "  --db FILE               the host database\n"
+        "  --user U                database user\n"
+        "  --password-file F       file holding the password (a \"password=\" line or the\n"
+        "                          first line); - reads standard input. Without it the\n"
+        "                          password is asked on the terminal without echo.\n"
+        "  --company N             company of the run (default 1); one the user may see\n"
+        "  --language 1|2|3        session language (default 1)\n"
+        "\n"
+        "Filters (each one checks its row of the filter panel; dates dd/mm/yyyy):\n"
+        "  --region N              sales region or team code, by the company's mode\n"
+        "  --load-list N           load list\n"
+        "  --order N               order\n"
+        "  --agent N               agent\n"
+        "  --client N              client\n"
+        "  --product N             product\n"
+        "  --lines 3,12,40         product lines\n"
+        "  --box TEXT              box number (analytic only)\n"
+        "  --unit TEXT             plant unit: the last 3 characters of the box number\n"
+        "  --production-order N    production order (analytic only)\n"
+        "  --production D1 D2      production dates\n"
+        "  --packing D1 D2         packing (label) dates\n"
+        "  --movement \"D1 HH:MM:SS\" \"D2 HH:MM:SS\"  movement moments\n"
+        "  --billing D1 D2         billing dates\n"
+        "\n"
+        "Report choices:\n"
+        "  --synthetic             synthetic report (default analytic)\n"
+        "  --break line|order      break of the synthetic report (default line)\n"
+        "  --traceability          traceability column instead of expiry\n"
+        "  --remarks               print the orders' remarks\n"
+        "  --title TEXT            title printed on the report\n"
+        "  --production-date-caption  caption \"Data Produção\" for the production column\n"
+        "\n"
+        "Output, exactly one:\n"
+        "  --pdf FILE              the report as printed; prints the file and its pages\n"
+        "  --xlsx FILE             the report's rows as a spreadsheet; prints the file and rows\n"
+        "  --explain               the composed statement, a line \"--\", the binds as\n"
+        "                          NAME=VALUE in name order, then ROWS=N\n"
+        "\n"
+        "Codes are whole numbers within the size of their database column. Files are\n"
+        "written under a temporary name in the same folder, synced to disk and renamed\n"
+        "over the target only when complete, keeping its permissions: a failure or a\n"
+        "signal leaves the old file as it was and no temporary file behind. A target\n"
+        "that is not a regular file (a FIFO, /dev/stdout) is written in place.\n"
+        "\n"
+        "Exit codes: 0 done; 1 database or other error (translated message on stderr);\n"
+        "2 the run's checks stopped it, an empty result or a company the user may not\n"
+        "see included (message on stderr; no file is written); 3 bad command line.\n");
+}
+
+} // namespace korva::batch

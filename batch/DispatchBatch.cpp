@@ -1,0 +1,124 @@
+#include "batch/DispatchBatch.h"
+
+#include "app/QueryCursor.h"
+#include "db/Query.h"
+#include "dispatch/DispatchComposer.h"
+#include "dispatch/ExpedicaoLayouts.h"
+#include "report/PdfOutput.h"
+#include "report/ReportDocument.h"
+#include "report/ReportGenerator.h"
+#include "report/SpreadsheetWriter.h"
+
+#include <QElapsedTimer>
+#include <algorithm>
+
+namespace korva::batch {
+
+using dispatch::DispatchComposer;
+using dispatch::DispatchRun;
+using dispatch::ExpedicaoFiltros;
+
+namespace {
+
+ExpedicaoFiltros comModo(ExpedicaoFiltros filtros)
+{
+    DispatchRun::loadCompanyMode(filtros);
+    return filtros;
+}
+
+} // namespace
+
+DispatchBatch::DispatchBatch(const ExpedicaoFiltros &filtros) : m_run(comModo(filtros))
+{
+    m_run.check();
+    m_run.compose();
+}
+
+QString DispatchBatch::bindText(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double: {
+        const double number = value.toDouble();
+        if (number == double(qlonglong(number)))
+            return QString::number(qlonglong(number));
+        return QString::number(number, 'g', 17);
+    }
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    default:
+        return value.toString();
+    }
+}
+
+QString DispatchBatch::explain() const
+{
+    db::Query query;
+    DispatchComposer::apply(query, composicao());
+    QString out;
+    for (const QString &line : query.sql())
+        out += line + QLatin1Char('\n');
+    out += QStringLiteral("--\n");
+    auto binds = composicao().binds;
+    std::stable_sort(binds.begin(), binds.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &bind : binds)
+        out += bind.first + QLatin1Char('=') + bindText(bind.second) + QLatin1Char('\n');
+    query.open();
+    out += QStringLiteral("ROWS=%1\n").arg(query.recordCount());
+    return out;
+}
+
+int DispatchBatch::writePdf(const QString &path, const Progress &progress, Timings *timings)
+{
+    QElapsedTimer clock;
+    clock.start();
+    db::Query expedicao;
+    expedicao.setForwardOnly(true); // read once, front to back: no row cache
+    m_run.open(expedicao);
+    app::QueryCursor cursor(expedicao);
+    db::Query resumoAbate;
+    m_run.openSlaughterSummary(resumoAbate);
+    app::QueryCursor resumoCursor(resumoAbate);
+    Timings measured;
+    measured.query = clock.nsecsElapsed() / 1e6;
+
+    dispatch::ExpedicaoLayouts layouts(dispatch::ExpedicaoLayouts::contextoDaSessao());
+    report::ReportTemplate &layout = m_run.prepareLayout(
+        layouts, DispatchRun::headerFromDatabase(filtros()), cursor, &resumoCursor);
+    report::ReportGenerator generator(layout, cursor);
+    // Pages go to the file while the next ones are generated.
+    report::PdfOutput::Timing timing;
+    report::PdfOutput::writePdf(
+        generator, path,
+        [&] {
+            if (progress)
+                progress(generator.rowsRead(), generator.document()->pageCount());
+        },
+        &timing);
+    measured.generation = timing.generation;
+    measured.pdf = timing.tail;
+    measured.pdfWriter = timing.writer;
+    measured.pdfWriterCpu = timing.writerCpu;
+    if (timings)
+        *timings = measured;
+    return generator.document()->pageCount();
+}
+
+int DispatchBatch::writeXlsx(const QString &path, const Progress &progress)
+{
+    db::Query expedicao;
+    expedicao.setForwardOnly(true);
+    m_run.open(expedicao);
+    app::QueryCursor cursor(expedicao);
+    int rows = 0;
+    report::SpreadsheetWriter::writeTable(cursor, path, 0, [&](int written) {
+        rows = written;
+        if (progress)
+            progress(written, 0);
+    });
+    return rows;
+}
+
+} // namespace korva::batch

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "dispatch/DispatchComposition.h"
+#include "dispatch/DispatchRun.h"
+#include "dispatch/ExpedicaoFiltros.h"
+
+#include <QString>
+#include <functional>
+
+namespace korva::batch {
+
+// One run of the dispatch report without a window, on the session adopted
+// by the "Data_Base" database: the shared run of the report
+// (dispatch::DispatchRun) and its output to a PDF file, a spreadsheet or the
+// statement. Every method throws dispatch::RunStop where the report form
+// stops (its message), db::DbError for a database failure and
+// std::runtime_error for a file that cannot be written (the old file then
+// stays as it was).
+class DispatchBatch
+{
+public:
+    // Called with the rows read and pages made so far while generating.
+    using Progress = std::function<void(int rows, int pages)>;
+
+    // Completes filtros from the database as the form does for its company
+    // (order-entry mode, VISUALIZAR_REGIOES), runs the checks and composes.
+    explicit DispatchBatch(const dispatch::ExpedicaoFiltros &filtros);
+
+    // The state really run (the synthetic report has no box filter).
+    const dispatch::ExpedicaoFiltros &filtros() const { return m_run.filtros(); }
+    const dispatch::DispatchComposition &composicao() const { return m_run.composicao(); }
+
+    // The composed statement as sent, "--", the binds NAME=VALUE in name
+    // order, then ROWS=N; every line ends with "\n". An empty result is
+    // reported as ROWS=0, not as a stop.
+    QString explain() const;
+    // Wall-clock time of each step of writePdf, in milliseconds.
+    struct Timings
+    {
+        double query = 0;        // both statements opened (first rows fetched)
+        double generation = 0;   // every page laid out (the PDF written meanwhile)
+        double pdf = 0;          // from the last page laid out to the PDF file complete
+        double pdfWriter = 0;    // busy time of the PDF writing thread
+        double pdfWriterCpu = 0; // CPU time of the PDF writing thread
+    };
+
+    // Writes the report as printed to path; returns its page count. Fills
+    // timings when given. An empty result stops before any file is touched.
+    int writePdf(const QString &path, const Progress &progress = {}, Timings *timings = nullptr);
+    // Writes the report's rows to path; returns the rows written. An empty
+    // result stops before any file is touched.
+    int writeXlsx(const QString &path, const Progress &progress = {});
+
+    // A bind value as --explain prints it: whole numbers without decimals,
+    // dates dd/MM/yyyy, moments dd/MM/yyyy HH:mm:ss, texts as they are.
+    static QString bindText(const QVariant &value);
+
+private:
+    dispatch::DispatchRun m_run;
+};
+
+} // namespace korva::batch

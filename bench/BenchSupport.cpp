@@ -1,0 +1,48 @@
+#include "bench/BenchSupport.h"
+
+#include "db/Session.h"
+#include "hostdb/DemoGenerator.h"
+
+namespace korva::bench {
+
+QString BenchSupport::argument(const QStringList &args, const QString &name,
+                               const QString &fallback)
+{
+    const qsizetype at = args.indexOf(name);
+    return at >= 0 && at + 1 < args.size() ? args.at(at + 1) : fallback;
+}
+
+int BenchSupport::intArgument(const QStringList &args, const QString &name, int fallback)
+{
+    bool ok = false;
+    const int value = argument(args, name).toInt(&ok);
+    return ok ? value : fallback;
+}
+
+hostdb::DemoCredentials BenchSupport::createDemoDatabase(const QString &file, int boxes)
+{
+    hostdb::DemoCredentials credentials;
+    credentials.setPassword(hostdb::DemoCredentials::randomPassword());
+    credentials.setRolePassword(hostdb::DemoCredentials::randomPassword());
+    credentials.setUsers(hostdb::DemoGenerator::userNames());
+    auto owner = db::Session::createAsOwner(file);
+    hostdb::DemoGenerator generator(*owner);
+    generator.setBoxCount(boxes);
+    generator.setSeed(1);
+    generator.setCredentials(credentials);
+    generator.generate();
+    return credentials;
+}
+
+std::unique_ptr<db::Session> BenchSupport::openDemoSession(const QString &file, const QString &user,
+                                                           int company)
+{
+    auto credentials = hostdb::DemoCredentials::read(hostdb::DemoCredentials::fileFor(file));
+    auto session = db::Session::connect(file, user, credentials.password());
+    credentials.wipe();
+    session->execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"),
+                     {{QStringLiteral("empresa"), company}});
+    return session;
+}
+
+} // namespace korva::bench

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "hostdb/DemoCredentials.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace korva::db {
+class Session;
+}
+
+namespace korva::bench {
+
+// What every benchmark program needs: its command-line values and a demo
+// database to run on.
+class BenchSupport
+{
+public:
+    // The value after name in args ("--boxes 1000"), or fallback when name
+    // is missing or last.
+    static QString argument(const QStringList &args, const QString &name,
+                            const QString &fallback = {});
+    // The same as a whole number; fallback when missing or not a number.
+    static int intArgument(const QStringList &args, const QString &name, int fallback);
+
+    // Creates a demo database of boxes boxes in file (which must not exist)
+    // with the demo users and fresh random passwords, always from the same
+    // seed; returns its credentials. Throws what the generator throws
+    // (db::DbError).
+    static hostdb::DemoCredentials createDemoDatabase(const QString &file, int boxes);
+
+    // Opens a session of user on a demo database made by korva-demodb or
+    // createDemoDatabase() (its password from the credentials file beside
+    // it) and sets it to work for company, as the ERP does at login.
+    // Throws std::runtime_error or db::DbError.
+    static std::unique_ptr<db::Session> openDemoSession(const QString &file, const QString &user,
+                                                        int company);
+};
+
+} // namespace korva::bench

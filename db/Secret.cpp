@@ -1,0 +1,21 @@
+#include "db/Secret.h"
+
+#include <sodium.h>
+
+namespace korva::db {
+
+void Secret::wipe(QString &secret)
+{
+    if (!secret.isEmpty())
+        sodium_memzero(secret.data(), size_t(secret.size()) * sizeof(QChar));
+    secret.clear();
+}
+
+void Secret::wipe(QByteArray &secret)
+{
+    if (!secret.isEmpty())
+        sodium_memzero(secret.data(), size_t(secret.size()));
+    secret.clear();
+}
+
+} // namespace korva::db

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace korva::db {
+
+// Secrets (passwords, statements that carry one) are overwritten in memory
+// once they have been used, so that no copy outlives its use in the heap.
+class Secret
+{
+public:
+    // Overwrites the characters in memory, then empties the string.
+    static void wipe(QString &secret);
+    static void wipe(QByteArray &secret);
+};
+
+} // namespace korva::db

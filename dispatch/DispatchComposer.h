@@ -1,0 +1,83 @@
+#pragma once
+
+#include "dispatch/DispatchComposition.h"
+#include "dispatch/ExpedicaoFiltros.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <stdexcept>
+
+namespace korva::db {
+class Query;
+}
+
+namespace korva::dispatch {
+
+// A filter value the report cannot turn into SQL (today: a product-line code
+// that is not a whole number). Raised before any statement is sent; the
+// message is meant for the user and names the offending text.
+class InvalidDispatchFilter : public std::runtime_error
+{
+public:
+    InvalidDispatchFilter(const QString &mensagem, const QString &controle);
+    QString mensagem() const { return m_mensagem; }
+    // Name of the control that holds the bad value (e.g. "sEdit1").
+    QString controle() const { return m_controle; }
+
+private:
+    QString m_mensagem;
+    QString m_controle;
+};
+
+// Turns the filter panel's state into the dispatch report's statement. Pure:
+// no widget, no database. The report form's run and the program without a
+// window both compose through here.
+class DispatchComposer
+{
+public:
+    using Binds = QList<QPair<QString, QVariant>>;
+
+    // Where the filter lines go: the report's working query (aliases PED, IPL,
+    // LE, ...) or the slaughter summary over the view aliased V.
+    enum class Target
+    {
+        Expedicao,
+        ResumoAbate,
+    };
+
+    // The state a run really uses: the synthetic report has no box filter, so
+    // cbCaixa and sEdit4 count as cleared there.
+    static ExpedicaoFiltros efetivo(const ExpedicaoFiltros &filtros);
+
+    // The whole statement of a run: base text chosen by report type, filter
+    // mode and traceability; the filter lines in their fixed order; the order
+    // details of a synthetic order run; the closing text; EMPRESA and (synthetic
+    // only) QUEBRA; and the layout adaptations the run decides.
+    // Throws InvalidDispatchFilter for a line code that is not a whole number.
+    static DispatchComposition compose(const ExpedicaoFiltros &filtros);
+
+    // The filter lines of one target for the effective state, in order, with
+    // the values they bind appended to binds. Throws InvalidDispatchFilter.
+    static QStringList filterLines(const ExpedicaoFiltros &filtros, Target target, Binds &binds);
+
+    // The codes of sEdit1 ("3,12,40"), split at the commas, each converted to
+    // a whole number (blanks around a code are ignored). Throws
+    // InvalidDispatchFilter for an empty or non-numeric code.
+    static QList<qint64> lineCodes(const QString &texto);
+
+    // A date written as the production-range fragment takes it: 'dd/MM/yyyy'
+    // in single quotes.
+    static QString quotedDate(const QDate &date);
+
+    // Replaces the query's SQL by lines and binds every value by its type:
+    // double as float, QString as string ("" binds NULL), QDate as a date at
+    // midnight, QDateTime as a date-time. Closes the query; throws DbError for
+    // a name the text does not use.
+    static void apply(db::Query &query, const QStringList &lines, const Binds &binds);
+    static void apply(db::Query &query, const DispatchComposition &composicao);
+};
+
+} // namespace korva::dispatch

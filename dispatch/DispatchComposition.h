@@ -1,0 +1,60 @@
+#pragma once
+
+#include "dispatch/DispatchStatements.h"
+#include "dispatch/ExpedicaoFiltros.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace korva::dispatch {
+
+// What a run changes on the chosen layout before it prints, decided from the
+// filter panel alone. The layouts apply it; nothing here touches a widget.
+struct ExpedicaoLayoutAjustes
+{
+    // Expiry or traceability column (ppLabel95 / ppLabel96 and
+    // ppDBText19 / ppDBText20): "Validade" reading VALIDADE, or
+    // "Rastreabilidade - Abate" reading RASTREABILIDADE.
+    QString validadeCaption = QStringLiteral("Validade");
+    QString validadeField = QStringLiteral("VALIDADE");
+    // Production-date column caption (ppLabel16 / ppLabel117), from cxColuna.
+    QString producaoCaption = QStringLiteral("Desossa/Embalagem");
+
+    // Synthetic only: the order-details region ppRegion1 of ppHeaderBand2.
+    bool detalhesPedidoVisivel = false;
+    double detalhesPedidoTopMm = 0;   // from the top of the header band
+    double cabecalhoAlturaMm = 43.13; // height of ppHeaderBand2
+    // Data fields of the region, ppDBText31..ppDBText38 in that order:
+    // CODIGO_CLIENTE, RAZAO_CLIENTE, CODIGO_AGENTE, DESCRIÇÃO_AGENTE,
+    // CODIGO_MOTORISTA, MOTORISTA, PLACA, NUMERO_CONTAINER; all empty when
+    // the region is hidden.
+    QStringList detalhesPedidoCampos;
+    // ppLabel141 / ppDBMemo2: the order remark inside the region.
+    bool observacaoPedidoVisivel = false;
+
+    // Synthetic only: the load-list remarks region ppRegion2. When visible,
+    // the run fills observacoesRomaneio from ObservacoesRomaneio for
+    // romaneioObservacoes (the composer does no database work).
+    bool observacoesRomaneioVisivel = false;
+    double romaneioObservacoes = 0;
+    QString observacoesRomaneio;
+};
+
+// One composed statement of the dispatch report: the base text with its
+// filter lines and closing, the values to bind by name, and the layout
+// adaptations of the run.
+struct DispatchComposition
+{
+    DispatchStatements::Component component = DispatchStatements::Component::Analitico;
+    bool sintetico = false;
+    QStringList lines;
+    // Parameter values by name, in the order they were bound: double for
+    // floats, QString for texts, QDate for dates, QDateTime for date-times.
+    QList<QPair<QString, QVariant>> binds;
+    ExpedicaoLayoutAjustes layout;
+};
+
+} // namespace korva::dispatch

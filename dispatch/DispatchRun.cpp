@@ -1,0 +1,147 @@
+#include "dispatch/DispatchRun.h"
+
+#include "app/DbHelpers.h"
+#include "db/Query.h"
+#include "dispatch/DispatchComposer.h"
+#include "dispatch/DispatchDbHelpers.h"
+#include "dispatch/ExpedicaoDescricoes.h"
+#include "dispatch/ExpedicaoLayouts.h"
+#include "dispatch/ExpedicaoVerificacao.h"
+#include "dispatch/ObservacoesRomaneio.h"
+#include "dispatch/ResumoAbate.h"
+
+#include <stdexcept>
+
+namespace korva::dispatch {
+
+namespace {
+
+// The description label beside a checked code, as the form shows it.
+QString descricao(ExpedicaoDescricoes::Campo campo, const ExpedicaoFiltros &f, bool marcado,
+                  double codigo)
+{
+    if (!marcado)
+        return QString();
+    if (codigo == 0)
+        return ExpedicaoDescricoes::textoZero(campo);
+    const ExpedicaoDescricoes::Busca busca = ExpedicaoDescricoes::busca(campo, f);
+    return app::BuscaDescricao(busca.tabela, busca.resultado, busca.chave, busca.condicao,
+                               QString::number(qlonglong(codigo)))
+        .toString();
+}
+
+} // namespace
+
+RunStop::RunStop(const QString &message, const QString &focus, Kind kind)
+    : std::runtime_error(message.toStdString()), m_message(message), m_focus(focus), m_kind(kind)
+{}
+
+DispatchRun::DispatchRun(const ExpedicaoFiltros &filtros) : m_filtros(filtros) {}
+
+QString DispatchRun::noDataMessage()
+{
+    return QStringLiteral("Não há nada para Imprimir ou Usuário sem permissões!") +
+           QLatin1Char('\r') +
+           QStringLiteral("Por favor verifique se seu usuário pode visualizar todas as regiões "
+                          "de venda ou se tem permissão em pelo menos uma!");
+}
+
+QString DispatchRun::companyNotAllowedMessage(double empresa)
+{
+    return QStringLiteral("A empresa %1 não está entre as empresas que o usuário pode ver!")
+        .arg(qlonglong(empresa));
+}
+
+void DispatchRun::check() const
+{
+    if (empresaListada(m_filtros.empresa).isEmpty())
+        throw RunStop(companyNotAllowedMessage(m_filtros.empresa),
+                      QStringLiteral("DBLookupComboBox1"));
+    if (const auto parada = ExpedicaoVerificacao::verifica(m_filtros))
+        throw RunStop(parada->mensagem, parada->foco);
+    if (ExpedicaoVerificacao::verificaItensExpedidos(m_filtros) &&
+        !temItensExpedidos(m_filtros.numeroPedido, m_filtros.numeroRomaneio))
+        throw RunStop(mensagemSemItensExpedidos(), QString(), RunStop::Kind::Error);
+}
+
+void DispatchRun::compose()
+{
+    m_filtros = DispatchComposer::efetivo(m_filtros);
+    try {
+        m_composicao = DispatchComposer::compose(m_filtros);
+    } catch (const InvalidDispatchFilter &invalido) {
+        throw RunStop(invalido.mensagem(), invalido.controle());
+    }
+    if (m_composicao.layout.observacoesRomaneioVisivel)
+        m_composicao.layout.observacoesRomaneio =
+            ObservacoesRomaneio(m_composicao.layout.romaneioObservacoes);
+    m_composed = true;
+}
+
+void DispatchRun::open(db::Query &expedicao) const
+{
+    if (!m_composed)
+        throw std::logic_error("the run was not composed");
+    DispatchComposer::apply(expedicao, m_composicao);
+    expedicao.open();
+    if (expedicao.isEmpty())
+        throw RunStop(noDataMessage(), QString());
+}
+
+void DispatchRun::openSlaughterSummary(db::Query &resumoAbate) const
+{
+    const ResumoAbate::Composicao resumo = ResumoAbate::compose(m_filtros);
+    DispatchComposer::apply(resumoAbate, resumo.lines, resumo.binds);
+    resumoAbate.open();
+}
+
+void DispatchRun::execute(db::Query &expedicao, db::Query *resumoAbate,
+                          const std::function<void()> &beforeCompose)
+{
+    check();
+    if (beforeCompose)
+        beforeCompose();
+    compose();
+    open(expedicao);
+    if (resumoAbate)
+        openSlaughterSummary(*resumoAbate);
+}
+
+report::ReportTemplate &DispatchRun::prepareLayout(ExpedicaoLayouts &layouts,
+                                                   const ExpedicaoCabecalho &cabecalho,
+                                                   report::DataCursor &expedicao,
+                                                   report::DataCursor *resumoAbate) const
+{
+    if (!m_composed)
+        throw std::logic_error("the run was not composed");
+    return layouts.prepara(m_filtros, cabecalho, m_composicao.layout, expedicao, resumoAbate);
+}
+
+void DispatchRun::loadCompanyMode(ExpedicaoFiltros &filtros)
+{
+    filtros.filtroDigitacaoPedido = carregaFiltroDigitacao(filtros.empresa);
+    db::Query query;
+    query.setSql({QStringLiteral("SELECT VISUALIZAR_REGIOES FROM KORVA_RH.FUNCIONARIO"),
+                  QStringLiteral("WHERE USERNAME = USER")});
+    query.open();
+    const QVariant value =
+        query.eof() ? QVariant() : query.fieldByName(QStringLiteral("VISUALIZAR_REGIOES")).value();
+    filtros.visualizarRegioes = value.isNull() ? -1 : value.toInt();
+}
+
+ExpedicaoCabecalho DispatchRun::headerFromDatabase(const ExpedicaoFiltros &f)
+{
+    using Campo = ExpedicaoDescricoes::Campo;
+    ExpedicaoCabecalho c;
+    c.empresa = empresaListada(f.empresa);
+    c.nomeRegiao = descricao(Campo::Regiao, f, f.regiao, f.codigoRegiao);
+    c.nomeRomaneio = descricao(Campo::Romaneio, f, f.romaneio, f.numeroRomaneio);
+    c.nomePedido = descricao(Campo::Pedido, f, f.pedido, f.numeroPedido);
+    c.nomeAgente = descricao(Campo::Agente, f, f.agente, f.codigoAgente);
+    c.nomeCliente = descricao(Campo::Cliente, f, f.cliente, f.codigoCliente);
+    c.nomeProduto = descricao(Campo::Produto, f, f.produto, f.codigoProduto);
+    c.nomeOp = descricao(Campo::Op, f, f.op, f.numeroOp);
+    return c;
+}
+
+} // namespace korva::dispatch

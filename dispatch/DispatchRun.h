@@ -1,0 +1,114 @@
+#pragma once
+
+#include "dispatch/DispatchComposition.h"
+#include "dispatch/ExpedicaoFiltros.h"
+
+#include <QString>
+#include <functional>
+#include <stdexcept>
+
+namespace korva::db {
+class Query;
+}
+namespace korva::report {
+class DataCursor;
+class ReportTemplate;
+} // namespace korva::report
+
+namespace korva::dispatch {
+
+class ExpedicaoLayouts;
+struct ExpedicaoCabecalho;
+
+// Why a run of the dispatch report stopped before any output: the message
+// for the user (Portuguese, as the report form shows it), how it is shown
+// and the control (by object name) that takes the focus; empty for none.
+class RunStop : public std::runtime_error
+{
+public:
+    enum class Kind
+    {
+        Information, // a plain information box
+        Error,       // an error box (a load list or order without dispatched items)
+    };
+
+    RunStop(const QString &message, const QString &focus, Kind kind = Kind::Information);
+    QString message() const { return m_message; }
+    QString focus() const { return m_focus; }
+    Kind kind() const { return m_kind; }
+
+private:
+    QString m_message;
+    QString m_focus;
+    Kind m_kind;
+};
+
+// The run of the dispatch report, with no widget: the checks, the composed
+// statement, the opened working query, the slaughter summary and the layout
+// prepared for output. The report form (B_ImprimeClick) and the program
+// without a window both run through here and add only their output: message
+// boxes, focus, preview and print dialog for the form; files and exit codes
+// for the program.
+//
+// Steps, in order (execute() runs 1 to 4):
+//   1. check(): the company is one the user may see (the company box's list),
+//      a filter is chosen, the date ranges are ordered, a production order
+//      alone is given, a load list or order has dispatched items;
+//   2. compose(): the effective state (the synthetic report has no box
+//      filter), the statement and the layout adaptations, with the load
+//      list's remarks when they print;
+//   3. open(): the working query opened; an empty result stops the run;
+//   4. openSlaughterSummary(): the slaughter summary with the same filters.
+// Every step throws RunStop for a stop, db::DbError for a database failure.
+// All statements run on "Data_Base".
+class DispatchRun
+{
+public:
+    // filtros: the filter panel's state, with the company of the run and its
+    // order-entry mode (see loadCompanyMode()).
+    explicit DispatchRun(const ExpedicaoFiltros &filtros);
+
+    void check() const;
+    void compose();
+    // Replaces the query's statement by the composed one, opens it and stops
+    // with noDataMessage() when it has no row. compose() must have run.
+    void open(db::Query &expedicao) const;
+    void openSlaughterSummary(db::Query &resumoAbate) const;
+
+    // check(), beforeCompose (the form refreshes its panel there), compose(),
+    // open(expedicao) and, when resumoAbate is given, openSlaughterSummary().
+    void execute(db::Query &expedicao, db::Query *resumoAbate,
+                 const std::function<void()> &beforeCompose = {});
+
+    // Prepares the chosen layout for output with the effective state (the
+    // page header shows what was really run) and the header's texts. The
+    // cursors are the caller's (see ExpedicaoLayouts::prepara). compose()
+    // must have run.
+    report::ReportTemplate &prepareLayout(ExpedicaoLayouts &layouts,
+                                          const ExpedicaoCabecalho &cabecalho,
+                                          report::DataCursor &expedicao,
+                                          report::DataCursor *resumoAbate) const;
+
+    // The state as given before compose(), the effective state after it.
+    const ExpedicaoFiltros &filtros() const { return m_filtros; }
+    const DispatchComposition &composicao() const { return m_composicao; }
+
+    // The empty-result message: two lines joined by a carriage return.
+    static QString noDataMessage();
+    // The message for a company the user may not see.
+    static QString companyNotAllowedMessage(double empresa);
+
+    // What the form reads from the database for its company when shown:
+    // the order-entry mode and the user's VISUALIZAR_REGIOES. Throws db::DbError.
+    static void loadCompanyMode(ExpedicaoFiltros &filtros);
+    // The page header's texts as the form's labels would show them for the
+    // state's codes, read from the database. Throws db::DbError.
+    static ExpedicaoCabecalho headerFromDatabase(const ExpedicaoFiltros &filtros);
+
+private:
+    ExpedicaoFiltros m_filtros;
+    DispatchComposition m_composicao;
+    bool m_composed = false;
+};
+
+} // namespace korva::dispatch

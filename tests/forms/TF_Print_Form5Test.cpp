@@ -18,7 +18,7 @@
 #include "report/ReportGenerator.h"
 #include "report/widgets/PrintReport.h"
 #include "report/widgets/ReportViewer.h"
-#include "tests/report/FileSizeLimit.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QApplication>
 #include <QDir>

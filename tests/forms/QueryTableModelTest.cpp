@@ -1,10 +1,10 @@
 // The grid model over a query and the column-title ordering, on a real
 // database file.
+#include "forms/QueryTableModel.h"
 #include "app/Application.h"
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/Session.h"
-#include "forms/QueryTableModel.h"
 #include "forms/TF_Consult_Form5.h"
 
 #include <QHeaderView>

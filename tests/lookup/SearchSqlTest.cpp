@@ -1,7 +1,7 @@
 // The SQL text work of the lookup windows, without a database.
+#include "lookup/SearchSql.h"
 #include "db/SqlText.h"
 #include "lookup/OrdenaGridPorColuna.h"
-#include "lookup/SearchSql.h"
 
 #include <QTest>
 

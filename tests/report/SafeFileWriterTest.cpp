@@ -2,8 +2,8 @@
 // old file stays, permissions, links, FIFOs and devices are respected and
 // signals leave no temporary file behind.
 
-#include "tests/support/FileSizeLimit.h"
 #include "FixtureReport.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include "report/PdfOutput.h"
 #include "report/ReportDocument.h"

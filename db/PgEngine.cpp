@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <cmath>
 #include <libpq-fe.h>
+#include <optional>
 #include <vector>
 
 namespace korva::db {
@@ -368,9 +369,11 @@ PgEngine::PgEngine(const QString &address, const QString &user, const QString &p
         throw DbError(ErrorServer, QStringLiteral("ORA-12541: TNS:no listener (%1)").arg(message));
     }
     // Dates travel as ISO text; text typed by users reads day first, as the
-    // session's date format DD/MM/YYYY does.
+    // session's date format DD/MM/YYYY does. The dialect's helper schema
+    // comes first, so that its operators give dates Oracle's arithmetic.
     command(conn, "SET DateStyle = 'ISO, DMY'; SET extra_float_digits = 3;"
-                  " SET client_min_messages = warning; SET bytea_output = 'hex'");
+                  " SET client_min_messages = warning; SET bytea_output = 'hex';"
+                  " SET search_path = korva_ora, pg_catalog, \"$user\", public");
 }
 
 PgEngine::~PgEngine()
@@ -482,7 +485,11 @@ public:
         m_result.reset();
         m_row = -1;
     }
-    int columnCount() const override { return m_description ? PQnfields(m_description.get()) : 0; }
+    int columnCount() const override
+    {
+        requireDescribed();
+        return m_description ? PQnfields(m_description.get()) : 0;
+    }
     QString columnName(int column) const override
     {
         return QString::fromUtf8(PQfname(m_description.get(), column));
@@ -501,12 +508,22 @@ private:
     PgEngine::Connection &m_connection;
     QByteArray m_sql;
     Result m_description;
-    std::vector<Oid> m_paramTypes;
+    std::vector<Oid>
+        m_requestedTypes;          // what the statement is prepared with (0: the server's choice)
+    std::vector<Oid> m_paramTypes; // what the server decided
     std::vector<WireValue> m_values;
     Result m_result;
     int m_row = -1;
     int m_changes = 0;
     bool m_readOnly = false;
+    // What the server said of the statement before its values were known;
+    // binding tells it the types of the dates and tries again.
+    std::optional<DbError> m_undecided;
+    void requireDescribed() const
+    {
+        if (m_undecided)
+            throw *m_undecided;
+    }
 };
 
 PgStatement::PgStatement(PgEngine::Connection &connection, const QString &sql)
@@ -514,10 +531,17 @@ PgStatement::PgStatement(PgEngine::Connection &connection, const QString &sql)
 {
     static const char *const readWords[] = {"SELECT", "WITH", "VALUES", "TABLE", "SHOW", nullptr};
     m_readOnly = startsWithWord(sql, readWords);
-    statementLevel(m_connection.get(), [&] {
-        describe();
-        return 0;
-    });
+    try {
+        statementLevel(m_connection.get(), [&] {
+            describe();
+            return 0;
+        });
+    } catch (const DbError &e) {
+        // "$1 + 0.5" reads as a number until $1 is bound as a date.
+        if (!m_sql.contains('$'))
+            throw;
+        m_undecided = e;
+    }
 }
 
 // Lets the server read the statement and the types of its parameters. A
@@ -527,6 +551,7 @@ void PgStatement::describe()
     static const QRegularExpression undecided(
         QStringLiteral("could not determine data type of parameter \\$(\\d+)"));
     PGconn *conn = m_connection.get();
+    m_paramTypes = m_requestedTypes;
     for (;;) {
         const Result prepared(PQprepare(conn, "", m_sql.constData(), int(m_paramTypes.size()),
                                         m_paramTypes.empty() ? nullptr : m_paramTypes.data()));
@@ -550,22 +575,55 @@ void PgStatement::describe()
         throwResult(m_description.get(), conn);
     const int count = PQnparams(m_description.get());
     m_paramTypes.assign(size_t(count), 0);
+    m_requestedTypes.resize(size_t(count), 0);
     for (int i = 0; i < count; ++i)
         m_paramTypes[size_t(i)] = PQparamtype(m_description.get(), i);
     m_values.assign(size_t(count), WireValue());
 }
 
+bool isDateType(Oid type)
+{
+    return type == kTimestamp || type == kTimestampTz || type == kDate;
+}
+
 void PgStatement::bind(const QStringList &paramNames, const Params &params)
 {
-    for (size_t i = 0; i < m_values.size(); ++i) {
+    // A bound date stays a date ("$1 + 0.5" is a date, not a number): a
+    // parameter the server took for something else is declared a date.
+    bool redescribe = m_undecided.has_value();
+    if (m_undecided) {
+        m_values.resize(size_t(paramNames.size()));
+        m_paramTypes.resize(size_t(paramNames.size()), 0);
+        m_requestedTypes.resize(size_t(paramNames.size()), 0);
+    }
+    const size_t count = m_values.size();
+    for (size_t i = 0; i < count; ++i) {
         const QString name =
             int(i) < paramNames.size() ? paramNames.at(int(i)).toUpper() : QString();
-        m_values[i] = wireValue(params.value(name));
+        const QVariant value = params.value(name);
+        const int type = value.typeId();
+        if ((type == QMetaType::QDateTime || type == QMetaType::QDate) &&
+            !isDateType(m_paramTypes[i])) {
+            m_requestedTypes[i] = kTimestamp;
+            redescribe = true;
+        }
+        m_values[i] = wireValue(value);
+    }
+    if (redescribe) {
+        std::vector<WireValue> values = std::move(m_values);
+        m_undecided.reset();
+        statementLevel(m_connection.get(), [&] {
+            describe();
+            return 0;
+        });
+        values.resize(m_values.size());
+        m_values = std::move(values);
     }
 }
 
 bool PgStatement::step()
 {
+    requireDescribed();
     if (!m_result) {
         PGconn *conn = m_connection.get();
         const int count = int(m_values.size());

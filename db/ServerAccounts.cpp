@@ -192,6 +192,9 @@ void ServerAccounts::runAccountStatement(const oracle::RewrittenStatement &state
 // (a schema of its own on the server). Grantees also get the use of the schema.
 void ServerAccounts::grantObject(const oracle::RewrittenStatement &statement, bool revoke)
 {
+    // Each session owns its copy of a global temporary table.
+    if (isTemporaryTable(statement.objectName))
+        return;
     PgEngine &pg = pgEngine(m_session);
     QStringList grantees;
     for (const QString &g : statement.arguments)

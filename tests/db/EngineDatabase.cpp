@@ -101,10 +101,13 @@ void EngineDatabase::createUser(Session &owner, const QString &name, const QStri
     }
     // Test names and passwords are letters and digits.
     const QString role = name.toLower();
+    // Roles belong to the cluster: test programs running side by side make
+    // the same role, one after the other (a lock of the cluster's own).
     superuser(serverUri(),
-              QStringLiteral("DO $$ BEGIN CREATE ROLE %1 LOGIN;"
+              QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(250025);"
+                             " DO $$ BEGIN CREATE ROLE %1 LOGIN;"
                              " EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL;"
-                             " END $$; ALTER ROLE %1 LOGIN PASSWORD '%2'")
+                             " END $$; ALTER ROLE %1 LOGIN PASSWORD '%2'; COMMIT")
                   .arg(role, password));
 }
 

@@ -11,6 +11,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools
   libgl-dev
   libsqlite3-dev libsodium-dev libxlsxwriter-dev
+  postgresql-15 postgresql-contrib libpq-dev
   googletest libgtest-dev libgmock-dev
   libharfbuzz-dev libdeflate-dev
   fonts-liberation2 poppler-utils qpdf python3-reportlab unzip

@@ -8,9 +8,20 @@
 
 namespace korva::db::oracle {
 
+// The engine the rewritten text is for.
+enum class Target
+{
+    Embedded, // SQLite: objects "schema__name", parameters ?N, the layer's own functions
+    Server,   // PostgreSQL: objects "schema.name", parameters $N, the korva_ora helpers
+};
+
 // What the rewriter needs to know about the database it writes for.
 struct Catalog
 {
+    Target target = Target::Embedded;
+    // Server: true when the dotted name is a global temporary table, which
+    // each session holds as a temporary table of its own.
+    std::function<bool(const QString &qualifiedName)> isTemporaryTable;
     // True when the dotted name (any case, e.g. "KORVA.PKG_KORVA.GET_EMPRESA")
     // is a server-side routine; such a name is a call even without parentheses.
     std::function<bool(const QString &qualifiedName)> isRoutine;
@@ -55,7 +66,7 @@ enum class StatementKind
 struct RewrittenStatement
 {
     StatementKind kind = StatementKind::Query;
-    QString sql;            // SQLite text; parameters written as ?1, ?2 ...
+    QString sql; // engine text; parameters written as ?1, ?2 ... ($1, $2 ... on the server)
     QStringList paramNames; // upper-case name of ?1, ?2 ... (each name once)
     QString objectName;     // see StatementKind
     QString secret;

@@ -1,0 +1,274 @@
+#include "db/PgEngine.h"
+
+#include "db/DbError.h"
+#include "db/ErrorText.h"
+#include "db/PgConnection.h"
+#include "db/PgStatement.h"
+#include "db/Secret.h"
+
+#include <libpq-fe.h>
+#include <vector>
+
+namespace korva::db {
+
+namespace {
+
+struct StateMapping
+{
+    const char *sqlState;
+    const char *oracleText;
+};
+
+// SQLSTATEs and the Oracle errors that mean the same.
+constexpr StateMapping kStates[] = {
+    {"23505", "ORA-00001: unique constraint violated"},
+    {"42501", "ORA-01031: insufficient privileges"},
+    {"42P01", "ORA-00942: table or view does not exist"},
+    {"42703", "ORA-00904: invalid identifier"},
+    {"42702", "ORA-00918: column ambiguously defined"},
+    {"23502", "ORA-01400: cannot insert NULL"},
+    {"23503", "ORA-02291: integrity constraint violated"},
+    {"23514", "ORA-02290: check constraint violated"},
+    {"22012", "ORA-01476: divisor is equal to zero"},
+    {"22007", "ORA-01861: literal does not match format string"},
+    {"22008", "ORA-01861: literal does not match format string"},
+    {"22003", "ORA-01426: numeric overflow"},
+    {"22001", "ORA-12899: value too large for column"},
+    {"P0002", "ORA-01403: no data found"},
+    {"P0003", "ORA-01422: exact fetch returns more than requested number of rows"},
+    {"40P01", "ORA-00060: deadlock detected while waiting for resource"},
+    {"55P03", "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired"},
+    {"57014", "ORA-01013: user requested cancel of current operation"},
+    {"42P07", "ORA-00955: name is already used by an existing object"},
+    {"42710", "ORA-00955: name is already used by an existing object"},
+    {"42P06", "ORA-00955: name is already used by an existing object"},
+    {"42601", "ORA-00900: invalid SQL statement"},
+    {"42P18", "ORA-00932: inconsistent datatypes"},
+    {"42804", "ORA-00932: inconsistent datatypes"},
+    {"25006", "ORA-16000: database open for read-only access"},
+    {"28P01", "ORA-01017: invalid username/password; logon denied"},
+    {"28000", "ORA-01017: invalid username/password; logon denied"},
+    {"3D000", "ORA-12154: TNS:could not resolve the connect identifier specified"},
+    {"3F000", "ORA-01918: user does not exist"},
+};
+
+} // namespace
+
+bool isServerAddress(const QString &address)
+{
+    return address.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
+           address.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+}
+
+QString oracleTextOfServerError(const QByteArray &sqlState, const QString &serverMessage)
+{
+    if (serverMessage.startsWith(QLatin1String("ORA-")) ||
+        serverMessage.startsWith(QLatin1String("PLS-")))
+        return serverMessage;
+    auto withMessage = [&](const char *oracle) {
+        return QString::fromLatin1(oracle) + QLatin1String(" (") + serverMessage + QLatin1Char(')');
+    };
+    if (sqlState == "22P02") {
+        const bool date = serverMessage.contains(QLatin1String("timestamp")) ||
+                          serverMessage.contains(QLatin1String("date"));
+        return withMessage(date ? "ORA-01861: literal does not match format string"
+                                : "ORA-01722: invalid number");
+    }
+    if (sqlState == "42883")
+        return withMessage(serverMessage.startsWith(QLatin1String("operator"))
+                               ? "ORA-00932: inconsistent datatypes"
+                               : "ORA-00904: invalid identifier");
+    if (sqlState == "P0001")
+        return withMessage("ORA-06510: PL/SQL: unhandled user-defined exception");
+    if (sqlState.startsWith("08"))
+        return withMessage("ORA-03113: end-of-file on communication channel");
+    for (const StateMapping &m : kStates) {
+        if (sqlState == m.sqlState)
+            return withMessage(m.oracleText);
+    }
+    return serverMessage;
+}
+
+// ------------------------------------------------------------ connection
+
+namespace {
+
+[[noreturn]] void refuseAddress(const QString &reason)
+{
+    throw DbError(ErrorUsage,
+                  QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier"
+                                 " specified (%1)")
+                      .arg(reason));
+}
+
+// Refuses an address libpq cannot read or one that carries a password.
+void checkAddress(const QByteArray &address)
+{
+    char *error = nullptr;
+    PQconninfoOption *options = PQconninfoParse(address.constData(), &error);
+    if (!options) {
+        const QString reason =
+            error ? QString::fromUtf8(error).trimmed() : QStringLiteral("not a PostgreSQL address");
+        PQfreemem(error);
+        refuseAddress(reason);
+    }
+    bool password = false;
+    for (PQconninfoOption *o = options; o->keyword; ++o) {
+        if (qstrcmp(o->keyword, "password") == 0 && o->val && *o->val)
+            password = true;
+    }
+    PQconninfoFree(options);
+    if (password)
+        refuseAddress(QStringLiteral("the address carries a password; passwords come only from"
+                                     " the password file or the prompt"));
+}
+
+} // namespace
+
+PgEngine::PgEngine(const QString &address, const QString &user, const QString &password)
+    : m_connection(std::make_unique<Connection>())
+{
+    const QByteArray uri = address.toUtf8();
+    checkAddress(uri);
+    QByteArray userName = user.trimmed().toLower().toUtf8();
+    QByteArray secret = password.toUtf8();
+    std::vector<const char *> keys = {"dbname", "application_name", "client_encoding",
+                                      "connect_timeout"};
+    std::vector<const char *> values = {uri.constData(), "korva", "UTF8", "10"};
+    if (!userName.isEmpty()) {
+        keys.push_back("user");
+        values.push_back(userName.constData());
+    }
+    if (!secret.isEmpty()) {
+        keys.push_back("password");
+        values.push_back(secret.constData());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    m_connection->conn.reset(PQconnectdbParams(keys.data(), values.data(), 1));
+    Secret::wipe(secret);
+    PGconn *conn = m_connection->get();
+    if (!conn)
+        throw DbError(ErrorServer, QStringLiteral("ORA-12541: TNS:no listener (out of memory)"));
+    if (PQstatus(conn) != CONNECTION_OK) {
+        const QString message = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+        if (message.contains(QLatin1String("password authentication failed")) ||
+            message.contains(QLatin1String("no password supplied")) ||
+            (message.contains(QLatin1String("role \"")) &&
+             message.contains(QLatin1String("does not exist"))))
+            throw DbError(ErrorLogon,
+                          QStringLiteral("ORA-01017: invalid username/password; logon denied"));
+        if (message.contains(QLatin1String("database \"")) &&
+            message.contains(QLatin1String("does not exist")))
+            refuseAddress(message);
+        throw DbError(ErrorServer, QStringLiteral("ORA-12541: TNS:no listener (%1)").arg(message));
+    }
+    // Dates travel as ISO text; text typed by users reads day first, as the
+    // session's date format DD/MM/YYYY does. The dialect's helper schema
+    // comes first, so that its operators give dates Oracle's arithmetic.
+    pgCommand(conn, "SET DateStyle = 'ISO, DMY'; SET extra_float_digits = 3;"
+                    " SET client_min_messages = warning; SET bytea_output = 'hex';"
+                    " SET search_path = korva_ora, pg_catalog, \"$user\", public");
+}
+
+PgEngine::~PgEngine()
+{
+    if (m_connection->get() && inTransaction()) {
+        PgResult result(PQexec(m_connection->get(), "ROLLBACK"));
+    }
+}
+
+QString PgEngine::sessionUser() const
+{
+    return QString::fromUtf8(PQuser(m_connection->get()));
+}
+
+QByteArray PgEngine::passwordVerifier(const QString &role, const QString &password) const
+{
+    QByteArray secret = password.toUtf8();
+    const QByteArray name = role.toUtf8();
+    char *verifier = PQencryptPasswordConn(m_connection->get(), secret.constData(),
+                                           name.constData(), "scram-sha-256");
+    Secret::wipe(secret);
+    if (!verifier)
+        throw DbError(ErrorServer,
+                      QStringLiteral("ORA-28003: password verification for the specified password"
+                                     " failed (%1)")
+                          .arg(QString::fromUtf8(PQerrorMessage(m_connection->get())).trimmed()));
+    const QByteArray result(verifier);
+    PQfreemem(verifier);
+    return result;
+}
+
+QString PgEngine::quotedIdentifier(const QString &name) const
+{
+    const QByteArray utf8 = name.toUtf8();
+    char *quoted = PQescapeIdentifier(m_connection->get(), utf8.constData(), size_t(utf8.size()));
+    if (!quoted)
+        throw DbError(ErrorUsage, QStringLiteral("ORA-00911: invalid character"));
+    const QString result = QString::fromUtf8(quoted);
+    PQfreemem(quoted);
+    return result;
+}
+
+QString PgEngine::quotedLiteral(const QByteArray &text) const
+{
+    char *quoted = PQescapeLiteral(m_connection->get(), text.constData(), size_t(text.size()));
+    if (!quoted)
+        throw DbError(ErrorUsage, QStringLiteral("ORA-00911: invalid character"));
+    const QString result = QString::fromUtf8(quoted);
+    PQfreemem(quoted);
+    return result;
+}
+
+void PgEngine::exec(const QString &sql)
+{
+    const QByteArray text = sql.toUtf8();
+    PGconn *conn = m_connection->get();
+    try {
+        pgStatementLevel(conn, [&] { pgCommand(conn, text.constData()); });
+    } catch (const DbError &e) {
+        m_connection->lastError = e.message();
+        throw;
+    }
+}
+
+void PgEngine::begin(bool)
+{
+    if (!inTransaction())
+        pgCommand(m_connection->get(), "BEGIN");
+}
+
+void PgEngine::commit()
+{
+    if (inTransaction())
+        pgCommand(m_connection->get(), "COMMIT");
+}
+
+void PgEngine::rollback()
+{
+    if (inTransaction())
+        pgCommand(m_connection->get(), "ROLLBACK");
+}
+
+bool PgEngine::inTransaction() const
+{
+    return pgInTransaction(m_connection->get());
+}
+
+QString PgEngine::lastError() const
+{
+    return m_connection->lastError;
+}
+
+std::unique_ptr<EngineStatement> PgEngine::prepare(const QString &sql)
+{
+    try {
+        return std::make_unique<PgStatement>(*m_connection, sql);
+    } catch (const DbError &e) {
+        m_connection->lastError = e.message();
+        throw;
+    }
+}
+
+} // namespace korva::db

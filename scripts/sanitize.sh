@@ -65,6 +65,10 @@ if [ "$subset" = 1 ]; then
     esac
   done
 else
+  # The server engine's tests run on a throwaway cluster, stopped on exit.
+  # shellcheck source=pg.sh
+  source "$root/scripts/pg.sh" start
+  trap 'korva_pg_stop "$KORVA_PG_DIR"' EXIT
   (cd "$build" && ctest --output-on-failure -j"$(nproc)" --timeout 1800)
 fi
 tested=$(date +%s)

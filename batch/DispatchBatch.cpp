@@ -10,6 +10,7 @@
 #include "report/SpreadsheetWriter.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <algorithm>
 
 namespace korva::batch {
@@ -74,6 +75,8 @@ int DispatchBatch::writePdf(const QString &path, const Progress &progress, Timin
 {
     QElapsedTimer clock;
     clock.start();
+    // Both statements read one snapshot until every page is made.
+    const auto endSnapshot = qScopeGuard([this] { m_run.endSnapshot(); });
     db::Query expedicao;
     expedicao.setForwardOnly(true); // read once, front to back: no row cache
     m_run.open(expedicao);
@@ -108,6 +111,7 @@ int DispatchBatch::writePdf(const QString &path, const Progress &progress, Timin
 
 int DispatchBatch::writeXlsx(const QString &path, const Progress &progress)
 {
+    const auto endSnapshot = qScopeGuard([this] { m_run.endSnapshot(); });
     db::Query expedicao;
     expedicao.setForwardOnly(true);
     m_run.open(expedicao);

@@ -312,7 +312,7 @@ void Query::open()
         usageError(QStringLiteral("ORA-24374: the statement returns no rows"));
     statement->bind(last.paramNames, values);
     if (!statement->isReadOnly())
-        sp.beginImplicit(true);
+        sp.beginWrite();
     d->columns = ResultColumns::describe(sp, *statement, last.sql);
     d->kinds = d->columns->kinds;
     d->statement = std::move(statement);

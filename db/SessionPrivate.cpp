@@ -396,14 +396,25 @@ void SessionPrivate::beginImplicit(bool immediate)
     execRaw(immediate ? "BEGIN IMMEDIATE" : "BEGIN");
 }
 
+void SessionPrivate::beginWrite()
+{
+    if (readSnapshot)
+        throw DbError(SQLITE_READONLY, QStringLiteral("ORA-01456: may not perform insert/delete/"
+                                                      "update operation inside a READ ONLY "
+                                                      "transaction"));
+    beginImplicit(true);
+}
+
 void SessionPrivate::commit()
 {
+    readSnapshot = ownSnapshot = false;
     if (inTransaction())
         execRaw("COMMIT");
 }
 
 void SessionPrivate::rollback()
 {
+    readSnapshot = ownSnapshot = false;
     if (!inTransaction())
         return;
     fetchPending();
@@ -465,7 +476,7 @@ int SessionPrivate::run(const oracle::RewrittenStatement &statement, const Param
         Statement prepared(*this, statement.sql);
         prepared.bind(statement.paramNames, params);
         if (!prepared.isReadOnly())
-            beginImplicit(true);
+            beginWrite();
         while (prepared.step()) {
         }
         return prepared.isReadOnly() ? 0 : sqlite3_changes(db);

@@ -71,7 +71,8 @@ QString DispatchBatch::explain() const
     return out;
 }
 
-int DispatchBatch::writePdf(const QString &path, const Progress &progress, Timings *timings)
+int DispatchBatch::writePdf(const QString &path, const Progress &progress, Timings *timings,
+                            const Finished &finished)
 {
     QElapsedTimer clock;
     clock.start();
@@ -106,6 +107,8 @@ int DispatchBatch::writePdf(const QString &path, const Progress &progress, Timin
     measured.pdfWriterCpu = timing.writerCpu;
     if (timings)
         *timings = measured;
+    if (finished)
+        finished(*generator.document());
     return generator.document()->pageCount();
 }
 

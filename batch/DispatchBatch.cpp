@@ -10,6 +10,7 @@
 #include "report/SpreadsheetWriter.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <algorithm>
 
 namespace korva::batch {
@@ -70,10 +71,13 @@ QString DispatchBatch::explain() const
     return out;
 }
 
-int DispatchBatch::writePdf(const QString &path, const Progress &progress, Timings *timings)
+int DispatchBatch::writePdf(const QString &path, const Progress &progress, Timings *timings,
+                            const Finished &finished)
 {
     QElapsedTimer clock;
     clock.start();
+    // Both statements read one snapshot until every page is made.
+    const auto endSnapshot = qScopeGuard([this] { m_run.endSnapshot(); });
     db::Query expedicao;
     expedicao.setForwardOnly(true); // read once, front to back: no row cache
     m_run.open(expedicao);
@@ -103,11 +107,14 @@ int DispatchBatch::writePdf(const QString &path, const Progress &progress, Timin
     measured.pdfWriterCpu = timing.writerCpu;
     if (timings)
         *timings = measured;
+    if (finished)
+        finished(*generator.document());
     return generator.document()->pageCount();
 }
 
 int DispatchBatch::writeXlsx(const QString &path, const Progress &progress)
 {
+    const auto endSnapshot = qScopeGuard([this] { m_run.endSnapshot(); });
     db::Query expedicao;
     expedicao.setForwardOnly(true);
     m_run.open(expedicao);

@@ -7,6 +7,10 @@
 #include <QString>
 #include <functional>
 
+namespace korva::report {
+class ReportDocument;
+}
+
 namespace korva::batch {
 
 // One run of the dispatch report without a window, on the session adopted
@@ -44,9 +48,14 @@ public:
         double pdfWriterCpu = 0; // CPU time of the PDF writing thread
     };
 
+    // Called with the complete document once every page is written, while
+    // the run's snapshot is still open (a caller checking the report).
+    using Finished = std::function<void(const report::ReportDocument &document)>;
+
     // Writes the report as printed to path; returns its page count. Fills
     // timings when given. An empty result stops before any file is touched.
-    int writePdf(const QString &path, const Progress &progress = {}, Timings *timings = nullptr);
+    int writePdf(const QString &path, const Progress &progress = {}, Timings *timings = nullptr,
+                 const Finished &finished = {});
     // Writes the report's rows to path; returns the rows written. An empty
     // result stops before any file is touched.
     int writeXlsx(const QString &path, const Progress &progress = {});

@@ -120,7 +120,7 @@ QVariant Session::queryValue(const QString &sql, const QVariantMap &params, bool
     Statement prepared(*d, last.sql);
     prepared.bind(last.paramNames, bound);
     if (!prepared.isReadOnly())
-        d->beginImplicit(true);
+        d->beginWrite();
     if (prepared.columnCount() == 0 || !prepared.step())
         return QVariant();
     if (hasRow)
@@ -138,6 +138,45 @@ void Session::commit()
 void Session::rollback()
 {
     d->rollback();
+}
+
+void Session::beginReadSnapshot()
+{
+    if (d->readSnapshot)
+        throw DbError(ErrorUsage, QStringLiteral("ORA-01453: SET TRANSACTION must be first"
+                                                 " statement of transaction"));
+    if (d->inTransaction()) {
+        d->readSnapshot = true;
+        return;
+    }
+    // A result still being read would keep the snapshot it began with.
+    d->fetchPending();
+    InternalStatements internal(*d);
+    d->execRaw("BEGIN");
+    try {
+        // The engine takes the snapshot at the first read: take it now.
+        d->execRaw("SELECT count(*) FROM main.sqlite_master");
+    } catch (...) {
+        d->execRaw("ROLLBACK");
+        throw;
+    }
+    d->readSnapshot = d->ownSnapshot = true;
+}
+
+void Session::endReadSnapshot()
+{
+    if (!d->readSnapshot)
+        return;
+    const bool own = d->ownSnapshot;
+    d->readSnapshot = d->ownSnapshot = false;
+    // Nothing was written: the commit only ends the read.
+    if (own && d->inTransaction())
+        d->execRaw("COMMIT");
+}
+
+bool Session::inReadSnapshot() const
+{
+    return d->readSnapshot;
 }
 
 void Session::setFastPasswordHashing(bool on)

@@ -54,6 +54,19 @@ public:
     void commit();
     void rollback();
 
+    // Read snapshot: from beginReadSnapshot() to endReadSnapshot() every
+    // statement of the session reads the data as committed when the snapshot
+    // began; what other sessions commit meanwhile stays unseen, and they are
+    // never held up by it. Inside it the session writes nothing: a statement
+    // that would write throws DbError (ORA-01456). Rows of the results still
+    // being read when it ends keep its view. When the session already has a
+    // transaction open, the snapshot is that transaction (which already reads
+    // one view on this engine) and ending it leaves the transaction open.
+    // Throws DbError; a snapshot already open is a usage error.
+    void beginReadSnapshot();
+    void endReadSnapshot(); // no-op without a snapshot
+    bool inReadSnapshot() const;
+
     // Owner only (throws DbError otherwise): hash the passwords of accounts
     // created from now on with libsodium's minimum cost, for builders that
     // create many accounts (test fixtures). Off by default.

@@ -376,14 +376,25 @@ void SessionPrivate::beginImplicit(bool immediate)
     engine->begin(immediate);
 }
 
+void SessionPrivate::beginWrite()
+{
+    if (readSnapshot)
+        throw DbError(SQLITE_READONLY, QStringLiteral("ORA-01456: may not perform insert/delete/"
+                                                      "update operation inside a READ ONLY "
+                                                      "transaction"));
+    beginImplicit(true);
+}
+
 void SessionPrivate::commit()
 {
+    readSnapshot = ownSnapshot = false;
     if (inTransaction())
         engine->commit();
 }
 
 void SessionPrivate::rollback()
 {
+    readSnapshot = ownSnapshot = false;
     if (!inTransaction())
         return;
     fetchPending();
@@ -449,7 +460,7 @@ int SessionPrivate::run(const oracle::RewrittenStatement &statement, const Param
         Statement prepared(*this, statement.sql);
         prepared.bind(statement.paramNames, params);
         if (!prepared.isReadOnly())
-            beginImplicit(true);
+            beginWrite();
         while (prepared.step()) {
         }
         return prepared.changes();

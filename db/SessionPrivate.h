@@ -75,6 +75,8 @@ struct SessionPrivate
     int internalDepth = 0;        // > 0 while the layer runs statements of its own
     int definerDepth = 0;         // > 0 while a routine body runs (its owner's rights)
     bool textNamesSchema = false; // the statement being prepared names an sqlite_ table
+    bool readSnapshot = false;    // a read snapshot is open (Session::beginReadSnapshot)
+    bool ownSnapshot = false;     // ... in a transaction of its own
     korva_db_session handle;
     Params values; // SESSION_VALUE / SET_SESSION_VALUE
     std::unique_ptr<AccessControl> access;
@@ -121,6 +123,9 @@ struct SessionPrivate
     void removePending(PendingRows *rows);
     void fetchPending();
     void beginImplicit(bool immediate);
+    // Before a statement that writes: refuses it inside a read snapshot,
+    // else opens the write transaction (waiting for the write lock).
+    void beginWrite();
     bool inTransaction() const;
     void commit();
     void rollback();

@@ -1,7 +1,11 @@
 #include "dispatch/DispatchRun.h"
 
 #include "app/DbHelpers.h"
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "db/ErrorText.h"
 #include "db/Query.h"
+#include "db/ReadSnapshot.h"
 #include "dispatch/DispatchComposer.h"
 #include "dispatch/DispatchDbHelpers.h"
 #include "dispatch/ExpedicaoDescricoes.h"
@@ -37,6 +41,27 @@ RunStop::RunStop(const QString &message, const QString &focus, Kind kind)
 {}
 
 DispatchRun::DispatchRun(const ExpedicaoFiltros &filtros) : m_filtros(filtros) {}
+
+DispatchRun::~DispatchRun() = default;
+DispatchRun::DispatchRun(DispatchRun &&) noexcept = default;
+DispatchRun &DispatchRun::operator=(DispatchRun &&) noexcept = default;
+
+void DispatchRun::beginSnapshot(const db::Query &query)
+{
+    if (m_snapshot)
+        return;
+    db::Database *database = db::Database::find(query.databaseName());
+    if (!database)
+        throw db::DbError(
+            db::ErrorNotFound,
+            QStringLiteral("Database '%1' is not registered").arg(query.databaseName()));
+    m_snapshot = std::make_unique<db::ReadSnapshot>(database->session());
+}
+
+void DispatchRun::endSnapshot()
+{
+    m_snapshot.reset();
+}
 
 QString DispatchRun::noDataMessage()
 {
@@ -78,20 +103,22 @@ void DispatchRun::compose()
     m_composed = true;
 }
 
-void DispatchRun::open(db::Query &expedicao) const
+void DispatchRun::open(db::Query &expedicao)
 {
     if (!m_composed)
         throw std::logic_error("the run was not composed");
     DispatchComposer::apply(expedicao, m_composicao);
+    beginSnapshot(expedicao);
     expedicao.open();
     if (expedicao.isEmpty())
         throw RunStop(noDataMessage(), QString());
 }
 
-void DispatchRun::openSlaughterSummary(db::Query &resumoAbate) const
+void DispatchRun::openSlaughterSummary(db::Query &resumoAbate)
 {
     const ResumoAbate::Composicao resumo = ResumoAbate::compose(m_filtros);
     DispatchComposer::apply(resumoAbate, resumo.lines, resumo.binds);
+    beginSnapshot(resumoAbate);
     resumoAbate.open();
 }
 
@@ -105,6 +132,7 @@ void DispatchRun::execute(db::Query &expedicao, db::Query *resumoAbate,
     open(expedicao);
     if (resumoAbate)
         openSlaughterSummary(*resumoAbate);
+    endSnapshot();
 }
 
 report::ReportTemplate &DispatchRun::prepareLayout(ExpedicaoLayouts &layouts,

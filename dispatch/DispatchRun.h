@@ -5,11 +5,13 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 namespace korva::db {
 class Query;
-}
+class ReadSnapshot;
+} // namespace korva::db
 namespace korva::report {
 class DataCursor;
 class ReportTemplate;
@@ -61,22 +63,39 @@ private:
 //   4. openSlaughterSummary(): the slaughter summary with the same filters.
 // Every step throws RunStop for a stop, db::DbError for a database failure.
 // All statements run on "Data_Base".
+//
+// The working query and the slaughter summary read one snapshot of the
+// database: open() begins it (a read snapshot of the session, see
+// db::ReadSnapshot) and it lasts until endSnapshot() or the end of the run,
+// so the summary lists exactly the lots of the rows even while other
+// sessions commit dispatches. Rows still being read after it ended keep its
+// view.
 class DispatchRun
 {
 public:
     // filtros: the filter panel's state, with the company of the run and its
     // order-entry mode (see loadCompanyMode()).
     explicit DispatchRun(const ExpedicaoFiltros &filtros);
+    ~DispatchRun();
+    DispatchRun(DispatchRun &&) noexcept;
+    DispatchRun &operator=(DispatchRun &&) noexcept;
 
     void check() const;
     void compose();
-    // Replaces the query's statement by the composed one, opens it and stops
-    // with noDataMessage() when it has no row. compose() must have run.
-    void open(db::Query &expedicao) const;
-    void openSlaughterSummary(db::Query &resumoAbate) const;
+    // Replaces the query's statement by the composed one, opens it in the
+    // run's snapshot (begun here when not yet) and stops with noDataMessage()
+    // when it has no row. compose() must have run.
+    void open(db::Query &expedicao);
+    // Opens the slaughter summary in the run's snapshot (begun here when not yet).
+    void openSlaughterSummary(db::Query &resumoAbate);
+    // Ends the run's snapshot (no-op when none); never throws.
+    void endSnapshot();
+    bool inSnapshot() const { return m_snapshot != nullptr; }
 
     // check(), beforeCompose (the form refreshes its panel there), compose(),
-    // open(expedicao) and, when resumoAbate is given, openSlaughterSummary().
+    // open(expedicao) and, when resumoAbate is given, openSlaughterSummary();
+    // then ends the snapshot (the session is the host's, which goes on
+    // writing; the open cursors keep the snapshot's view).
     void execute(db::Query &expedicao, db::Query *resumoAbate,
                  const std::function<void()> &beforeCompose = {});
 
@@ -106,9 +125,12 @@ public:
     static ExpedicaoCabecalho headerFromDatabase(const ExpedicaoFiltros &filtros);
 
 private:
+    void beginSnapshot(const db::Query &query);
+
     ExpedicaoFiltros m_filtros;
     DispatchComposition m_composicao;
     bool m_composed = false;
+    std::unique_ptr<db::ReadSnapshot> m_snapshot;
 };
 
 } // namespace korva::dispatch

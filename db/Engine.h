@@ -69,6 +69,9 @@ public:
     virtual void commit() = 0;
     virtual void rollback() = 0;
     virtual bool inTransaction() const = 0;
+    // Opens a read-only transaction whose view of committed data is fixed
+    // from this call until commit() or rollback(). Throws DbError.
+    virtual void beginReadSnapshot() = 0;
     // The engine's text for the last failure.
     virtual QString lastError() const = 0;
 };

@@ -239,6 +239,19 @@ void PgEngine::begin(bool)
         pgCommand(m_connection->get(), "BEGIN");
 }
 
+void PgEngine::beginReadSnapshot()
+{
+    // A repeatable-read transaction takes its snapshot at its first
+    // statement: take it now.
+    pgCommand(m_connection->get(), "BEGIN TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY");
+    try {
+        pgCommand(m_connection->get(), "SELECT 1");
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
 void PgEngine::commit()
 {
     if (inTransaction())

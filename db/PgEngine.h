@@ -37,6 +37,7 @@ public:
     void begin(bool write) override;
     void commit() override;
     void rollback() override;
+    void beginReadSnapshot() override;
     bool inTransaction() const override;
     QString lastError() const override;
 

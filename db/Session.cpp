@@ -152,14 +152,7 @@ void Session::beginReadSnapshot()
     // A result still being read would keep the snapshot it began with.
     d->fetchPending();
     InternalStatements internal(*d);
-    d->execRaw("BEGIN");
-    try {
-        // The engine takes the snapshot at the first read: take it now.
-        d->execRaw("SELECT count(*) FROM main.sqlite_master");
-    } catch (...) {
-        d->execRaw("ROLLBACK");
-        throw;
-    }
+    d->engine->beginReadSnapshot();
     d->readSnapshot = d->ownSnapshot = true;
 }
 
@@ -171,7 +164,7 @@ void Session::endReadSnapshot()
     d->readSnapshot = d->ownSnapshot = false;
     // Nothing was written: the commit only ends the read.
     if (own && d->inTransaction())
-        d->execRaw("COMMIT");
+        d->engine->commit();
 }
 
 bool Session::inReadSnapshot() const

@@ -336,6 +336,18 @@ void SqliteEngine::begin(bool write)
     exec(write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
 }
 
+void SqliteEngine::beginReadSnapshot()
+{
+    begin(false);
+    try {
+        // The engine takes the snapshot at the first read: take it now.
+        exec(QStringLiteral("SELECT count(*) FROM main.sqlite_master"));
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
 void SqliteEngine::commit()
 {
     exec(QStringLiteral("COMMIT"));

@@ -41,6 +41,12 @@ bool isValidPassword(const QString &text)
     return pattern.match(text).hasMatch();
 }
 
+bool isValidUserName(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Z][A-Z0-9_]{0,29}$"));
+    return pattern.match(text).hasMatch();
+}
+
 void createUserRole(db::Session &session, const QString &password)
 {
     requireValidPassword(password);
@@ -51,8 +57,7 @@ void createUserRole(db::Session &session, const QString &password)
 
 void createUser(db::Session &session, const QString &user, const QString &password)
 {
-    static const QRegularExpression namePattern(QStringLiteral("^[A-Z][A-Z0-9_]{0,29}$"));
-    if (!namePattern.match(user).hasMatch())
+    if (!isValidUserName(user))
         throw std::invalid_argument("invalid database user name");
     requireValidPassword(password);
     session.execute(QStringLiteral("CREATE USER %1 IDENTIFIED BY %2").arg(user, password));

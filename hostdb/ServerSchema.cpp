@@ -60,7 +60,7 @@ void requireValidPassword(const QString &password)
 QStringList serverSchemaStatements()
 {
     QStringList statements;
-    for (const char *script : {"pg/schema.sql", "pg/views.sql", "pg/routines.sql", "messages.sql"})
+    for (const char *script : {"pg/schema.sql", "pg/routines.sql", "pg/views.sql", "messages.sql"})
         statements << scriptStatements(QLatin1String(script));
     return statements;
 }

@@ -17,6 +17,7 @@ enum ErrorCode
     ErrorRole = -3,
     ErrorUsage = -4,
     ErrorNotFound = -5,
+    ErrorServer = -6, // a PostgreSQL server's error; the text carries its ORA- number
 };
 
 } // namespace korva::db

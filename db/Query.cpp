@@ -308,9 +308,10 @@ void Query::open()
     if (last.kind != oracle::StatementKind::Query && last.kind != oracle::StatementKind::Dml)
         usageError(QStringLiteral("ORA-24374: the statement returns no rows"));
     auto statement = std::make_unique<Statement>(sp, last.sql);
+    // Binding first: the server may decide the statement's types by the values.
+    statement->bind(last.paramNames, values);
     if (statement->columnCount() == 0)
         usageError(QStringLiteral("ORA-24374: the statement returns no rows"));
-    statement->bind(last.paramNames, values);
     if (!statement->isReadOnly())
         sp.beginImplicit(true);
     d->columns = ResultColumns::describe(sp, *statement, last.sql);

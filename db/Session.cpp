@@ -4,8 +4,10 @@
 #include "db/Catalog.h"
 #include "db/DbError.h"
 #include "db/ErrorText.h"
+#include "db/PgEngine.h"
 #include "db/ResultColumns.h"
 #include "db/Routines.h"
+#include "db/ServerAccounts.h"
 #include "db/SessionPrivate.h"
 #include "db/Statement.h"
 
@@ -27,6 +29,15 @@ std::unique_ptr<Session> Session::connect(const QString &file, const QString &us
 {
     std::unique_ptr<Session> session(new Session);
     SessionPrivate &d = *session->d;
+    if (isServerAddress(file)) {
+        // The server checks the login itself.
+        if (user.trimmed().isEmpty())
+            throw DbError(ErrorLogon,
+                          QStringLiteral("ORA-01017: invalid username/password; logon denied"));
+        d.openServer(file, user, password);
+        d.server->createTemporaryTables();
+        return session;
+    }
     d.open(file, false);
     d.catalog->checkLogon(user, password);
     d.user = user.trimmed().toUpper();
@@ -40,6 +51,13 @@ std::unique_ptr<Session> Session::createAsOwner(const QString &file)
 {
     std::unique_ptr<Session> session(new Session);
     SessionPrivate &d = *session->d;
+    if (isServerAddress(file)) {
+        // The account the address or libpq's environment names (PGUSER).
+        d.openServer(file, QString(), QString());
+        d.owner = true;
+        d.server->createTemporaryTables();
+        return session;
+    }
     d.open(file, true);
     d.owner = true;
     d.user = kOwnerUser;
@@ -126,7 +144,25 @@ void Session::setFastPasswordHashing(bool on)
 {
     if (!d->owner)
         throw DbError(ErrorPrivilege, QStringLiteral("ORA-01031: insufficient privileges"));
-    d->catalog->setFastHashing(on);
+    if (d->catalog)
+        d->catalog->setFastHashing(on); // the server hashes its own way
+}
+
+bool Session::isServer() const
+{
+    return d->isServer();
+}
+
+void Session::installServerDialect()
+{
+    if (!d->server)
+        throw DbError(ErrorUsage, QStringLiteral("ORA-00900: the helper schema belongs to a"
+                                                 " PostgreSQL server database"));
+    if (!d->owner)
+        throw DbError(ErrorPrivilege, QStringLiteral("ORA-01031: insufficient privileges"));
+    d->commit();
+    d->server->installDialect();
+    d->schemaChanged();
 }
 
 void Session::createFunction(const QString &qualifiedName, const QStringList &paramNames,
@@ -146,6 +182,10 @@ void Session::createRoutine(const QString &qualifiedName, const QStringList &par
 {
     if (!d->owner)
         throw DbError(ErrorPrivilege, QStringLiteral("ORA-01031: insufficient privileges"));
+    if (d->server)
+        throw DbError(ErrorUsage,
+                      QStringLiteral("ORA-00900: routines of a server database are its own"
+                                     " functions (CREATE FUNCTION in PL/pgSQL or SQL)"));
     RoutineRecord record;
     record.name = qualifiedName.trimmed().toUpper();
     record.isFunction = isFunction;

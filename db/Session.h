@@ -11,7 +11,10 @@ namespace korva::db {
 
 class Statement;
 
-// One connection to a database file, with its own session state: the session
+// One connection to a database — a SQLite file, or a PostgreSQL server
+// database addressed "postgresql://[user@]host[:port]/dbname" or
+// "postgresql:///dbname?host=/socket/folder" (an address carrying a password
+// is refused: passwords come from the caller) — with its own session state: the session
 // user (USER), the enabled role, and named session values that server-side
 // routines read and write (SESSION_VALUE / SET_SESSION_VALUE). Global
 // temporary tables are private to the session. DML opens a transaction that
@@ -24,16 +27,20 @@ public:
     Session &operator=(const Session &) = delete;
 
     // Opens an existing database as a database user; throws DbError on a
-    // missing file or a wrong user name or password.
+    // missing file or a wrong user name or password. On a server the user
+    // is a role and the server checks the password.
     static std::unique_ptr<Session> connect(const QString &file, const QString &user,
                                             const QString &password);
     // Creates (or opens) a database file without a login, as the owner of
-    // the catalog: for database builders such as the demo generator.
+    // the catalog: for database builders such as the demo generator. On a
+    // server it connects as the account the address or libpq's environment
+    // (PGUSER, PGHOST) names, which owns the database.
     static std::unique_ptr<Session> createAsOwner(const QString &file);
 
-    QString file() const;
-    QString user() const; // upper case; "SYSTEM" in an owner's session
-    QString role() const; // the role enabled by SET ROLE (upper case), or empty
+    QString file() const;  // the file or the server address
+    bool isServer() const; // on a PostgreSQL server
+    QString user() const;  // upper case; "SYSTEM" in an owner's session
+    QString role() const;  // the role enabled by SET ROLE (upper case), or empty
     bool isOwner() const;
     bool inTransaction() const; // uncommitted work is pending
 
@@ -57,11 +64,18 @@ public:
     // its parameters written as :NAME; a procedure body is a list of Oracle
     // statements run in order with the same binding. Names may be qualified
     // ("KORVA.PKG_KORVA.GET_EMPRESA") and are matched without regard to case.
-    // Owner only; a routine of the same name is replaced. Throws DbError.
+    // Owner only; a routine of the same name is replaced. Throws DbError; on
+    // a server (whose routines are its own functions) always.
     void createFunction(const QString &qualifiedName, const QStringList &paramNames,
                         const QString &body);
     void createProcedure(const QString &qualifiedName, const QStringList &paramNames,
                          const QStringList &statements);
+
+    // Server only, owner only: installs (or replaces) the helper schema
+    // korva_ora, whose functions give the rewritten statements Oracle's
+    // meaning, and its table of global temporary tables. A database builder
+    // calls it once, before it creates objects. Throws DbError.
+    void installServerDialect();
 
     // The C handle of this session (owned by the session).
     korva_db_session *handle();

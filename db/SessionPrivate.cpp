@@ -5,9 +5,12 @@
 #include "db/DateInference.h"
 #include "db/DbError.h"
 #include "db/ErrorText.h"
+#include "db/PgEngine.h"
 #include "db/ResultColumns.h"
 #include "db/Routines.h"
+#include "db/ServerAccounts.h"
 #include "db/SqlText.h"
+#include "db/SqliteEngine.h"
 #include "db/Statement.h"
 
 #include <QFile>
@@ -155,6 +158,8 @@ SessionPrivate::~SessionPrivate()
         rows->sessionClosing();
     routines.reset();
     catalog.reset();
+    server.reset();
+    engine.reset(); // the server's connection rolls back and closes here
     if (db && !sqlite3_get_autocommit(db))
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     if (db)
@@ -208,8 +213,20 @@ void createPrivateFile(const QString &fileName)
 
 } // namespace
 
+void SessionPrivate::openServer(const QString &address, const QString &user,
+                                const QString &password)
+{
+    file = address;
+    auto pg = std::make_unique<PgEngine>(address, user, password);
+    const QString sessionUser = pg->sessionUser();
+    engine = std::move(pg);
+    server = std::make_unique<ServerAccounts>(*this);
+    this->user = sessionUser.toUpper();
+}
+
 void SessionPrivate::open(const QString &fileName, bool create)
 {
+    engine = std::make_unique<SqliteEngine>(*this);
     file = fileName;
     const QFileInfo info(fileName);
     const bool exists = info.exists();
@@ -320,6 +337,14 @@ void SessionPrivate::registerSessionFunctions()
 oracle::Catalog SessionPrivate::rewriterCatalog()
 {
     oracle::Catalog result;
+    if (server) {
+        result.target = oracle::Target::Server;
+        result.isRoutine = [this](const QString &name) { return server->isRoutine(name); };
+        result.isTemporaryTable = [this](const QString &name) {
+            return server->isTemporaryTable(name);
+        };
+        return result;
+    }
     result.isRoutine = [this](const QString &name) { return routines && routines->contains(name); };
     // A date used as text takes the session's date format: the rewriter asks
     // which operands are dates.
@@ -369,7 +394,7 @@ void SessionPrivate::schemaChanged()
 
 bool SessionPrivate::inTransaction() const
 {
-    return !sqlite3_get_autocommit(db);
+    return engine && engine->inTransaction();
 }
 
 void SessionPrivate::addPending(PendingRows *rows)
@@ -393,13 +418,13 @@ void SessionPrivate::beginImplicit(bool immediate)
     if (inTransaction())
         return;
     fetchPending();
-    execRaw(immediate ? "BEGIN IMMEDIATE" : "BEGIN");
+    engine->begin(immediate);
 }
 
 void SessionPrivate::commit()
 {
     if (inTransaction())
-        execRaw("COMMIT");
+        engine->commit();
 }
 
 void SessionPrivate::rollback()
@@ -407,7 +432,7 @@ void SessionPrivate::rollback()
     if (!inTransaction())
         return;
     fetchPending();
-    execRaw("ROLLBACK");
+    engine->rollback();
 }
 
 int SessionPrivate::runText(const QString &oracleSql, const Params &params)
@@ -436,21 +461,25 @@ int SessionPrivate::runBlock(const std::vector<oracle::RewrittenStatement> &stat
     // the work done before it stays.
     const bool wasInTransaction = inTransaction();
     if (wasInTransaction)
-        execRaw("SAVEPOINT korva_block");
+        engine->exec(QStringLiteral("SAVEPOINT korva_block"));
     try {
         int changes = 0;
         for (const oracle::RewrittenStatement &statement : statements)
             changes = run(statement, params);
         if (wasInTransaction)
-            execRaw("RELEASE korva_block");
+            engine->exec(QStringLiteral("RELEASE korva_block"));
         return changes;
     } catch (...) {
-        if (wasInTransaction) {
-            sqlite3_exec(db, "ROLLBACK TO korva_block", nullptr, nullptr, nullptr);
-            sqlite3_exec(db, "RELEASE korva_block", nullptr, nullptr, nullptr);
-        } else if (inTransaction()) {
-            fetchPending();
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        try {
+            if (wasInTransaction) {
+                engine->exec(QStringLiteral("ROLLBACK TO korva_block"));
+                engine->exec(QStringLiteral("RELEASE korva_block"));
+            } else if (inTransaction()) {
+                fetchPending();
+                engine->rollback();
+            }
+        } catch (const DbError &) {
+            // The block's own error is the one to report.
         }
         throw;
     }
@@ -468,7 +497,7 @@ int SessionPrivate::run(const oracle::RewrittenStatement &statement, const Param
             beginImplicit(true);
         while (prepared.step()) {
         }
-        return prepared.isReadOnly() ? 0 : sqlite3_changes(db);
+        return prepared.changes();
     }
     case Kind::Ddl:
         // Ordinary users own nothing: they create, alter and drop nothing.
@@ -476,7 +505,9 @@ int SessionPrivate::run(const oracle::RewrittenStatement &statement, const Param
             throw DbError(ErrorPrivilege, QStringLiteral("ORA-01031: insufficient privileges"));
         fetchPending();
         commit();
-        if (statement.temporaryTable) {
+        if (server) {
+            server->runDdl(statement, params);
+        } else if (statement.temporaryTable) {
             const QString sql = tempTableSql(statement.sql);
             catalog->addTempTable(tableNameOf(sql), sql);
         } else {
@@ -498,18 +529,51 @@ int SessionPrivate::run(const oracle::RewrittenStatement &statement, const Param
     case Kind::Savepoint:
         // Oracle is always in a transaction: the savepoint marks a point in it.
         beginImplicit(!readOnly);
-        execRaw(("SAVEPOINT " + quotedName(statement.objectName)).toUtf8().constData());
+        engine->exec(QStringLiteral("SAVEPOINT ") + quotedName(statement.objectName));
         return 0;
     case Kind::RollbackTo:
         if (inTransaction()) {
             fetchPending();
-            const QByteArray sql = ("ROLLBACK TO " + quotedName(statement.objectName)).toUtf8();
-            if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
+            try {
+                engine->exec(QStringLiteral("ROLLBACK TO ") + quotedName(statement.objectName));
                 return 0;
+            } catch (const DbError &) {
+                // not a savepoint of this transaction
+            }
         }
         throw DbError(SQLITE_ERROR, QStringLiteral("ORA-01086: savepoint '%1' never established"
                                                    " in this session or is invalid")
                                         .arg(statement.objectName));
+    case Kind::SetRole:
+    case Kind::CreateUser:
+    case Kind::CreateRole:
+    case Kind::Grant:
+    case Kind::Revoke:
+    case Kind::GrantObject:
+    case Kind::RevokeObject:
+        if (server) {
+            if (statement.kind != Kind::SetRole)
+                commit();
+            server->runAccountStatement(statement);
+            if (statement.kind == Kind::SetRole)
+                role = statement.objectName.toUpper();
+            return 0;
+        }
+        break;
+    case Kind::Call:
+        if (server) {
+            // A server-side function: the caller's transaction holds its writes.
+            Statement prepared(*this, statement.sql);
+            prepared.bind(statement.paramNames, params);
+            while (prepared.step()) {
+            }
+            return 0;
+        }
+        // The procedure's own DML opens the transaction when it writes.
+        routines->call(statement, params);
+        return 0;
+    }
+    switch (statement.kind) {
     case Kind::SetRole:
         catalog->checkRole(statement.objectName, statement.secret);
         role = statement.objectName.toUpper();
@@ -538,10 +602,8 @@ int SessionPrivate::run(const oracle::RewrittenStatement &statement, const Param
         commit();
         catalog->revokeObject(statement.privileges, statement.objectName, statement.arguments);
         return 0;
-    case Kind::Call:
-        // The procedure's own DML opens the transaction when it writes.
-        routines->call(statement, params);
-        return 0;
+    default:
+        break;
     }
     return 0;
 }

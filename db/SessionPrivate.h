@@ -3,6 +3,7 @@
 // Internal to the data-access layer: the state behind a Session, shared by
 // the classes that run statements on it.
 
+#include "db/Engine.h"
 #include "db/Session.h"
 #include "db/oracle/Rewriter.h"
 
@@ -27,6 +28,7 @@ namespace korva::db {
 class AccessControl;
 class Catalog;
 class Routines;
+class ServerAccounts;
 struct ResultColumns;
 
 // A result whose rows are still being read from the engine. Before the
@@ -40,8 +42,6 @@ public:
     virtual void sessionClosing() = 0; // drop the statement without reading
 };
 
-// Parameter values by upper-case name.
-using Params = QHash<QString, QVariant>;
 Params paramsFromMap(const QVariantMap &map);
 
 // While alive, statements prepared on the session are the layer's own: the
@@ -65,7 +65,8 @@ struct SessionPrivate
     ~SessionPrivate();
 
     Session *q;
-    sqlite3 *db = nullptr;
+    std::unique_ptr<Engine> engine; // what statements run on
+    sqlite3 *db = nullptr;          // the embedded engine's connection; null on the server
     QString file;
     QString user;
     QString role;
@@ -79,6 +80,7 @@ struct SessionPrivate
     std::unique_ptr<AccessControl> access;
     std::unique_ptr<Catalog> catalog;
     std::unique_ptr<Routines> routines;
+    std::unique_ptr<ServerAccounts> server; // the server's accounts and objects; null when embedded
     QHash<QString, std::vector<oracle::RewrittenStatement>> rewriteCache;
     QHash<QString, std::shared_ptr<const ResultColumns>> columnsCache;
     std::vector<PendingRows *> pending;
@@ -89,6 +91,10 @@ struct SessionPrivate
     // not a database is refused unchanged. A new file is created owner-only
     // (0600); the engine gives its -wal and -shm files the same mode.
     void open(const QString &fileName, bool create);
+    // Connects to a PostgreSQL server address as user (empty: the address's
+    // or libpq's default) with the password. Throws DbError.
+    void openServer(const QString &address, const QString &user, const QString &password);
+    bool isServer() const { return engine && engine->kind() == EngineKind::Server; }
     void openConnection(const QByteArray &path, int flags);
     // Limits and settings that keep statements away from the process's state.
     void restrictEngine();

@@ -1,55 +1,52 @@
 #pragma once
 
-// Internal to the data-access layer: one prepared SQLite statement.
+// Internal to the data-access layer: one prepared statement of the session's
+// engine, in that engine's SQL.
 
 #include "db/SessionPrivate.h"
+#include "db/SqliteEngine.h"
 
 #include <QStringList>
 #include <QVariant>
 
-struct sqlite3_stmt;
-struct sqlite3_value;
-struct sqlite3_context;
-
 namespace korva::db {
-
-// Conversions between engine values and QVariant (null: invalid QVariant;
-// qint64, double, QString, QByteArray).
-QVariant variantFromSqliteValue(sqlite3_value *value);
-void setSqliteResult(sqlite3_context *context, const QVariant &value);
 
 class Statement
 {
 public:
-    // Prepares SQLite text on the session's connection; throws DbError. A
-    // missing table that is a global temporary table of the catalog is
-    // created for this session first.
-    Statement(SessionPrivate &session, const QString &sqliteSql);
+    // Prepares engine text on the session's connection; throws DbError.
+    Statement(SessionPrivate &session, const QString &engineSql);
     ~Statement();
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
 
-    // Binds every parameter: "?N" by paramNames[N-1], ":NAME" by its name;
-    // unknown names bind NULL. QString "" binds NULL, dates bind day numbers.
-    void bind(const QStringList &paramNames, const Params &params);
+    // Binds every parameter: the N-th marker by paramNames[N-1], ":NAME" by
+    // its name; unknown names bind NULL. QString "" binds NULL.
+    void bind(const QStringList &paramNames, const Params &params)
+    {
+        m_impl->bind(paramNames, params);
+    }
     // Advances; true when a row is ready. Throws DbError.
-    bool step();
-    void reset();
+    bool step() { return m_impl->step(); }
+    void reset() { m_impl->reset(); }
 
-    int columnCount() const;
-    QString columnName(int column) const;
-    QString declaredType(int column) const; // empty when the column is an expression
-    // Raw value: invalid for NULL, qint64, double, QString or QByteArray.
-    // Throws DbError (ORA-01426) for an infinite or undefined number.
-    QVariant value(int column) const;
-    bool isReadOnly() const;
+    int columnCount() const { return m_impl->columnCount(); }
+    QString columnName(int column) const { return m_impl->columnName(column); }
+    // Empty when the engine does not know the column's type.
+    QString declaredType(int column) const { return m_impl->declaredType(column); }
+    // Raw value: invalid for NULL, qint64, double, QString, QByteArray or
+    // QDateTime. Throws DbError (ORA-01426) for an infinite or undefined number.
+    QVariant value(int column) const { return m_impl->value(column); }
+    bool isReadOnly() const { return m_impl->isReadOnly(); }
+    int changes() const { return m_impl->changes(); }
 
-    sqlite3_stmt *handle() const { return m_stmt; }
+    // The SQLite statement of an embedded session (null on the server).
+    sqlite3_stmt *handle() const { return static_cast<sqlite3_stmt *>(m_impl->nativeHandle()); }
     SessionPrivate &session() const { return m_session; }
 
 private:
     SessionPrivate &m_session;
-    sqlite3_stmt *m_stmt = nullptr;
+    std::unique_ptr<EngineStatement> m_impl;
 };
 
 } // namespace korva::db

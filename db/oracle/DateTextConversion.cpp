@@ -17,9 +17,9 @@ QString asSessionText(const QString &date)
 
 // A text read as a date: TO_DATE without a format parses it in the session's
 // format and leaves a value that is already a date (a bound date) as it is.
-QString asSessionDate(const QString &text)
+QString asSessionDate(const QString &toDate, const QString &text)
 {
-    return QStringLiteral("TO_DATE(%1)").arg(text);
+    return QStringLiteral("%1(%2)").arg(toDate, text);
 }
 
 // How many leading arguments of a function are read as text (0: none).
@@ -77,7 +77,9 @@ std::vector<DateTextConversion::Replacement> DateTextConversion::replacements(in
     std::vector<Replacement> result;
     const auto toDate = [&](int ob, int oe) {
         if (isTextOperand(ob, oe))
-            result.push_back({ob, oe, asSessionDate(m_translator.expression(ob, oe))});
+            result.push_back({ob, oe,
+                              asSessionDate(m_translator.functionName(QStringLiteral("TO_DATE")),
+                                            m_translator.expression(ob, oe))});
     };
     int done = b; // the operands before this are taken
     for (int k = b; k < e; ++k) {
@@ -109,9 +111,10 @@ std::vector<DateTextConversion::Replacement> DateTextConversion::replacements(in
             continue; // not a plain operand (ANY, ALL, a list): nothing to convert
         }
         if (like) {
+            // The server compares text only: every operand of LIKE reads as text.
             for (const auto &[ob, oe] : {std::pair(left, op), std::pair(k + 1, right)}) {
-                if (!isTextOperand(ob, oe) && isDate(ob, oe))
-                    result.push_back({ob, oe, asSessionText(m_translator.expression(ob, oe))});
+                if (!isTextOperand(ob, oe) && (m_translator.forServer() || isDate(ob, oe)))
+                    result.push_back({ob, oe, asText(ob, oe)});
             }
         } else if (between) {
             if (!isTextOperand(left, op) && isDate(left, op)) {
@@ -159,6 +162,14 @@ bool DateTextConversion::isDate(int b, int e)
 QString DateTextConversion::asText(int b, int e)
 {
     const QString sql = m_translator.expression(b, e);
+    if (m_translator.forServer()) {
+        // The server's helper reads any value as Oracle writes it as text:
+        // a date in the session's format, a number without trailing zeros.
+        if (isTextOperand(b, e) || (e == b + 1 && m_t.isWord(b, "NULL")))
+            return sql;
+        return QLatin1String(kServerHelperSchema) + QStringLiteral(".txt(") + sql +
+               QLatin1Char(')');
+    }
     return isDate(b, e) ? asSessionText(sql) : sql;
 }
 
@@ -167,15 +178,16 @@ QString DateTextConversion::call(const QString &function, int open, int close)
     const auto arguments =
         close > open + 1 ? m_t.split(open + 1, close, ",") : std::vector<std::pair<int, int>>();
     const int texts = textArguments(function, int(arguments.size()));
+    const QString name = m_translator.functionName(function);
     if (texts == 0)
-        return function + QLatin1Char('(') + m_translator.expression(open + 1, close) +
+        return name + QLatin1Char('(') + m_translator.expression(open + 1, close) +
                QLatin1Char(')');
     QStringList out;
     for (int a = 0; a < int(arguments.size()); ++a) {
         const auto &[ab, ae] = arguments[a];
         out << (a < texts ? asText(ab, ae) : m_translator.expression(ab, ae));
     }
-    return function + QLatin1Char('(') + out.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return name + QLatin1Char('(') + out.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
 // The SQLite sources an operand's names refer to: those of the innermost

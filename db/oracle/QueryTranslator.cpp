@@ -1,5 +1,6 @@
 #include "db/oracle/QueryTranslator.h"
 
+#include "db/DayNumber.h"
 #include "db/SqlText.h"
 #include "db/oracle/OracleValue.h"
 #include "db/oracle/OuterJoinPlanner.h"
@@ -8,6 +9,7 @@
 #include "db/oracle/SyntaxError.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <utility>
 
 namespace korva::db::oracle {
@@ -54,14 +56,46 @@ QString QueryTranslator::tableName(int b, int e, int *next) const
         throwSyntaxError(QStringLiteral("ORA-00903: invalid table name"));
     const TokenList::NameChain chain = m_t.nameChain(b, e);
     *next = chain.end;
-    return sqliteName(chain.dotted());
+    return objectName(chain.dotted());
+}
+
+QString QueryTranslator::objectName(const QString &dotted) const
+{
+    if (!forServer())
+        return sqliteName(dotted);
+    // Each session holds a global temporary table as a temporary table of its own.
+    if (m_catalog.isTemporaryTable && m_catalog.isTemporaryTable(dotted))
+        return QStringLiteral("pg_temp.") + sqliteName(dotted);
+    return serverObjectName(dotted);
+}
+
+QString QueryTranslator::routineName(const QString &dotted) const
+{
+    return forServer() ? serverRoutineName(dotted) : sqliteName(dotted);
+}
+
+QString QueryTranslator::functionName(const QString &oracleFunction) const
+{
+    static const QSet<QString> helpers = {
+        "TO_CHAR", "TO_DATE", "TO_NUMBER", "TRUNC", "ROUND",   "ADD_MONTHS", "LAST_DAY",
+        "SUBSTR",  "INSTR",   "LENGTH",    "LTRIM", "RTRIM",   "TRIM",       "LPAD",
+        "RPAD",    "REPLACE", "UPPER",     "LOWER", "INITCAP", "MOD",        "CONCAT"};
+    if (forServer() && helpers.contains(oracleFunction))
+        return QLatin1String(kServerHelperSchema) + QLatin1Char('.') + oracleFunction.toLower();
+    return oracleFunction;
+}
+
+QString QueryTranslator::quotedName(const QString &name, bool userQuoted) const
+{
+    // The server folds unquoted names to lower case.
+    return quoteName(userQuoted || !forServer() ? name : name.toLower());
 }
 
 QString QueryTranslator::alias(int i) const
 {
     const Token &t = m_t.at(i);
-    return t.type == TokenType::QuotedName || isSqliteReserved(t.value) ? quoteName(t.value)
-                                                                        : t.value;
+    const bool quoted = t.type == TokenType::QuotedName;
+    return quoted || isSqliteReserved(t.value) ? quotedName(t.value, quoted) : t.value;
 }
 
 // ---------------------------------------------------------------- queries
@@ -345,7 +379,8 @@ QString QueryTranslator::tableSource(int b, int e, QString *name, bool *dual)
         const int close = m_t.closing(i);
         const bool subquery = m_t.startsQuery(i + 1);
         out = QLatin1Char('(') + (subquery ? query(i + 1, close) : expression(i + 1, close)) +
-              (subquery && keepWhole ? QStringLiteral(" LIMIT -1") : QString()) + QLatin1Char(')');
+              (subquery && keepWhole && !forServer() ? QStringLiteral(" LIMIT -1") : QString()) +
+              QLatin1Char(')');
         i = close + 1;
     } else if (i < e && m_t.at(i).isName()) {
         const TokenList::NameChain chain = m_t.nameChain(i, e);
@@ -353,7 +388,7 @@ QString QueryTranslator::tableSource(int b, int e, QString *name, bool *dual)
             *dual = true;
             out = QStringLiteral("(SELECT 'X' AS DUMMY) DUAL");
         } else {
-            out = sqliteName(chain.dotted());
+            out = objectName(chain.dotted());
         }
         *name = chain.parts.back();
         i = chain.end;
@@ -446,6 +481,9 @@ QString QueryTranslator::concatenation(int b, int e)
     QStringList parts;
     for (const auto &[pb, pe] : m_t.split(b, e, "||"))
         parts << m_dates.asText(pb, pe); // a date reads in the session's format
+    if (forServer())
+        return QLatin1String(kServerHelperSchema) + QStringLiteral(".concat(") +
+               parts.join(QStringLiteral(", ")) + QLatin1Char(')');
     return QStringLiteral("KORVA_CONCAT(") + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
@@ -477,6 +515,13 @@ QString QueryTranslator::plain(int b, int e)
                 const int operand =
                     m_t.isSymbol(i + 1, "+") || m_t.isSymbol(i + 1, "-") ? i + 2 : i + 1;
                 const int end = m_t.operandEnd(operand, e);
+                if (end > operand && forServer()) {
+                    // The server refuses a zero divisor itself (ORA-01476).
+                    appendSql(out, QStringLiteral("* 1.0 / (") + expression(i + 1, end) +
+                                       QLatin1Char(')'));
+                    i = end;
+                    continue;
+                }
                 if (end > operand) {
                     appendSql(out, QStringLiteral("* 1.0 / KORVA_DIVISOR(") +
                                        expression(i + 1, end) + QLatin1Char(')'));
@@ -492,7 +537,7 @@ QString QueryTranslator::plain(int b, int e)
         case TokenType::String:
             if (m_t.isArithmeticOperand(i)) {
                 // Oracle reads text in arithmetic as a number, or fails.
-                appendSql(out, QStringLiteral("TO_NUMBER(") +
+                appendSql(out, functionName(QStringLiteral("TO_NUMBER")) + QLatin1Char('(') +
                                    (t.value.isEmpty() ? QStringLiteral("NULL")
                                                       : sqlStringLiteral(t.value)) +
                                    QLatin1Char(')'));
@@ -504,7 +549,8 @@ QString QueryTranslator::plain(int b, int e)
             appendSql(out, t.value);
             break;
         case TokenType::Parameter:
-            appendSql(out, QLatin1Char('?') + QString::number(m_paramIndex.value(t.value)));
+            appendSql(out, QLatin1Char(forServer() ? '$' : '?') +
+                               QString::number(m_paramIndex.value(t.value)));
             break;
         case TokenType::OuterMark:
             if (m_t.isType(i - 1, TokenType::OuterMark))
@@ -555,6 +601,9 @@ QString QueryTranslator::dateLiteral(int i) const
         value::parseDate(m_t.at(i).value, QStringLiteral("YYYY-MM-DD HH24:MI:SS"), &error);
     if (!day)
         throwSyntaxError(error);
+    if (forServer())
+        return QStringLiteral("TIMESTAMP(0) '%1'")
+            .arg(dateTimeFromDayNumber(*day).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     return QString::number(*day, 'g', 17);
 }
 
@@ -597,23 +646,32 @@ QString QueryTranslator::name(int i, int e, int *next)
             if (!converted.isEmpty())
                 return converted;
         }
-        const QString function = chain.parts.size() >= 2 ? sqliteName(dotted) : chain.parts.front();
+        if (chain.parts.size() == 1 && forServer() && !chain.quoted.front()) {
+            const QString conditional = serverConditional(chain.parts.front(), chain.end, close);
+            if (!conditional.isEmpty())
+                return conditional;
+        }
+        const QString function =
+            chain.parts.size() >= 2 ? routineName(dotted) : chain.parts.front();
         return m_dates.call(function, chain.end, close);
     }
     if (chain.parts.size() == 1 && !chain.quoted.front()) {
         const QString &word = chain.parts.front();
         if (word == u"USER")
-            return QStringLiteral("KORVA_USER()");
+            return forServer() ? QStringLiteral("UPPER(SESSION_USER)")
+                               : QStringLiteral("KORVA_USER()");
         if (word == u"SYSDATE" || word == u"SYSTIMESTAMP" || word == u"CURRENT_DATE")
-            return QStringLiteral("KORVA_SYSDATE()");
+            return forServer() ? QStringLiteral("LOCALTIMESTAMP(0)")
+                               : QStringLiteral("KORVA_SYSDATE()");
     }
     if (chain.parts.size() >= 2 && !chain.star && isRoutine(dotted))
-        return sqliteName(dotted) + QStringLiteral("()");
+        return routineName(dotted) + QStringLiteral("()");
     QStringList parts;
     const int first = chain.parts.size() >= 3 ? int(chain.parts.size()) - 2 : 0;
     for (int k = first; k < chain.parts.size(); ++k)
-        parts << (chain.quoted[k] || isSqliteReserved(chain.parts[k]) ? quoteName(chain.parts[k])
-                                                                      : chain.parts[k]);
+        parts << (chain.quoted[k] || isSqliteReserved(chain.parts[k])
+                      ? quotedName(chain.parts[k], chain.quoted[k])
+                      : chain.parts[k]);
     return parts.join(QLatin1Char('.')) + (chain.star ? QStringLiteral(".*") : QString());
 }
 
@@ -628,10 +686,61 @@ QString QueryTranslator::toDateOfNumber(int open, int close)
     const QString literal = m_t.numberLiteral(args.front().first, args.front().second);
     if (literal.isNull())
         return QString();
-    QString sql = QStringLiteral("TO_DATE(") + sqlStringLiteral(literal);
+    QString sql =
+        functionName(QStringLiteral("TO_DATE")) + QLatin1Char('(') + sqlStringLiteral(literal);
     for (size_t k = 1; k < args.size(); ++k)
         sql += QStringLiteral(", ") + expression(args[k].first, args[k].second);
     return sql + QLatin1Char(')');
+}
+
+// DECODE(e, s1, r1, ..., default): NULL matches NULL. NVL, NVL2. GREATEST
+// and LEAST are NULL when any argument is (the server's own skip NULLs).
+QString QueryTranslator::serverConditional(const QString &function, int open, int close)
+{
+    const bool decode = function == u"DECODE";
+    const bool nvl = function == u"NVL";
+    const bool nvl2 = function == u"NVL2";
+    const bool extreme = function == u"GREATEST" || function == u"LEAST";
+    if (!decode && !nvl && !nvl2 && !extreme)
+        return QString();
+    QStringList args;
+    if (close > open + 1) {
+        for (const auto &[ab, ae] : m_t.split(open + 1, close, ","))
+            args << QLatin1Char('(') + expression(ab, ae) + QLatin1Char(')');
+    }
+    const auto wrongArguments = [] {
+        throwSyntaxError(QStringLiteral("ORA-00909: invalid number of arguments"));
+    };
+    if (nvl) {
+        if (args.size() != 2)
+            wrongArguments();
+        return QStringLiteral("COALESCE(%1, %2)").arg(args[0], args[1]);
+    }
+    if (nvl2) {
+        if (args.size() != 3)
+            wrongArguments();
+        return QStringLiteral("CASE WHEN %1 IS NOT NULL THEN %2 ELSE %3 END")
+            .arg(args[0], args[1], args[2]);
+    }
+    if (extreme) {
+        if (args.isEmpty())
+            wrongArguments();
+        QStringList nulls;
+        for (const QString &a : args)
+            nulls << a + QStringLiteral(" IS NULL");
+        return QStringLiteral("CASE WHEN %1 THEN NULL ELSE %2(%3) END")
+            .arg(nulls.join(QStringLiteral(" OR ")), function, args.join(QStringLiteral(", ")));
+    }
+    if (args.size() < 3)
+        wrongArguments();
+    QString out = QStringLiteral("CASE");
+    int k = 1;
+    for (; k + 1 < args.size(); k += 2)
+        out += QStringLiteral(" WHEN %1 IS NOT DISTINCT FROM %2 THEN %3")
+                   .arg(args[0], args[k], args[k + 1]);
+    if (k < args.size())
+        out += QStringLiteral(" ELSE ") + args[k];
+    return out + QStringLiteral(" END");
 }
 
 } // namespace korva::db::oracle

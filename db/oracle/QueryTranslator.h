@@ -29,6 +29,16 @@ public:
     QString expressionOver(int sourceB, int sourceE, int b, int e);
     QString tableName(int b, int e, int *next) const; // schema object name chain at b
     bool isRoutine(const QString &dotted) const;
+    bool forServer() const { return m_catalog.target == Target::Server; }
+    // The target's name of a schema object (table, view, index, global
+    // temporary table) and of a routine, for a dotted Oracle name.
+    QString objectName(const QString &dotted) const;
+    QString routineName(const QString &dotted) const;
+    // The target's name of an Oracle function (the server's helper when
+    // Oracle's meaning differs from PostgreSQL's own function).
+    QString functionName(const QString &oracleFunction) const;
+    // A name written quoted (reserved by the target, or quoted by the user).
+    QString quotedName(const QString &name, bool userQuoted) const;
     QStringList parameterNames() const { return m_params; }
     // The sources of the FROM clause [fromB, fromE) as SQLite "FROM ..." text
     // without join conditions, and their names (upper-cased). Throws DbError.
@@ -64,6 +74,9 @@ private:
     QString orderBy(int b, int e);
     QString plain(int b, int e);
     QString toDateOfNumber(int open, int close);
+    // Server: DECODE, NVL, NVL2, GREATEST and LEAST written as PostgreSQL
+    // expressions with Oracle's meaning; empty for any other function.
+    QString serverConditional(const QString &function, int open, int close);
     QString name(int i, int e, int *next);
     QString concatenations(int b, int e);
     QString concatenation(int b, int e);

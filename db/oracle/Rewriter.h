@@ -8,9 +8,20 @@
 
 namespace korva::db::oracle {
 
+// The engine the rewritten text is for.
+enum class Target
+{
+    Embedded, // SQLite: objects "schema__name", parameters ?N, the layer's own functions
+    Server,   // PostgreSQL: objects "schema.name", parameters $N, the korva_ora helpers
+};
+
 // What the rewriter needs to know about the database it writes for.
 struct Catalog
 {
+    Target target = Target::Embedded;
+    // Server: true when the dotted name is a global temporary table, which
+    // each session holds as a temporary table of its own.
+    std::function<bool(const QString &qualifiedName)> isTemporaryTable;
     // True when the dotted name (any case, e.g. "KORVA.PKG_KORVA.GET_EMPRESA")
     // is a server-side routine; such a name is a call even without parentheses.
     std::function<bool(const QString &qualifiedName)> isRoutine;
@@ -55,7 +66,7 @@ enum class StatementKind
 struct RewrittenStatement
 {
     StatementKind kind = StatementKind::Query;
-    QString sql;            // SQLite text; parameters written as ?1, ?2 ...
+    QString sql; // engine text; parameters written as ?1, ?2 ... ($1, $2 ... on the server)
     QStringList paramNames; // upper-case name of ?1, ?2 ... (each name once)
     QString objectName;     // see StatementKind
     QString secret;
@@ -80,5 +91,14 @@ QStringList parameterNames(const QString &oracleSql);
 // The SQLite name of a schema object or routine: "KORVA_VEN.PEDIDO" ->
 // "korva_ven__pedido"; unqualified names are lower-cased.
 QString sqliteName(const QString &qualifiedName);
+
+// The server's name of a schema object: "KORVA_VEN.PEDIDO" ->
+// "korva_ven.pedido"; quoted parts keep their case and quotes.
+QString serverObjectName(const QString &qualifiedName);
+// The server's function of a routine: a standalone "OWNER.NAME" is
+// "owner.name", a package's "OWNER.PACKAGE.NAME" is "owner_package.name".
+QString serverRoutineName(const QString &qualifiedName);
+// The schema the helper functions of the server dialect live in.
+inline constexpr char kServerHelperSchema[] = "korva_ora";
 
 } // namespace korva::db::oracle

@@ -2,6 +2,8 @@
 
 #include "db/oracle/SyntaxError.h"
 
+#include <QHash>
+
 namespace korva::db::oracle {
 
 namespace {
@@ -9,6 +11,25 @@ namespace {
 [[noreturn]] void invalidStatement()
 {
     throwSyntaxError(QStringLiteral("ORA-00900: invalid SQL statement"));
+}
+
+// The server's type for a column type of Oracle (NUMBER, VARCHAR2, DATE ...).
+QString serverType(const QString &oracleType)
+{
+    static const QHash<QString, QString> types = {{"NUMBER", "NUMERIC"},
+                                                  {"VARCHAR2", "VARCHAR"},
+                                                  {"NVARCHAR2", "VARCHAR"},
+                                                  {"DATE", "TIMESTAMP(0)"},
+                                                  {"BLOB", "BYTEA"},
+                                                  {"RAW", "BYTEA"},
+                                                  {"CLOB", "TEXT"},
+                                                  {"NCLOB", "TEXT"},
+                                                  {"LONG", "TEXT"},
+                                                  {"FLOAT", "DOUBLE PRECISION"},
+                                                  {"BINARY_DOUBLE", "DOUBLE PRECISION"},
+                                                  {"BINARY_FLOAT", "REAL"},
+                                                  {"NCHAR", "CHAR"}};
+    return types.value(oracleType, oracleType);
 }
 
 } // namespace
@@ -169,7 +190,8 @@ std::vector<RewrittenStatement> StatementRewriter::create()
             result.push_back(
                 make(StatementKind::Ddl, QStringLiteral("DROP VIEW IF EXISTS ") + view));
         result.push_back(make(StatementKind::Ddl, sql));
-        result.back().objectName = view;
+        result.back().objectName =
+            m_translator.forServer() ? m_t.nameChain(i + 1, m_end).dotted() : view;
         return result;
     }
     const bool unique = m_t.isWord(i, "UNIQUE");
@@ -177,7 +199,10 @@ std::vector<RewrittenStatement> StatementRewriter::create()
         ++i;
     if (m_t.isWord(i, "INDEX")) {
         int next = 0;
-        const QString index = m_translator.tableName(i + 1, m_end, &next);
+        QString index = m_translator.tableName(i + 1, m_end, &next);
+        // The server keeps an index in its table's schema; its name is not qualified.
+        if (m_translator.forServer())
+            index = index.section(QLatin1Char('.'), -1);
         if (!m_t.isWord(next, "ON"))
             throwSyntaxError(QStringLiteral("ORA-00969: missing ON keyword"));
         const QString table = m_translator.tableName(next + 1, m_end, &next);
@@ -196,7 +221,12 @@ std::vector<RewrittenStatement> StatementRewriter::create()
 RewrittenStatement StatementRewriter::createTable(int i, bool temporary)
 {
     int next = 0;
-    const QString table = m_translator.tableName(i, m_end, &next);
+    QString table = m_translator.tableName(i, m_end, &next);
+    const QString dotted = m_t.nameChain(i, m_end).dotted();
+    // On the server each session creates its own copy of a global temporary
+    // table under the layer's flat name (see QueryTranslator::objectName).
+    if (temporary && m_translator.forServer())
+        table = sqliteName(dotted);
     QString sql = QString::fromLatin1(temporary ? "CREATE TEMP TABLE " : "CREATE TABLE ") + table;
     if (m_t.isSymbol(next, "(")) {
         appendSql(sql, QLatin1Char('(') + columnDefinitions(next + 1, m_t.closing(next)) +
@@ -213,7 +243,7 @@ RewrittenStatement StatementRewriter::createTable(int i, bool temporary)
     if (next < m_end)
         throwSyntaxError(QStringLiteral("ORA-00922: missing or invalid option"));
     RewrittenStatement s = make(StatementKind::Ddl, sql);
-    s.objectName = table;
+    s.objectName = m_translator.forServer() ? dotted : table;
     s.temporaryTable = temporary;
     return s;
 }
@@ -255,7 +285,9 @@ QString StatementRewriter::columnDefinitions(int b, int e)
                           QStringLiteral("REFERENCES ") + m_translator.tableName(i + 1, de, &next));
                 i = next;
             } else if (i > db && m_t.isType(i, TokenType::Word)) {
-                appendSql(out, m_t.at(i).value); // a type or constraint word
+                // a type or constraint word
+                appendSql(out, i == db + 1 && m_translator.forServer() ? serverType(m_t.at(i).value)
+                                                                       : m_t.at(i).value);
                 ++i;
             } else {
                 const int end = m_t.isSymbol(i, "(") ? m_t.closing(i) + 1 : i + 1;
@@ -277,7 +309,7 @@ RewrittenStatement StatementRewriter::drop()
     const QString object = m_translator.tableName(kind + 1, m_end, &next);
     RewrittenStatement s = make(StatementKind::Ddl, QStringLiteral("DROP ") + m_t.at(kind).value +
                                                         QLatin1Char(' ') + object);
-    s.objectName = object;
+    s.objectName = m_translator.forServer() ? m_t.nameChain(kind + 1, m_end).dotted() : object;
     return s;
 }
 
@@ -366,7 +398,9 @@ RewrittenStatement StatementRewriter::objectPrivileges(int on, int to, const QSt
                                          : object.parts.at(i));
     RewrittenStatement s =
         make(revoke ? StatementKind::RevokeObject : StatementKind::GrantObject, QString());
-    s.objectName = sqliteName(parts.join(QLatin1Char('.')));
+    // The server decides itself whether the name is a table, a routine or a package.
+    s.objectName = m_translator.forServer() ? parts.join(QLatin1Char('.'))
+                                            : sqliteName(parts.join(QLatin1Char('.')));
     s.privileges = privileges;
     s.arguments = grantees;
     return s;
@@ -425,7 +459,7 @@ RewrittenStatement StatementRewriter::call(int b)
 {
     const TokenList::NameChain chain = m_t.nameChain(b, m_end);
     RewrittenStatement s = make(StatementKind::Call, QString());
-    s.objectName = sqliteName(chain.dotted());
+    s.objectName = m_translator.routineName(chain.dotted());
     if (chain.end < m_end) {
         const int close = m_t.closing(chain.end);
         if (close > chain.end + 1) {

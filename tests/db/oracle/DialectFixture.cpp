@@ -1,5 +1,8 @@
 #include "DialectFixture.h"
 
+#include "DialectCases.h"
+
+#include "db/DayNumber.h"
 #include "db/DbError.h"
 #include "db/oracle/Functions.h"
 
@@ -56,6 +59,8 @@ QList<QStringList> DialectDatabase::run(const QString &sqliteSql, const QVariant
         const QVariant &v = params[i];
         if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty())) {
             sqlite3_bind_null(stmt, i + 1);
+        } else if (v.typeId() == QMetaType::QDateTime) {
+            sqlite3_bind_double(stmt, i + 1, dayNumberFromDateTime(v.toDateTime()));
         } else if (v.typeId() == QMetaType::QString) {
             const QByteArray text = v.toString().toUtf8();
             sqlite3_bind_text(stmt, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
@@ -120,39 +125,8 @@ QString rewritten(const QString &oracleSql, const Catalog &catalog)
 
 void DialectDatabase::createFixture()
 {
-    execute(QStringLiteral(
-        "CREATE TABLE KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO NUMBER(10) NOT NULL, "
-        "SEQUENCIAL_ROMANEIO NUMBER(10), CODIGO_CLIENTE NUMBER(10), DATA_EMISSAO DATE, "
-        "OBSERVACAO VARCHAR2(200 BYTE), CODIGO_EMPRESA NUMBER(4) DEFAULT 1)"));
-    execute(QStringLiteral("CREATE TABLE KORVA_FIN.CLIENTE (CODIGO_CLIENTE NUMBER(10), "
-                           "RAZAO_SOCIAL VARCHAR2(60))"));
-    execute(QStringLiteral("CREATE TABLE KORVA_VEN.ROMANEIO (SEQUENCIAL_ROMANEIO NUMBER(10), "
-                           "CODIGO_MOTORISTA NUMBER(10), PLACA_VEICULO VARCHAR2(8), "
-                           "NUMERO_CONTAINER VARCHAR2(20), DATA DATE)"));
-    execute(QStringLiteral("CREATE TABLE KORVA_RH.FUNCIONARIO (CODIGO_FUNCIONARIO NUMBER(10), "
-                           "NOME VARCHAR2(60), USERNAME VARCHAR2(30), ORIGEM CHAR(1))"));
-    execute(QStringLiteral(
-        "BEGIN "
-        "INSERT INTO KORVA_FIN.CLIENTE VALUES (1, 'Açougue Central'); "
-        "INSERT INTO KORVA_FIN.CLIENTE VALUES (2, 'Mercado Sul'); "
-        "INSERT INTO KORVA_RH.FUNCIONARIO VALUES (10, 'Ana', 'VENDEDOR', 'E'); "
-        "INSERT INTO KORVA_RH.FUNCIONARIO VALUES (11, 'Bruno', 'OUTRO', 'I'); "
-        "INSERT INTO KORVA_VEN.ROMANEIO VALUES (100, 10, 'ABC1234', NULL, "
-        "  TO_DATE('10/03/2024 08:30:00', 'DD/MM/YYYY HH24:MI:SS')); "
-        "INSERT INTO KORVA_VEN.ROMANEIO VALUES (101, 99, 'XYZ9876', 'C-7', "
-        "  TO_DATE('11/03/2024', 'DD/MM/YYYY')); "
-        "INSERT INTO KORVA_VEN.ROMANEIO VALUES (102, 11, NULL, NULL, NULL); "
-        "INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, SEQUENCIAL_ROMANEIO, CODIGO_CLIENTE, "
-        "  DATA_EMISSAO, OBSERVACAO) VALUES (1, 100, 1, TO_DATE('09/03/2024','DD/MM/YYYY'), "
-        "  '  urgente'); "
-        "INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, SEQUENCIAL_ROMANEIO, CODIGO_CLIENTE, "
-        "  DATA_EMISSAO, OBSERVACAO) VALUES (2, 101, 2, TO_DATE('10/03/2024','DD/MM/YYYY'), ''); "
-        "INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, SEQUENCIAL_ROMANEIO, CODIGO_CLIENTE, "
-        "  DATA_EMISSAO) VALUES (3, NULL, 1, TO_DATE('11/03/2024 23:59:59','DD/MM/YYYY "
-        "HH24:MI:SS')); "
-        "INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO, SEQUENCIAL_ROMANEIO, CODIGO_CLIENTE, "
-        "  DATA_EMISSAO) VALUES (4, 555, 3, TO_DATE('12/03/2024','DD/MM/YYYY')); "
-        "END;"));
+    for (const QString &statement : dialectFixtureStatements())
+        execute(statement);
 }
 
 } // namespace korva::db::oracle::test

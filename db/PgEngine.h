@@ -1,0 +1,58 @@
+#pragma once
+
+// Internal to the data-access layer: the PostgreSQL server under a session,
+// over libpq.
+
+#include "db/Engine.h"
+
+#include <memory>
+
+namespace korva::db {
+
+// A server address: "postgresql://[user@]host[:port]/dbname" or
+// "postgresql:///dbname?host=/socket/folder" (also "postgres://").
+bool isServerAddress(const QString &address);
+
+// The ORA- text of a server error: its SQLSTATE mapped to Oracle's number
+// (unique_violation ORA-00001, insufficient_privilege ORA-01031,
+// undefined_table ORA-00942 ...), followed by the server's message; a
+// message raised as "ORA-NNNNN: ..." is kept as it is.
+QString oracleTextOfServerError(const QByteArray &sqlState, const QString &serverMessage);
+
+class PgEngine : public Engine
+{
+public:
+    // Connects to the database the address names as user (the address's or
+    // libpq's default when empty) with the password (none when empty: the
+    // server may trust the socket). An address that carries a password is
+    // refused. Throws DbError: ORA-01017 for a wrong user or password,
+    // ORA-12154 for a bad address or a database that does not exist,
+    // ORA-12541 when no server answers.
+    PgEngine(const QString &address, const QString &user, const QString &password);
+    ~PgEngine() override;
+
+    EngineKind kind() const override { return EngineKind::Server; }
+    std::unique_ptr<EngineStatement> prepare(const QString &sql) override;
+    void exec(const QString &sql) override;
+    void begin(bool write) override;
+    void commit() override;
+    void rollback() override;
+    bool inTransaction() const override;
+    QString lastError() const override;
+
+    // The role the connection logged in as (lower case, the server's name).
+    QString sessionUser() const;
+    // The SCRAM-SHA-256 verifier of a password for a role, computed here so
+    // that the password itself never reaches the server. Throws DbError.
+    QByteArray passwordVerifier(const QString &role, const QString &password) const;
+    // An identifier or a text as a literal of the server's SQL, quoted.
+    QString quotedIdentifier(const QString &name) const;
+    QString quotedLiteral(const QByteArray &text) const;
+
+    struct Connection;
+
+private:
+    std::unique_ptr<Connection> m_connection;
+};
+
+} // namespace korva::db

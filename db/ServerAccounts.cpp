@@ -5,6 +5,7 @@
 #include "db/PgEngine.h"
 #include "db/Secret.h"
 #include "db/Statement.h"
+#include "db/oracle/ServerText.h"
 
 #include <QFile>
 #include <QRegularExpression>

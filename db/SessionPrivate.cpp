@@ -34,30 +34,6 @@ constexpr int kBusyTimeoutMs = 5000;
 // The largest single value (text or blob) a statement may make or bind.
 constexpr int kMaxValueBytes = 100 * 1024 * 1024;
 
-SessionPrivate *sessionOf(sqlite3_context *context)
-{
-    return static_cast<SessionPrivate *>(sqlite3_user_data(context));
-}
-
-void userFunction(sqlite3_context *context, int, sqlite3_value **)
-{
-    setSqliteResult(context, sessionOf(context)->user);
-}
-
-void sessionValueFunction(sqlite3_context *context, int, sqlite3_value **argv)
-{
-    const QString name = variantFromSqliteValue(argv[0]).toString().toUpper();
-    setSqliteResult(context, sessionOf(context)->values.value(name));
-}
-
-void setSessionValueFunction(sqlite3_context *context, int, sqlite3_value **argv)
-{
-    const QString name = variantFromSqliteValue(argv[0]).toString().toUpper();
-    const QVariant value = variantFromSqliteValue(argv[1]);
-    sessionOf(context)->values.insert(name, value);
-    setSqliteResult(context, value);
-}
-
 // CREATE GLOBAL TEMPORARY TABLE text as SQLite's CREATE TEMP TABLE, and its name.
 QString tempTableSql(const QString &sql)
 {
@@ -278,7 +254,7 @@ void SessionPrivate::open(const QString &fileName, bool create)
 #ifdef KORVA_DB_HAVE_ORACLE
     oracle::registerOracleFunctions(db);
 #endif
-    registerSessionFunctions();
+    static_cast<SqliteEngine &>(*engine).registerSessionFunctions();
     catalog = std::make_unique<Catalog>(*this);
     routines = std::make_unique<Routines>(*this);
     access = std::make_unique<AccessControl>(*this);
@@ -311,27 +287,6 @@ void SessionPrivate::installGuards()
 {
     access->install();
     sqlite3_commit_hook(db, commitHook, this);
-}
-
-void SessionPrivate::registerSessionFunctions()
-{
-    struct Function
-    {
-        const char *name;
-        int arity;
-        void (*call)(sqlite3_context *, int, sqlite3_value **);
-    };
-    const Function functions[] = {
-        {"korva_user", 0, userFunction},
-        {"session_value", 1, sessionValueFunction},
-        {"set_session_value", 2, setSessionValueFunction},
-    };
-    for (const Function &f : functions) {
-        const int rc = sqlite3_create_function_v2(db, f.name, f.arity, SQLITE_UTF8, this, f.call,
-                                                  nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK)
-            fail(rc);
-    }
 }
 
 oracle::Catalog SessionPrivate::rewriterCatalog()

@@ -101,7 +101,6 @@ struct SessionPrivate
     // True when the session may define objects (the owner, or a routine body).
     bool mayRunDdl() const { return owner || definerDepth > 0; }
     void installGuards();
-    void registerSessionFunctions();
 
     oracle::Catalog rewriterCatalog();
     std::vector<oracle::RewrittenStatement> rewrite(const QString &oracleSql);

@@ -224,6 +224,31 @@ int SqliteStatement::changes() const
     return isReadOnly() ? 0 : sqlite3_changes(m_session.db);
 }
 
+// USER, SESSION_VALUE and SET_SESSION_VALUE of the session.
+SessionPrivate *sessionOf(sqlite3_context *context)
+{
+    return static_cast<SessionPrivate *>(sqlite3_user_data(context));
+}
+
+void userFunction(sqlite3_context *context, int, sqlite3_value **)
+{
+    setSqliteResult(context, sessionOf(context)->user);
+}
+
+void sessionValueFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    const QString name = variantFromSqliteValue(argv[0]).toString().toUpper();
+    setSqliteResult(context, sessionOf(context)->values.value(name));
+}
+
+void setSessionValueFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    const QString name = variantFromSqliteValue(argv[0]).toString().toUpper();
+    const QVariant value = variantFromSqliteValue(argv[1]);
+    sessionOf(context)->values.insert(name, value);
+    setSqliteResult(context, value);
+}
+
 } // namespace
 
 QVariant variantFromSqliteValue(sqlite3_value *value)
@@ -269,6 +294,27 @@ void setSqliteResult(sqlite3_context *context, const QVariant &value)
         sqlite3_result_text64(context, text.constData(), sqlite3_uint64(text.size()),
                               SQLITE_TRANSIENT, SQLITE_UTF8);
     }
+    }
+}
+
+void SqliteEngine::registerSessionFunctions()
+{
+    struct Function
+    {
+        const char *name;
+        int arity;
+        void (*call)(sqlite3_context *, int, sqlite3_value **);
+    };
+    const Function functions[] = {
+        {"korva_user", 0, userFunction},
+        {"session_value", 1, sessionValueFunction},
+        {"set_session_value", 2, setSessionValueFunction},
+    };
+    for (const Function &f : functions) {
+        const int rc = sqlite3_create_function_v2(m_session.db, f.name, f.arity, SQLITE_UTF8,
+                                                  &m_session, f.call, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            m_session.fail(rc);
     }
 }
 

@@ -35,6 +35,10 @@ public:
     bool inTransaction() const override;
     QString lastError() const override;
 
+    // Registers USER (KORVA_USER), SESSION_VALUE and SET_SESSION_VALUE,
+    // which read and write the session's state, on the connection.
+    void registerSessionFunctions();
+
 private:
     SessionPrivate &m_session;
 };

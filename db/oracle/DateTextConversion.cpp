@@ -2,6 +2,7 @@
 
 #include "db/DbError.h"
 #include "db/oracle/QueryTranslator.h"
+#include "db/oracle/ServerText.h"
 
 #include <QSet>
 

@@ -5,11 +5,11 @@
 #include "db/oracle/OracleValue.h"
 #include "db/oracle/OuterJoinPlanner.h"
 #include "db/oracle/OuterMarks.h"
+#include "db/oracle/ServerText.h"
 #include "db/oracle/SqliteText.h"
 #include "db/oracle/SyntaxError.h"
 
 #include <QRegularExpression>
-#include <QSet>
 #include <utility>
 
 namespace korva::db::oracle {
@@ -76,13 +76,7 @@ QString QueryTranslator::routineName(const QString &dotted) const
 
 QString QueryTranslator::functionName(const QString &oracleFunction) const
 {
-    static const QSet<QString> helpers = {
-        "TO_CHAR", "TO_DATE", "TO_NUMBER", "TRUNC", "ROUND",   "ADD_MONTHS", "LAST_DAY",
-        "SUBSTR",  "INSTR",   "LENGTH",    "LTRIM", "RTRIM",   "TRIM",       "LPAD",
-        "RPAD",    "REPLACE", "UPPER",     "LOWER", "INITCAP", "MOD",        "CONCAT"};
-    if (forServer() && helpers.contains(oracleFunction))
-        return QLatin1String(kServerHelperSchema) + QLatin1Char('.') + oracleFunction.toLower();
-    return oracleFunction;
+    return forServer() ? serverFunctionName(oracleFunction) : oracleFunction;
 }
 
 QString QueryTranslator::quotedName(const QString &name, bool userQuoted) const
@@ -693,54 +687,18 @@ QString QueryTranslator::toDateOfNumber(int open, int close)
     return sql + QLatin1Char(')');
 }
 
-// DECODE(e, s1, r1, ..., default): NULL matches NULL. NVL, NVL2. GREATEST
-// and LEAST are NULL when any argument is (the server's own skip NULLs).
+// The arguments of DECODE, NVL, NVL2, GREATEST or LEAST at [open, close],
+// written for the server with Oracle's meaning; empty for another function.
 QString QueryTranslator::serverConditional(const QString &function, int open, int close)
 {
-    const bool decode = function == u"DECODE";
-    const bool nvl = function == u"NVL";
-    const bool nvl2 = function == u"NVL2";
-    const bool extreme = function == u"GREATEST" || function == u"LEAST";
-    if (!decode && !nvl && !nvl2 && !extreme)
+    if (!isServerConditional(function))
         return QString();
     QStringList args;
     if (close > open + 1) {
         for (const auto &[ab, ae] : m_t.split(open + 1, close, ","))
             args << QLatin1Char('(') + expression(ab, ae) + QLatin1Char(')');
     }
-    const auto wrongArguments = [] {
-        throwSyntaxError(QStringLiteral("ORA-00909: invalid number of arguments"));
-    };
-    if (nvl) {
-        if (args.size() != 2)
-            wrongArguments();
-        return QStringLiteral("COALESCE(%1, %2)").arg(args[0], args[1]);
-    }
-    if (nvl2) {
-        if (args.size() != 3)
-            wrongArguments();
-        return QStringLiteral("CASE WHEN %1 IS NOT NULL THEN %2 ELSE %3 END")
-            .arg(args[0], args[1], args[2]);
-    }
-    if (extreme) {
-        if (args.isEmpty())
-            wrongArguments();
-        QStringList nulls;
-        for (const QString &a : args)
-            nulls << a + QStringLiteral(" IS NULL");
-        return QStringLiteral("CASE WHEN %1 THEN NULL ELSE %2(%3) END")
-            .arg(nulls.join(QStringLiteral(" OR ")), function, args.join(QStringLiteral(", ")));
-    }
-    if (args.size() < 3)
-        wrongArguments();
-    QString out = QStringLiteral("CASE");
-    int k = 1;
-    for (; k + 1 < args.size(); k += 2)
-        out += QStringLiteral(" WHEN %1 IS NOT DISTINCT FROM %2 THEN %3")
-                   .arg(args[0], args[k], args[k + 1]);
-    if (k < args.size())
-        out += QStringLiteral(" ELSE ") + args[k];
-    return out + QStringLiteral(" END");
+    return oracle::serverConditional(function, args);
 }
 
 } // namespace korva::db::oracle

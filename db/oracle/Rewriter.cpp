@@ -81,37 +81,4 @@ QString sqliteName(const QString &qualifiedName)
     return parts.join(QStringLiteral("__"));
 }
 
-namespace {
-
-// The parts of a dotted name: unquoted ones lower-cased, quoted ones as written.
-QStringList serverParts(const QString &qualifiedName)
-{
-    QStringList parts = qualifiedName.split(QLatin1Char('.'));
-    for (QString &part : parts) {
-        part = part.trimmed();
-        if (!(part.size() >= 2 && part.startsWith(u'"') && part.endsWith(u'"')))
-            part = part.toLower();
-    }
-    return parts;
-}
-
-} // namespace
-
-QString serverObjectName(const QString &qualifiedName)
-{
-    return serverParts(qualifiedName).join(QLatin1Char('.'));
-}
-
-QString serverRoutineName(const QString &qualifiedName)
-{
-    QStringList parts = serverParts(qualifiedName);
-    if (parts.size() >= 3) {
-        const QString name = parts.takeLast();
-        QString schema = parts.join(QLatin1Char('_'));
-        schema.remove(u'"');
-        return schema + QLatin1Char('.') + name;
-    }
-    return parts.join(QLatin1Char('.'));
-}
-
 } // namespace korva::db::oracle

@@ -92,13 +92,4 @@ QStringList parameterNames(const QString &oracleSql);
 // "korva_ven__pedido"; unqualified names are lower-cased.
 QString sqliteName(const QString &qualifiedName);
 
-// The server's name of a schema object: "KORVA_VEN.PEDIDO" ->
-// "korva_ven.pedido"; quoted parts keep their case and quotes.
-QString serverObjectName(const QString &qualifiedName);
-// The server's function of a routine: a standalone "OWNER.NAME" is
-// "owner.name", a package's "OWNER.PACKAGE.NAME" is "owner_package.name".
-QString serverRoutineName(const QString &qualifiedName);
-// The schema the helper functions of the server dialect live in.
-inline constexpr char kServerHelperSchema[] = "korva_ora";
-
 } // namespace korva::db::oracle

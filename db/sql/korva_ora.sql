@@ -318,3 +318,14 @@ BEGIN
 EXCEPTION WHEN duplicate_function THEN
     NULL; -- installed before
 END $$;
+
+-- Named values of the session (text), for routines that keep a session's
+-- state between calls: SESSION_VALUE('EMPRESA') and SET_SESSION_VALUE. They
+-- are the server's settings "korva.<name>"; a ROLLBACK of the transaction
+-- that set one brings back its value from before.
+CREATE OR REPLACE FUNCTION korva_ora.session_value(name text) RETURNS text
+    LANGUAGE sql STABLE PARALLEL SAFE
+    AS $$ SELECT NULLIF(pg_catalog.current_setting('korva.' || pg_catalog.lower(name), true), '') $$;
+CREATE OR REPLACE FUNCTION korva_ora.set_session_value(name text, value text) RETURNS text
+    LANGUAGE sql VOLATILE
+    AS $$ SELECT NULLIF(pg_catalog.set_config('korva.' || pg_catalog.lower(name), coalesce(value, ''), false), '') $$;

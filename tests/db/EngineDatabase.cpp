@@ -108,6 +108,11 @@ void EngineDatabase::createUser(Session &owner, const QString &name, const QStri
                   .arg(role, password));
 }
 
+void EngineDatabase::runOnServer(const QString &sql) const
+{
+    superuser(m_address, sql);
+}
+
 std::unique_ptr<Session> EngineDatabase::connect(const QString &user, const QString &password) const
 {
     return Session::connect(m_address, user, password);

@@ -41,6 +41,9 @@ public:
     // database of it) made, or given the password again, by the superuser.
     void createUser(Session &owner, const QString &name, const QString &password);
     std::unique_ptr<Session> connect(const QString &user, const QString &password) const;
+    // Server only: runs the server's own SQL in this database as the
+    // cluster's superuser (functions of the server, for instance).
+    void runOnServer(const QString &sql) const;
 
 private:
     TestEngine m_engine;

@@ -2,9 +2,9 @@
 // Oracle statements give the same rows and the same ORA- errors on an
 // embedded file and on a PostgreSQL server database.
 
-#include "DialectCases.h"
 #include "tests/db/DbTestSupport.h"
 #include "tests/db/EngineDatabase.h"
+#include "tests/db/oracle/DialectCases.h"
 
 #include "db/Database.h"
 #include "db/DayNumber.h"
@@ -255,9 +255,50 @@ TEST_P(SessionOnEngine, GlobalTemporaryTableRowsArePrivateToTheSession)
     EXPECT_EQ(second->queryValue(QStringLiteral("SELECT COUNT(*) FROM KORVA.MARCA")).toInt(), 0);
 }
 
+TEST_P(SessionOnEngine, RoutinesAreCalledByTheirOracleNames)
+{
+    if (GetParam() == TestEngine::File) {
+        m_owner->createProcedure(QStringLiteral("KORVA.PKG_TESTE.GUARDA"), {QStringLiteral("V")},
+                                 {QStringLiteral("SELECT SET_SESSION_VALUE('V', :V) FROM DUAL")});
+        m_owner->createFunction(QStringLiteral("KORVA.PKG_TESTE.LIDO"), {},
+                                QStringLiteral("SESSION_VALUE('V')"));
+        m_owner->createFunction(QStringLiteral("KORVA.DOBRO"), {QStringLiteral("N")},
+                                QStringLiteral(":N * 2"));
+    } else {
+        // A package is a schema of its own on the server.
+        m_database->runOnServer(QStringLiteral(
+            "CREATE SCHEMA korva_pkg_teste;"
+            " CREATE FUNCTION korva_pkg_teste.guarda(v text) RETURNS void LANGUAGE sql"
+            "  AS $$ SELECT korva_ora.set_session_value('V', v) $$;"
+            " CREATE FUNCTION korva_pkg_teste.lido() RETURNS text LANGUAGE sql"
+            "  AS $$ SELECT korva_ora.session_value('V') $$;"
+            " CREATE FUNCTION korva.dobro(n numeric) RETURNS numeric LANGUAGE sql"
+            "  AS $$ SELECT n * 2 $$"));
+    }
+    m_owner->execute(QStringLiteral("BEGIN KORVA.PKG_TESTE.GUARDA(:V); END;"),
+                     {{QStringLiteral("V"), QStringLiteral("abc")}});
+    EXPECT_EQ(m_owner->queryValue(QStringLiteral("SELECT KORVA.PKG_TESTE.LIDO FROM DUAL")),
+              QVariant(QStringLiteral("abc")));
+    EXPECT_EQ(m_owner->queryValue(QStringLiteral("SELECT KORVA.DOBRO(21) FROM DUAL")).toInt(), 42);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SessionOnEngine,
                          ::testing::Values(TestEngine::File, TestEngine::Server),
                          [](const auto &info) { return std::string(engineName(info.param)); });
+
+TEST(ServerAddress, PasswordInTheAddressIsRefused)
+{
+    for (const char *address : {"postgresql://ana:segredo@localhost/korva",
+                                "postgresql:///korva?host=/tmp&password=segredo"}) {
+        SCOPED_TRACE(address);
+        const QString error = errorOf([&] {
+            Session::connect(QString::fromLatin1(address), QStringLiteral("ANA"), QString());
+        });
+        EXPECT_TRUE(error.startsWith(QLatin1String("ORA-12154"))) << qPrintable(error);
+        EXPECT_TRUE(error.contains(QLatin1String("password"))) << qPrintable(error);
+        EXPECT_FALSE(error.contains(QLatin1String("segredo"))) << qPrintable(error);
+    }
+}
 
 } // namespace
 } // namespace korva::db::test

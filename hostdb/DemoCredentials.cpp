@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <QUrl>
 #include <stdexcept>
 
 namespace korva::hostdb {
@@ -18,6 +19,13 @@ void DemoCredentials::wipe()
 
 QString DemoCredentials::fileFor(const QString &databaseFile)
 {
+    // A server database's file is named after the database, in the current folder.
+    if (databaseFile.startsWith(QLatin1String("postgresql:"), Qt::CaseInsensitive) ||
+        databaseFile.startsWith(QLatin1String("postgres:"), Qt::CaseInsensitive)) {
+        const QString name = QUrl(databaseFile).path().section(QLatin1Char('/'), -1);
+        return (name.isEmpty() ? QStringLiteral("postgres") : name) +
+               QStringLiteral(".credentials");
+    }
     return databaseFile + QStringLiteral(".credentials");
 }
 

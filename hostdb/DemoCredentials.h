@@ -23,7 +23,8 @@ public:
     // db::Secret::wipe()), once they have been used.
     void wipe();
 
-    // The credentials file of a database file.
+    // The credentials file of a database file ("<file>.credentials"), or of
+    // a server database ("<database>.credentials" in the current folder).
     static QString fileFor(const QString &databaseFile);
 
     // Writes the file with permissions 0600 (replacing an old one); throws

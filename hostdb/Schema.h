@@ -29,6 +29,10 @@ void createUserRole(db::Session &session, const QString &password);
 // The user name is upper case letters, digits and '_'.
 void createUser(db::Session &session, const QString &user, const QString &password);
 
+// True when text is a usable database user name: 1 to 30 characters, upper
+// case letters, digits and '_', the first a letter.
+bool isValidUserName(const QString &text);
+
 // True when text is a usable password: 1 to 64 ASCII letters and digits,
 // the first a letter.
 bool isValidPassword(const QString &text);

@@ -1,11 +1,16 @@
-// korva-demodb: creates a demo database file of the dispatch report.
+// korva-demodb: creates a demo database of the dispatch report: a new file,
+// or an existing, empty PostgreSQL database addressed as
+// postgresql://[user@]host[:port]/db or postgresql:///db?host=/socket/folder
+// (built by the account the address or PGUSER names, which owns the
+// database and may create roles).
 //
-//   korva-demodb FILE [--boxes N] [--seed S] [--password-file F]
+//   korva-demodb FILE|ADDRESS [--boxes N] [--seed S] [--password-file F]
 //
 // Every demo user gets the password held in the private file F ("-" for
 // the first line of standard input), a random one without it. The users,
 // their password and the password of the role KORVA_USER are written to the
-// owner-only file FILE.credentials. No password is ever printed.
+// owner-only file FILE.credentials (DB.credentials in the current folder for
+// a server database). No password is ever printed.
 
 #include "app/PasswordSource.h"
 #include "db/DbError.h"
@@ -44,7 +49,9 @@ int main(int argc, char *argv[])
     QTextStream err(stderr);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Creates a demo Korva database file."));
+    parser.setApplicationDescription(
+        QStringLiteral("Creates a demo Korva database: a new file, or an empty PostgreSQL "
+                       "database (postgresql://[user@]host[:port]/db)."));
     parser.addHelpOption();
     const QCommandLineOption boxesOption(QStringLiteral("boxes"),
                                          QStringLiteral("Dispatched boxes (default 2000)."),
@@ -59,12 +66,13 @@ int main(int argc, char *argv[])
                        "Random when absent."),
         QStringLiteral("F"));
     parser.addOptions({boxesOption, seedOption, passwordOption});
-    parser.addPositionalArgument(QStringLiteral("FILE"),
-                                 QStringLiteral("Database file to create."));
+    parser.addPositionalArgument(
+        QStringLiteral("FILE"),
+        QStringLiteral("Database file to create, or address of an empty server database."));
     parser.process(app);
 
     if (parser.positionalArguments().size() != 1) {
-        err << "korva-demodb: usage: korva-demodb FILE [--boxes N] [--seed S]"
+        err << "korva-demodb: usage: korva-demodb FILE|ADDRESS [--boxes N] [--seed S]"
                " [--password-file F]\n";
         return 2;
     }

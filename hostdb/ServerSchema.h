@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace korva::hostdb {
+
+// The host database on a PostgreSQL server, as statements of the server's own
+// SQL for an empty database, run in order by its owner: an account that may
+// create roles (roles belong to the whole cluster, databases share them).
+// See hostdb/README.md ("On the server").
+
+// Schemas, tables, indexes, the session rows' table and policy, views,
+// routines and the message patterns (sql/pg/*.sql and sql/messages.sql).
+QStringList serverSchemaStatements();
+
+// Creates the role KORVA_USER unless the cluster has it, and sets its
+// password; then grants it what the module needs (sql/pg/grants.sql). Call
+// after serverSchemaStatements(). The password must satisfy isValidPassword()
+// (throws std::invalid_argument otherwise); only its SCRAM-SHA-256 verifier
+// enters the statements.
+QStringList serverUserRoleStatements(const QString &password);
+
+// Creates the login role of a database user unless the cluster has it (an
+// existing superuser of that name is refused by the server with ORA-01031),
+// sets its password (the verifier only, as above), takes away any power
+// beyond logging in and grants it KORVA_USER. The user name is upper case
+// letters, digits and '_' (the server's role is its lower-case form); throws
+// std::invalid_argument for a bad name or password.
+QStringList serverUserStatements(const QString &user, const QString &password);
+
+} // namespace korva::hostdb

@@ -1,0 +1,79 @@
+-- Host database on the PostgreSQL server: the routines the module calls.
+-- A standalone routine OWNER.NAME is the function OWNER.NAME; a package
+-- routine OWNER.PACKAGE.NAME is the function NAME in the schema
+-- OWNER_PACKAGE. Every routine runs with its owner's rights (SECURITY
+-- DEFINER) on a fixed search path, names every object with its schema, and
+-- gives what the embedded database's routines give (hostdb/README.md).
+-- USER is the session user, as in Oracle's definer's-rights routines.
+-- Statements end with a semicolon at the end of a line, outside quotes and
+-- dollar quotes.
+
+CREATE SCHEMA KORVA_PKG_KORVA;
+CREATE SCHEMA KORVA_PKG_ERRO;
+CREATE SCHEMA KORVA_PCP_PKG_PARAMETROS;
+CREATE SCHEMA KORVA_FIS_PKG_INCONSISTENCIA_CONTABIL;
+
+-- KORVA.PKG_KORVA: the session's company, kept in the session setting
+-- korva.empresa (private to the server session).
+CREATE FUNCTION KORVA_PKG_KORVA.SET_EMPRESA(EMPRESA NUMERIC) RETURNS VOID
+    LANGUAGE SQL VOLATILE SECURITY DEFINER
+    SET search_path = pg_catalog, pg_temp
+    AS $$ SELECT pg_catalog.set_config('korva.empresa', coalesce(EMPRESA::text, ''), false) $$;
+
+CREATE FUNCTION KORVA_PKG_KORVA.GET_EMPRESA() RETURNS NUMERIC
+    LANGUAGE SQL STABLE SECURITY DEFINER
+    SET search_path = pg_catalog, pg_temp
+    AS $$ SELECT nullif(pg_catalog.current_setting('korva.empresa', true), '')::numeric $$;
+
+-- 1 when the session user has a row for the company, else 0.
+CREATE FUNCTION KORVA.PERMISSAO_EMPRESA(EMPRESA NUMERIC) RETURNS NUMERIC
+    LANGUAGE SQL STABLE SECURITY DEFINER
+    SET search_path = pg_catalog, pg_temp
+    AS $$ SELECT count(*)::numeric FROM korva.usuario_empresa ue
+           WHERE ue.codigo_empresa = EMPRESA AND ue.username = upper(session_user) $$;
+
+-- Records the session's date format and decimal characters; changes nothing else.
+CREATE FUNCTION KORVA.SET_NLS_PARAMETERS() RETURNS VOID
+    LANGUAGE SQL VOLATILE SECURITY DEFINER
+    SET search_path = pg_catalog, pg_temp
+    AS $$ SELECT pg_catalog.set_config('korva.nls_date_format', 'DD/MM/YYYY', false);
+          SELECT pg_catalog.set_config('korva.nls_numeric_characters', ',.', false) $$;
+
+-- Traceability codes print in groups of four characters joined by '-'. Null
+-- (or empty) stays null; codes of up to four characters come back unchanged;
+-- ten groups at most, as many as the column's 40 characters hold.
+CREATE FUNCTION KORVA_PCP_PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE(EMPRESA NUMERIC, CODIGO TEXT)
+    RETURNS TEXT
+    LANGUAGE SQL IMMUTABLE SECURITY DEFINER
+    SET search_path = pg_catalog, pg_temp
+    AS $$ SELECT CASE WHEN length(c.code) <= 4 THEN c.code
+                      ELSE (SELECT string_agg(substr(c.code, g * 4 + 1, 4), '-' ORDER BY g)
+                              FROM generate_series(0, 9) g
+                             WHERE length(c.code) > g * 4) END
+            FROM (SELECT nullif(CODIGO, '') AS code) c $$;
+
+-- The text to show for a raw engine message: the message of the first
+-- pattern (lowest ORDEM) the text matches with LIKE, which has no escape
+-- character, as Oracle's; unknown texts come back unchanged.
+CREATE FUNCTION KORVA_PKG_ERRO.MENSAGEM_ERRO(TEXTO TEXT) RETURNS TEXT
+    LANGUAGE SQL STABLE SECURITY DEFINER
+    SET search_path = pg_catalog, pg_temp
+    AS $$ SELECT coalesce((SELECT m.mensagem FROM korva.erro_mensagem m
+                            WHERE m.padrao IS NOT NULL AND nullif(TEXTO, '') LIKE m.padrao ESCAPE ''
+                            ORDER BY m.ordem LIMIT 1), nullif(TEXTO, '')) $$;
+
+-- KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL: the listing of accounting
+-- inconsistencies is written through these only.
+CREATE FUNCTION KORVA_FIS_PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA() RETURNS VOID
+    LANGUAGE SQL VOLATILE SECURITY DEFINER
+    SET search_path = pg_catalog, pg_temp
+    AS $$ DELETE FROM korva_fis.inconsistencia_contabilizacao;
+          INSERT INTO korva_fis.inconsistencia_contabilizacao
+                 (codigo_empresa, data, chave, especie, documento, descricao_erro)
+          SELECT codigo_empresa, data, chave, especie, documento, descricao_erro
+            FROM korva_fis.inconsistencia_pendente $$;
+
+CREATE FUNCTION KORVA_FIS_PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA() RETURNS VOID
+    LANGUAGE SQL VOLATILE SECURITY DEFINER
+    SET search_path = pg_catalog, pg_temp
+    AS $$ DELETE FROM korva_fis.inconsistencia_contabilizacao $$;

@@ -1,0 +1,156 @@
+#include "ServerDatabase.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QUrl>
+#include <QUrlQuery>
+#include <stdexcept>
+
+namespace korva::hostdb::test {
+
+namespace {
+
+QString clusterUri()
+{
+    const QString uri = qEnvironmentVariable("KORVA_PG_URI");
+    if (uri.isEmpty())
+        throw std::runtime_error("KORVA_PG_URI is not set: the server tests need a PostgreSQL "
+                                 "cluster (bash scripts/test.sh starts one; or source "
+                                 "scripts/pg.sh start)");
+    return uri;
+}
+
+[[noreturn]] void fail(const QString &what)
+{
+    throw std::runtime_error(what.toStdString());
+}
+
+} // namespace
+
+QString ServerDatabase::address(const QString &database)
+{
+    QUrl url(clusterUri());
+    url.setPath(QLatin1Char('/') + database);
+    return url.toString();
+}
+
+ServerDatabase::ServerDatabase(const QString &userPassword)
+{
+    static QAtomicInt counter;
+    m_name = QStringLiteral("korva_test_%1_%2")
+                 .arg(QCoreApplication::applicationPid())
+                 .arg(counter.fetchAndAddOrdered(1));
+    if (!m_folder.isValid())
+        fail(QStringLiteral("no temporary folder"));
+    m_userPassword = userPassword;
+    writePasswordFile();
+    const Result created = psql(QString(),
+                                {QStringLiteral("-d"), clusterUri(), QStringLiteral("-c"),
+                                 QStringLiteral("CREATE DATABASE %1").arg(m_name)},
+                                {});
+    if (!created.ok)
+        fail(QStringLiteral("cannot create a server database: ") + created.error);
+}
+
+void ServerDatabase::writePasswordFile() const
+{
+    QFile passwords(m_folder.filePath(QStringLiteral("pgpass")));
+    if (!passwords.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        !passwords.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
+        fail(QStringLiteral("cannot write the password file"));
+    for (const QString &line : m_ownPasswords)
+        passwords.write(QStringLiteral("*:*:*:%1\n").arg(line).toUtf8());
+    passwords.write(QStringLiteral("*:*:*:*:%1\n").arg(m_userPassword).toUtf8());
+}
+
+void ServerDatabase::setPasswordOf(const QString &user, const QString &password)
+{
+    m_ownPasswords.prepend(user.toLower() + QLatin1Char(':') + password);
+    writePasswordFile();
+}
+
+ServerDatabase::~ServerDatabase()
+{
+    psql(QString(),
+         {QStringLiteral("-d"), clusterUri(), QStringLiteral("-c"),
+          QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name)},
+         {});
+}
+
+ServerDatabase::Result ServerDatabase::psql(const QString &user, const QStringList &arguments,
+                                            const QByteArray &input) const
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PGPASSFILE"), m_folder.filePath(QStringLiteral("pgpass")));
+    environment.remove(QStringLiteral("PGPASSWORD"));
+    if (!user.isEmpty())
+        environment.insert(QStringLiteral("PGUSER"), user.toLower());
+    environment.insert(QStringLiteral("PGOPTIONS"), QStringLiteral("-c client_min_messages=error"));
+    process.setProcessEnvironment(environment);
+    QStringList all{QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"),
+                    QStringLiteral("-t"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1")};
+    all << arguments;
+    process.start(QStringLiteral("psql"), all);
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(120000))
+        fail(QStringLiteral("psql did not finish"));
+    Result result;
+    result.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    result.rows = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    result.error = QString::fromUtf8(process.readAllStandardError()).trimmed();
+    return result;
+}
+
+void ServerDatabase::build(const QStringList &statements)
+{
+    QByteArray script;
+    for (const QString &statement : statements)
+        script += statement.toUtf8() + ";\n";
+    const Result result =
+        psql(QString(), {QStringLiteral("-1"), QStringLiteral("-d"), address(m_name)}, script);
+    if (!result.ok)
+        fail(QStringLiteral("building the server database failed: ") + result.error);
+}
+
+ServerDatabase::Result ServerDatabase::asOwner(const QString &sql) const
+{
+    return psql(QString(), {QStringLiteral("-d"), address(m_name)}, sql.toUtf8() + ";\n");
+}
+
+ServerDatabase::Result ServerDatabase::as(const QString &user, const QString &sql) const
+{
+    return psql(user, {QStringLiteral("-d"), address(m_name)}, sql.toUtf8() + ";\n");
+}
+
+QList<ServerDatabase::Result> ServerDatabase::sessionOf(const QString &user,
+                                                        const QStringList &statements) const
+{
+    // One psql session that goes on after an error; after each statement
+    // its error, if any, and a marker line.
+    QByteArray script = "\\set ON_ERROR_STOP 0\n";
+    for (const QString &statement : statements)
+        script += statement.toUtf8() + ";\n\\if :ERROR\n\\echo '!ERROR' :LAST_ERROR_SQLSTATE "
+                                       ":LAST_ERROR_MESSAGE\n\\endif\n\\echo '---'\n";
+    const Result all = psql(user, {QStringLiteral("-d"), address(m_name)}, script);
+    if (!all.ok && all.rows.isEmpty())
+        fail(QStringLiteral("psql failed: ") + all.error);
+    QList<Result> results;
+    const QStringList parts = (all.rows + QLatin1Char('\n')).split(QStringLiteral("---\n"));
+    for (int i = 0; i < statements.size(); ++i) {
+        const QString part = parts.value(i).trimmed();
+        Result r;
+        const qsizetype error = part.indexOf(QStringLiteral("!ERROR "));
+        r.ok = error < 0;
+        r.rows = r.ok ? part : part.left(error).trimmed();
+        r.error = r.ok ? QString() : part.mid(error + 7).trimmed();
+        results << r;
+    }
+    return results;
+}
+
+} // namespace korva::hostdb::test

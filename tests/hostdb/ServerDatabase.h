@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace korva::hostdb::test {
+
+// A throwaway database on the PostgreSQL cluster that KORVA_PG_URI names (a
+// superuser's address; scripts/test.sh starts such a cluster), driven with
+// psql: created empty, dropped by the destructor. Users log in with the
+// password given to the constructor, through an owner-only password file.
+class ServerDatabase
+{
+public:
+    // What psql printed for a statement: rows as "a|b" lines, or the error.
+    struct Result
+    {
+        bool ok = false;
+        QString rows;
+        QString error;
+    };
+
+    // Throws std::runtime_error when KORVA_PG_URI is unset or the database
+    // cannot be created.
+    explicit ServerDatabase(const QString &userPassword);
+    ~ServerDatabase();
+    ServerDatabase(const ServerDatabase &) = delete;
+    ServerDatabase &operator=(const ServerDatabase &) = delete;
+
+    QString name() const { return m_name; }
+    // Logs user in with its own password from now on.
+    void setPasswordOf(const QString &user, const QString &password);
+
+    // Runs statements in one transaction as the cluster's superuser; throws
+    // std::runtime_error with psql's message when one fails.
+    void build(const QStringList &statements);
+    // Runs one statement (or several, separated by ';') as the owner or as a
+    // user (upper-case name, logs in as its lower-case role).
+    Result asOwner(const QString &sql) const;
+    Result as(const QString &user, const QString &sql) const;
+    // Several statements in one session of the user, one Result each.
+    QList<Result> sessionOf(const QString &user, const QStringList &statements) const;
+
+    // The address of a database of the same cluster.
+    static QString address(const QString &database);
+
+private:
+    Result psql(const QString &user, const QStringList &arguments, const QByteArray &input) const;
+
+    void writePasswordFile() const;
+
+    QString m_name;
+    QString m_userPassword;
+    QStringList m_ownPasswords; // "user:password" lines of the password file
+    QTemporaryDir m_folder;
+};
+
+} // namespace korva::hostdb::test

@@ -1,0 +1,153 @@
+#include "ServerDemo.h"
+
+#include "DemoDatabase.h"
+#include "db/Database.h"
+#include "db/Query.h"
+#include "hostdb/DemoGenerator.h"
+#include "hostdb/ServerSchema.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QLockFile>
+#include <memory>
+#include <stdexcept>
+
+namespace korva::hostdb::test {
+
+namespace {
+
+// A value of the file as a literal of the server's SQL.
+QString literal(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QStringLiteral("NULL");
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+        return QStringLiteral("TIMESTAMP '%1'")
+            .arg(value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    case QMetaType::QByteArray:
+        return QStringLiteral("'\\x%1'::bytea")
+            .arg(QString::fromLatin1(value.toByteArray().toHex()));
+    case QMetaType::Double:
+        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return QString::number(value.toLongLong());
+    default:
+        return QLatin1Char('\'') +
+               value.toString().replace(QLatin1Char('\''), QStringLiteral("''")) +
+               QLatin1Char('\'');
+    }
+}
+
+// INSERT statements for every row of a file's table, for the server's columns.
+QStringList copyOf(const QString &table, const QStringList &columns)
+{
+    static int databases = 0;
+    const QString name = QStringLiteral("ServerDemoCopy%1").arg(++databases);
+    auto owner = DemoDatabase::owner();
+    db::Database database(name);
+    database.adoptHandle(owner->handle());
+    QStringList statements;
+    {
+        db::Query query;
+        query.setDatabaseName(name);
+        query.setSqlText(QStringLiteral("SELECT %1 FROM %2")
+                             .arg(columns.join(QLatin1String(", ")).toUpper(), table.toUpper()));
+        query.open();
+        for (query.first(); !query.eof(); query.next()) {
+            QStringList values;
+            for (int i = 0; i < query.fieldCount(); ++i)
+                values << literal(query.field(i).value());
+            statements << QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                              .arg(table, columns.join(QLatin1String(", ")),
+                                   values.join(QLatin1String(", ")));
+        }
+    }
+    database.close();
+    return statements;
+}
+
+QStringList split(const QString &rows)
+{
+    return rows.isEmpty() ? QStringList() : rows.split(QLatin1Char('\n'));
+}
+
+std::unique_ptr<QLockFile> &rolesLock()
+{
+    static std::unique_ptr<QLockFile> lock;
+    return lock;
+}
+
+} // namespace
+
+void ServerDemo::lockRoles()
+{
+    const QByteArray cluster =
+        QCryptographicHash::hash(qgetenv("KORVA_PG_URI"), QCryptographicHash::Sha1).toHex();
+    rolesLock() = std::make_unique<QLockFile>(QDir::temp().filePath(
+        QStringLiteral("korva-pg-roles-%1.lock").arg(QString::fromLatin1(cluster.left(16)))));
+    rolesLock()->setStaleLockTime(0);
+    if (!rolesLock()->lock())
+        throw std::runtime_error("cannot lock the cluster's roles");
+}
+
+void ServerDemo::unlockRoles()
+{
+    rolesLock()->unlock();
+    rolesLock().reset();
+}
+
+QStringList ServerDemo::tables()
+{
+    return tablesOf(database());
+}
+
+QStringList ServerDemo::tablesOf(const ServerDatabase &server)
+{
+    return split(server
+                     .asOwner(QStringLiteral(
+                         "SELECT table_schema || '.' || table_name FROM information_schema.tables"
+                         " WHERE table_schema LIKE 'korva%' AND table_type = 'BASE TABLE'"
+                         " AND table_name <> 'korva_session_row' ORDER BY 1"))
+                     .rows);
+}
+
+ServerDatabase &ServerDemo::database()
+{
+    static ServerDatabase server(DemoDatabase::password());
+    static const bool built = [] {
+        server.build(serverSchemaStatements());
+        withRolesLocked([] {
+            QStringList roles = serverUserRoleStatements(DemoDatabase::rolePassword());
+            for (const QString &user : DemoGenerator::userNames())
+                roles << serverUserStatements(user, DemoDatabase::password());
+            server.build(roles);
+        });
+        // The message patterns are the server's own (its script); every
+        // other table gets the file's rows.
+        QStringList rows;
+        const QStringList columnsOfTables =
+            split(server
+                      .asOwner(QStringLiteral(
+                          "SELECT table_schema || '.' || table_name || ' ' ||"
+                          " string_agg(column_name, ',' ORDER BY ordinal_position)"
+                          " FROM information_schema.columns WHERE table_schema LIKE 'korva%'"
+                          " GROUP BY table_schema, table_name"))
+                      .rows);
+        const QStringList tables = tablesOf(server);
+        for (const QString &line : columnsOfTables) {
+            const QString table = line.section(QLatin1Char(' '), 0, 0);
+            if (!tables.contains(table) || table == QLatin1String("korva.erro_mensagem"))
+                continue;
+            rows << copyOf(table, line.section(QLatin1Char(' '), 1).split(QLatin1Char(',')));
+        }
+        server.build(rows);
+        return true;
+    }();
+    Q_UNUSED(built);
+    return server;
+}
+
+} // namespace korva::hostdb::test

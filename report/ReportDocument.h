@@ -56,8 +56,14 @@ public:
     // Bytes of finished pages kept in memory before older ones go to the
     // temporary file (ReportPageStore::kDefaultResidentBytes by default).
     void setResidentPageLimit(qsizetype bytes) { m_pages.setResidentLimit(bytes); }
+    // false: finished pages beyond the memory budget are dropped instead of
+    // going to the temporary file, for an output that has taken them already
+    // (page() returns nullptr for them); the newest page always stays.
+    void setOverflowPagesKept(bool kept) { m_pages.setOverflowKept(kept); }
     // Pages kept in the temporary file.
     int storedPageCount() const { return m_pages.storedPageCount(); }
+    // Pages dropped after setOverflowPagesKept(false).
+    int droppedPageCount() const { return m_pages.droppedPageCount(); }
     bool isComplete() const { return m_complete; }
     bool isCancelled() const { return m_cancelled; }
 

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QRawFont>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -27,9 +28,15 @@ struct ReportTextStyle
     QFont paintFont;
     QFontMetricsF metrics;
     QRawFont rawFont;
+    // Advance of the glyph of each Latin-1 character (1/100 mm), taken from
+    // rawFont by fillAdvances(): the widths of most texts without asking the
+    // font again.
+    std::array<double, 256> latin1Advances{};
 
     // Width of a single-line text in 1/100 mm.
     double textWidth(const QString &text) const;
+    // Fills latin1Advances from rawFont.
+    void fillAdvances();
 };
 
 // A generated report: its pages (filled while the generator runs), the text

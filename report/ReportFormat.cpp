@@ -250,56 +250,82 @@ QString ReportFormat::formatFloat(const QString &format, double value)
 QString ReportFormat::formatDateTime(const QString &format, const QDateTime &value)
 {
     QString result;
+    result.reserve(format.size() + 4);
     bool lastWasHour = false;
+    const QDate date = value.date();
+    const QTime time = value.time();
+    // Two digits of a valid date's or time's part; an invalid one prints as Qt
+    // prints it (QDate/QTime::toString give "", their parts 0).
+    const auto twoDigits = [&result](bool valid, int part, const QString &qtText) {
+        if (valid)
+            appendNumber(result, part, 2);
+        else
+            result += qtText;
+    };
     for (int i = 0; i < format.size();) {
         const QChar c = format.at(i).toLower();
         int run = 1;
         while (i + run < format.size() && format.at(i + run).toLower() == c)
             ++run;
-        const QString raw = format.mid(i, run);
         if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
             const int end = format.indexOf(format.at(i), i + 1);
             result += format.mid(i + 1, end < 0 ? -1 : end - i - 1);
             i = end < 0 ? format.size() : end + 1;
             continue;
         }
+        const bool dateValid = date.isValid();
+        const bool timeValid = time.isValid();
         switch (c.unicode()) {
         case 'd':
-            result += run >= 2 ? value.date().toString(QStringLiteral("dd"))
-                               : QString::number(value.date().day());
+            if (run >= 2)
+                twoDigits(dateValid, dateValid ? date.day() : 0, QString());
+            else
+                appendNumber(result, date.day(), 1);
             lastWasHour = false;
             break;
         case 'm':
-            if (lastWasHour)
-                result += run >= 2 ? value.time().toString(QStringLiteral("mm"))
-                                   : QString::number(value.time().minute());
-            else
-                result += run >= 2 ? value.date().toString(QStringLiteral("MM"))
-                                   : QString::number(value.date().month());
+            if (lastWasHour) {
+                if (run >= 2)
+                    twoDigits(timeValid, timeValid ? time.minute() : 0, QString());
+                else
+                    result += QString::number(time.minute());
+            } else if (run >= 2) {
+                twoDigits(dateValid, dateValid ? date.month() : 0, QString());
+            } else {
+                appendNumber(result, date.month(), 1);
+            }
             lastWasHour = false;
             break;
         case 'y':
-            result += run >= 3 ? value.date().toString(QStringLiteral("yyyy"))
-                               : value.date().toString(QStringLiteral("yy"));
+            if (dateValid && date.year() > 0)
+                appendNumber(result, run >= 3 ? date.year() : date.year() % 100, run >= 3 ? 4 : 2);
+            else
+                result += date.toString(run >= 3 ? QStringLiteral("yyyy") : QStringLiteral("yy"));
             lastWasHour = false;
             break;
         case 'h':
-            result += run >= 2 ? value.time().toString(QStringLiteral("hh"))
-                               : QString::number(value.time().hour());
+            if (run >= 2)
+                twoDigits(timeValid, timeValid ? time.hour() : 0, QString());
+            else
+                result += QString::number(time.hour());
             lastWasHour = true;
             break;
         case 'n':
-            result += run >= 2 ? value.time().toString(QStringLiteral("mm"))
-                               : QString::number(value.time().minute());
+            if (run >= 2)
+                twoDigits(timeValid, timeValid ? time.minute() : 0, QString());
+            else
+                result += QString::number(time.minute());
             lastWasHour = false;
             break;
         case 's':
-            result += run >= 2 ? value.time().toString(QStringLiteral("ss"))
-                               : QString::number(value.time().second());
+            if (run >= 2)
+                twoDigits(timeValid, timeValid ? time.second() : 0, QString());
+            else
+                result += QString::number(time.second());
             lastWasHour = false;
             break;
         default:
-            result += raw;
+            result += QStringView(format).mid(i, run);
             break;
         }
         i += run;

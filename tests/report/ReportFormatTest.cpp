@@ -84,6 +84,32 @@ TEST(ReportFormatTest, DecimalsRoundAsQtWritesThemOverManyValues)
     }
 }
 
+TEST(ReportFormatTest, DateTimeFormatsWriteEachPart)
+{
+    const QDateTime afternoon(QDate(2024, 3, 5), QTime(14, 7, 9));
+    const QDateTime earlyYear(QDate(5, 11, 23), QTime(0, 0));
+    const struct
+    {
+        const char *format;
+        QDateTime value;
+        const char *expected;
+    } cases[] = {
+        {"dd/mm/yyyy hh:nn:ss", afternoon, "05/03/2024 14:07:09"},
+        {"d/m/yy h:n:s", afternoon, "5/3/24 14:7:9"},
+        {"DD/MM/YYYY HH:MM", afternoon, "05/03/2024 14:07"}, // m after h: minutes
+        {"hh:m", afternoon, "14:7"},
+        {"'Dia' dd \"de\" mm", afternoon, "Dia 05 de 03"},
+        {"dd/mm/yyyy", earlyYear, "23/11/0005"},
+        {"yy", earlyYear, "05"},
+        {"dd/mm/yyyy hh:nn", QDateTime(), "// :"},
+        {"d/m h:n", QDateTime(), "0/0 -1:-1"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ReportFormat::formatDateTime(QString::fromUtf8(c.format), c.value),
+                  QString::fromUtf8(c.expected))
+            << c.format;
+}
+
 TEST(ReportFormatTest, SeparatorsFollowTheModuleSettings)
 {
     FormatSettings &settings = FormatSettings::current();

@@ -55,27 +55,16 @@ std::shared_ptr<const ReportPage> ReportDocument::page(int number) const
 
 quint16 ReportDocument::styleIndex(const ReportFont &font, TextAlignment alignment)
 {
-    // Elements ask again and again with the same font object: the style it
-    // matched last time is tried first (the font may have changed since).
-    RecentStyle &recent = m_recentStyles[(quintptr(&font) >> 4) % m_recentStyles.size()];
-    if (recent.font == &font && recent.index < m_styles.size()) {
-        const ReportTextStyle &style = m_styles[recent.index];
-        if (style.alignment == alignment && style.font == font)
-            return recent.index;
-    }
     for (size_t i = 0; i < m_styles.size(); ++i) {
-        if (m_styles[i].alignment == alignment && m_styles[i].font == font) {
-            recent = {&font, quint16(i)};
+        if (m_styles[i].alignment == alignment && m_styles[i].font == font)
             return quint16(i);
-        }
     }
     const QFont paintFont = ReportFonts::toQFont(font);
     m_styles.push_back({font, alignment, paintFont,
                         QFontMetricsF(paintFont, ReportFonts::measuringDevice()),
                         QRawFont::fromFont(paintFont)});
     m_styles.back().fillAdvances();
-    recent = {&font, quint16(m_styles.size() - 1)};
-    return recent.index;
+    return quint16(m_styles.size() - 1);
 }
 
 quint32 ReportDocument::imageIndex(const QImage &image)

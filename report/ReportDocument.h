@@ -100,13 +100,6 @@ private:
     double m_pageHeightMm;
     ReportPageStore m_pages;
     std::vector<ReportTextStyle> m_styles;
-    // The style each font object asking lately was given, by its address.
-    struct RecentStyle
-    {
-        const ReportFont *font = nullptr;
-        quint16 index = 0;
-    };
-    std::array<RecentStyle, 64> m_recentStyles{};
     std::vector<QImage> m_images;
     bool m_complete = false;
     bool m_cancelled = false;

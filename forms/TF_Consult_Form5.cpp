@@ -37,9 +37,8 @@ TF_Consult_Form5::TF_Consult_Form5(QWidget *parent) : TF_Single_Form5(parent)
 
     Panel_ToolBar()->addDivider(QStringLiteral("ToolButton1"), 8);
     m_localiza = addToolButton(QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"),
-                               Glyph::Search, QStringLiteral("Localiza um registro"), [this] {
-                                   app::guard(m_localiza, [this] { B_LocalizaClick(); });
-                               });
+                               Glyph::Search, QStringLiteral("Localiza um registro"),
+                               [this] { app::guard(m_localiza, [this] { B_LocalizaClick(); }); });
     m_detalhe =
         addToolButton(QStringLiteral("b_detalhe"), QStringLiteral("&Detalhes"), Glyph::Details,
                       QStringLiteral("Exibir detalhes do item selecionado"));

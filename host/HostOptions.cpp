@@ -1,8 +1,10 @@
 #include "host/HostOptions.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace korva::host {
 
@@ -14,15 +16,32 @@ namespace {
     std::exit(2);
 }
 
-int toInt(const QCommandLineParser &parser, const QString &name, int fallback, int minimum)
+int toInt(const QCommandLineParser &parser, const QString &name, int fallback, int minimum,
+          int maximum = std::numeric_limits<int>::max())
 {
     if (!parser.isSet(name))
         return fallback;
     bool ok = false;
     const int value = parser.value(name).toInt(&ok);
-    if (!ok || value < minimum)
+    if (ok && value >= minimum && value <= maximum)
+        return value;
+    if (maximum == std::numeric_limits<int>::max())
         fail(QStringLiteral("--%1 needs a whole number of at least %2").arg(name).arg(minimum));
-    return value;
+    fail(QStringLiteral("--%1 takes a whole number from %2 to %3")
+             .arg(name)
+             .arg(minimum)
+             .arg(maximum));
+}
+
+// Prints the usage and exits 0. QCommandLineParser names the program after
+// the application object, which does not exist yet (the options are read
+// before any display is opened), so the name comes from the command line.
+[[noreturn]] void showHelp(const QCommandLineParser &parser, const QString &program)
+{
+    QString text = parser.helpText();
+    text.replace(QLatin1String("<executable_name>"), QFileInfo(program).fileName());
+    std::fputs(qPrintable(text), stdout);
+    std::exit(0);
 }
 
 } // namespace
@@ -41,7 +60,7 @@ HostOptions HostOptions::parse(const QStringList &arguments)
         "owner-only credentials file. The password is never taken from the command\n"
         "line: --password-file (a file holding it on its first line, or a demo\n"
         "credentials file with a password= line) or a prompt on the terminal."));
-    parser.addHelpOption();
+    const QCommandLineOption help = parser.addHelpOption();
     parser.addOptions({
         {QStringLiteral("db"), QStringLiteral("Database file to open."), QStringLiteral("FILE")},
         {QStringLiteral("user"),
@@ -76,7 +95,10 @@ HostOptions HostOptions::parse(const QStringList &arguments)
                         "pending accounting inconsistencies)."),
          QStringLiteral("KIND")},
     });
-    parser.process(arguments);
+    if (!parser.parse(arguments))
+        fail(parser.errorText());
+    if (parser.isSet(help))
+        showHelp(parser, arguments.value(0, QStringLiteral("korva-host")));
     if (!parser.positionalArguments().isEmpty())
         fail(QStringLiteral("unexpected argument %1 (see --help)")
                  .arg(parser.positionalArguments().constFirst()));
@@ -86,7 +108,7 @@ HostOptions HostOptions::parse(const QStringList &arguments)
     options.user = parser.value(QStringLiteral("user"));
     options.passwordFile = parser.value(QStringLiteral("password-file"));
     options.modulePath = parser.value(QStringLiteral("module"));
-    options.language = toInt(parser, QStringLiteral("language"), 1, 1);
+    options.language = toInt(parser, QStringLiteral("language"), 1, 1, 3);
     options.company = toInt(parser, QStringLiteral("company"), 1, 0);
     options.demoBoxes = toInt(parser, QStringLiteral("demo-boxes"), 2000, 1);
     options.quitAfterMs = toInt(parser, QStringLiteral("quit-after-ms"), -1, 0);

@@ -2,12 +2,13 @@
 # Installs every Debian package the build, the tests and the demo need.
 # Idempotent and non-interactive: packages already present are left alone.
 # --sanitize adds what scripts/sanitize.sh needs (clang with its sanitizer
-# and libFuzzer runtimes); the normal setup does without it.
+# and libFuzzer runtimes), --tidy what scripts/tidy.sh needs (clang-tidy);
+# the normal setup does without them.
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config ccache
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
+  build-essential cmake ninja-build pkg-config ccache clang-format
+  qt6-base-dev qt6-base-dev-tools
   libgl-dev
   libsqlite3-dev libsodium-dev libxlsxwriter-dev
   googletest libgtest-dev libgmock-dev
@@ -15,10 +16,13 @@ packages=(
   fonts-liberation2 poppler-utils qpdf python3-reportlab unzip
   xvfb xauth
 )
-sanitize_packages=(clang libclang-rt-14-dev)
-if [ "${1:-}" = "--sanitize" ]; then
-  packages+=("${sanitize_packages[@]}")
-fi
+for option in "$@"; do
+  case $option in
+    --sanitize) packages+=(clang libclang-rt-14-dev) ;;
+    --tidy) packages+=(clang-tidy) ;;
+    *) echo "setup.sh: unknown option $option" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -393,9 +393,25 @@ TEST_F(HostProgramTest, HelpDescribesTheOptions)
 {
     const HostRun help = run({QStringLiteral("--help")}, false);
     EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.startsWith(QStringLiteral("Usage: korva-host [options]\n")))
+        << help.out.left(80).toStdString();
     for (const char *option : {"--db", "--user", "--password-file", "--language", "--company",
                                "--open-report", "--quit-after-ms", "--provoke-error"}) {
         EXPECT_TRUE(help.out.contains(QLatin1String(option))) << option;
+    }
+}
+
+// The interface languages are 1, 2 and 3; anything else stops the program
+// before it opens a display.
+TEST_F(HostProgramTest, LanguageOutsideOneToThreeIsRefused)
+{
+    for (const char *language : {"0", "4", "7", "-1", "pt", ""}) {
+        const HostRun refused =
+            run({QStringLiteral("--language"), QString::fromLatin1(language)}, false);
+        EXPECT_EQ(refused.exitCode, 2) << language;
+        EXPECT_TRUE(
+            refused.err.contains(QStringLiteral("--language takes a whole number from 1 to 3")))
+            << language << ": " << refused.err.toStdString();
     }
 }
 

@@ -2,7 +2,7 @@
 // old file stays, permissions, links, FIFOs and devices are respected and
 // signals leave no temporary file behind.
 
-#include "FileSizeLimit.h"
+#include "tests/support/FileSizeLimit.h"
 #include "FixtureReport.h"
 
 #include "report/PdfOutput.h"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs report_headless_pdf with no display and no platform set, and checks
+# Runs report_headless_pdf_test with no display and no platform set, and checks
 # that it links no Qt Widgets and writes a one-page PDF with the report text.
 set -euo pipefail
 program=$1

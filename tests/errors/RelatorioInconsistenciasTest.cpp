@@ -230,4 +230,4 @@ void TestInconsistencias::enterLeavesTheGrid()
 }
 
 QTEST_MAIN(TestInconsistencias)
-#include "tst_inconsistencias.moc"
+#include "RelatorioInconsistenciasTest.moc"

@@ -180,4 +180,4 @@ void TstTranslation::messageBoxReturnsThePressedButton()
 }
 
 QTEST_MAIN(TstTranslation)
-#include "tst_translation.moc"
+#include "TranslationTest.moc"

@@ -124,4 +124,4 @@ void TestSearchSql::titleClickKeepsTheFilter()
 }
 
 QTEST_GUILESS_MAIN(TestSearchSql)
-#include "tst_searchsql.moc"
+#include "SearchSqlTest.moc"

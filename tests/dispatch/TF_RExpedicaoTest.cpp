@@ -444,4 +444,4 @@ void TestRExpedicao::databaseErrorsReachTheExceptionHandler()
 }
 
 QTEST_MAIN(TestRExpedicao)
-#include "tst_rexpedicao.moc"
+#include "TF_RExpedicaoTest.moc"

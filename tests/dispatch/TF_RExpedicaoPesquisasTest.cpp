@@ -198,4 +198,4 @@ void TestRExpedicaoPesquisas::f3OpensTheSearchOfItsRow()
 }
 
 QTEST_MAIN(TestRExpedicaoPesquisas)
-#include "tst_rexpedicaopesquisas.moc"
+#include "TF_RExpedicaoPesquisasTest.moc"

@@ -330,4 +330,4 @@ void TstBaseForms::searchAndOrderingFailuresReachTheExceptionHandler()
 }
 
 QTEST_MAIN(TstBaseForms)
-#include "tst_baseforms.moc"
+#include "BaseFormsTest.moc"

@@ -18,7 +18,7 @@
 #include "report/ReportGenerator.h"
 #include "report/widgets/PrintReport.h"
 #include "report/widgets/ReportViewer.h"
-#include "tests/report/FileSizeLimit.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -623,4 +623,4 @@ void TstPrintForm::pdfExportThatCannotFinishKeepsTheOldFile()
 }
 
 QTEST_MAIN(TstPrintForm)
-#include "tst_printform.moc"
+#include "TF_Print_Form5Test.moc"

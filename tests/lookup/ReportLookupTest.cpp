@@ -322,4 +322,4 @@ void TestReportLookup::flagLettersInsideAnotherWordFailTheSearch()
 }
 
 QTEST_MAIN(TestReportLookup)
-#include "tst_reportlookup.moc"
+#include "ReportLookupTest.moc"

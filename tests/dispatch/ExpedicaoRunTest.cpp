@@ -275,4 +275,4 @@ void TestExpedicaoRun::loadListRemarksOfASyntheticRun()
 }
 
 QTEST_MAIN(TestExpedicaoRun)
-#include "tst_expedicaorun.moc"
+#include "ExpedicaoRunTest.moc"

@@ -427,4 +427,4 @@ void TstPreview::aFailingGenerationIsReportedAndThePreviewStaysOpen()
 }
 
 QTEST_MAIN(TstPreview)
-#include "tst_preview.moc"
+#include "TF_PreviewTest.moc"

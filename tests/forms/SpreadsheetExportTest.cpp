@@ -7,7 +7,7 @@
 #include "forms/MessageBox.h"
 #include "forms/SpreadsheetExport.h"
 #include "forms/TF_Print_Form5.h"
-#include "tests/report/FileSizeLimit.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -476,4 +476,4 @@ void TstSpreadsheet::viewQuestion()
 }
 
 QTEST_MAIN(TstSpreadsheet)
-#include "tst_spreadsheet.moc"
+#include "SpreadsheetExportTest.moc"

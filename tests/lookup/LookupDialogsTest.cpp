@@ -443,4 +443,4 @@ void TestLookupDialogs::badDefaultsAndInvalidSql()
 }
 
 QTEST_MAIN(TestLookupDialogs)
-#include "tst_lookupdialogs.moc"
+#include "LookupDialogsTest.moc"

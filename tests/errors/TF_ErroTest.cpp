@@ -110,6 +110,9 @@ void TestErro::enterClosesAndEscapeDoesNot()
     bool openAfterEscape = false;
     bool closedByEnter = false;
     ModalWatcher watcher([&](QWidget *) {
+        // Keys reach the window's shortcuts once it is active, which may lag
+        // behind its showing on a loaded machine.
+        QVERIFY(QTest::qWaitForWindowActive(&erro, 5000));
         QTest::keyClick(erro.Memo1(), Qt::Key_Escape);
         openAfterEscape = erro.isVisible();
         QTest::keyClick(erro.Memo1(), Qt::Key_Return);
@@ -231,4 +234,4 @@ void TestErro::guardedHandlerErrorsReachTheWindow()
 }
 
 QTEST_MAIN(TestErro)
-#include "tst_erro.moc"
+#include "TF_ErroTest.moc"

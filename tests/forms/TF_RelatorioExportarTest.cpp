@@ -255,4 +255,4 @@ void TstExportDialog::exportarRelatorioShowsAndReleasesTheDialog()
 }
 
 QTEST_MAIN(TstExportDialog)
-#include "tst_exportdialog.moc"
+#include "TF_RelatorioExportarTest.moc"

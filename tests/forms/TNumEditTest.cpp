@@ -367,4 +367,4 @@ void TstNumEdit::firstClickSelectsAll()
 }
 
 QTEST_MAIN(TstNumEdit)
-#include "tst_numedit.moc"
+#include "TNumEditTest.moc"

@@ -128,4 +128,4 @@ void TestRExpedicaoLinhas::pickerClosedWithoutOkKeepsTheText()
 }
 
 QTEST_MAIN(TestRExpedicaoLinhas)
-#include "tst_rexpedicaolinhas.moc"
+#include "TF_RExpedicaoLinhasTest.moc"

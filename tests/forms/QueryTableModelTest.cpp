@@ -205,4 +205,4 @@ void TstQueryModel::aFailingFetchIsReportedAndTheGridStaysUsable()
 }
 
 QTEST_MAIN(TstQueryModel)
-#include "tst_querymodel.moc"
+#include "QueryTableModelTest.moc"

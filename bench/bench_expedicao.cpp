@@ -19,6 +19,10 @@
 // the PDF stage (3,000 pages/s or more) and, for the analytic report of
 // 100,000 boxes or more, end to end within 3.5 times the bare statement.
 // On a busy machine the CPU figures are the steadier ones.
+//
+// KORVA_BENCH_RSS=1 prints the resident memory every 500 pages on stderr;
+// KORVA_BENCH_NO_BARE=1 leaves the bare statement out (its row cache would
+// hide the report's own peak from a heap profiler such as heaptrack).
 
 #include "batch/DispatchBatch.h"
 #include "bench/BenchSupport.h"
@@ -112,13 +116,15 @@ int runCase(const QString &file, bool synthetic)
 
     // The bare statement: the same composition, every row stepped, nothing read.
     clock.restart();
-    db::Query bare;
-    dispatch::DispatchComposer::apply(bare, report.composicao());
-    bare.open();
     int rows = 0;
-    for (bare.first(); !bare.eof(); bare.next())
-        ++rows;
-    bare.close();
+    if (qEnvironmentVariableIntValue("KORVA_BENCH_NO_BARE") != 1) {
+        db::Query bare;
+        dispatch::DispatchComposer::apply(bare, report.composicao());
+        bare.open();
+        for (bare.first(); !bare.eof(); bare.next())
+            ++rows;
+        bare.close();
+    }
     const double bareMs = clock.nsecsElapsed() / 1e6;
 
     const qint64 boxes = boxCount(file);

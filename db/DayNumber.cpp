@@ -1,5 +1,6 @@
 #include "db/DayNumber.h"
 
+#include <array>
 #include <cmath>
 
 namespace korva::db {
@@ -19,6 +20,43 @@ const QDate &epoch()
     static const QDate day(1899, 12, 30);
     return day;
 }
+
+// Local date-times made lately, by their second since day 0. Building a
+// local QDateTime asks the C library for the zone's offset (mktime, which
+// rereads the zone every time); a report reads the same few dates over and
+// over. Per thread, so no lock; the zone is the one of a value's first use.
+class LocalTimes
+{
+public:
+    const QDateTime &at(qint64 second)
+    {
+        Slot &slot = m_slots[size_t(quint64(second) * kSpread >> (64 - kBits))];
+        if (!slot.filled || slot.second != second) {
+            qint64 days = second / kSecondsPerDay;
+            qint64 seconds = second % kSecondsPerDay;
+            if (seconds < 0) {
+                seconds += kSecondsPerDay;
+                --days;
+            }
+            slot.value = QDateTime(epoch().addDays(days), QTime(0, 0).addSecs(int(seconds)));
+            slot.second = second;
+            slot.filled = true;
+        }
+        return slot.value;
+    }
+
+private:
+    static constexpr int kBits = 11;
+    // Fibonacci hashing: neighbouring seconds and whole days spread out.
+    static constexpr quint64 kSpread = 0x9e3779b97f4a7c15ull;
+    struct Slot
+    {
+        qint64 second = 0;
+        bool filled = false;
+        QDateTime value;
+    };
+    std::array<Slot, size_t(1) << kBits> m_slots;
+};
 
 qint64 floorDiv(qint64 a, qint64 b)
 {
@@ -48,14 +86,8 @@ double dayNumberFromDateTime(const QDateTime &dateTime)
 
 QDateTime dateTimeFromDayNumber(double dayNumber)
 {
-    const qint64 total = std::llround(dayNumber * double(kSecondsPerDay));
-    qint64 days = total / kSecondsPerDay;
-    qint64 seconds = total % kSecondsPerDay;
-    if (seconds < 0) {
-        seconds += kSecondsPerDay;
-        --days;
-    }
-    return QDateTime(epoch().addDays(days), QTime(0, 0).addSecs(int(seconds)));
+    thread_local LocalTimes made;
+    return made.at(std::llround(dayNumber * double(kSecondsPerDay)));
 }
 
 bool isLeapYear(int year)

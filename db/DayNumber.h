@@ -7,6 +7,10 @@ namespace korva::db {
 // Dates are stored as REAL day numbers: day 0 is 1899-12-30 00:00 local time
 // and the fraction is the time of day. Conversions round to whole seconds.
 double dayNumberFromDateTime(const QDateTime &dateTime);
+// A local date-time (Qt::LocalTime). The date-times made lately are kept per
+// thread and handed out again, so the zone's offset of a repeated value is
+// looked up once: a process that changes its time zone (TZ) while running
+// may get values made under the old one.
 QDateTime dateTimeFromDayNumber(double dayNumber);
 
 // A day number taken apart on the proleptic Gregorian calendar, by plain

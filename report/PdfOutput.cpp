@@ -80,10 +80,14 @@ bool PdfOutput::writePdf(ReportGenerator &generator, QIODevice &device,
 {
     QElapsedTimer clock;
     clock.start();
-    const ReportDocument &document = *generator.document();
+    ReportDocument &document = *generator.document();
     PdfStreamWriter writer(device, document);
     int sent = 0;
     sendPages(document, writer, sent); // pages generated before the call
+    // Each page goes to the writer as soon as it is made: the document need
+    // not keep it, in memory or in its temporary file.
+    document.setResidentPageLimit(0);
+    document.setOverflowPagesKept(false);
     while (generator.generateNextPage()) {
         sendPages(document, writer, sent);
         if (afterPage)

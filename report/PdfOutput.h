@@ -51,7 +51,9 @@ public:
     // Generates the rest of the report with generator while a second thread
     // writes the finished pages to device; afterPage runs on the caller's
     // thread after each page is generated (it may cancel the generator).
-    // Returns false when the generation was cancelled (the device then holds
+    // The generator's document keeps only its newest page from then on
+    // (ReportDocument::setOverflowPagesKept(false)): the pages are in the
+    // file. Returns false when the generation was cancelled (the device then holds
     // an incomplete file). Throws what generation throws, and
     // std::runtime_error when the device fails.
     static bool writePdf(ReportGenerator &generator, QIODevice &device,

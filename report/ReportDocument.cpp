@@ -4,14 +4,41 @@
 
 namespace korva::report {
 
+namespace {
+
+// The sum of the advances of the font's glyphs for text, in order.
+double glyphWidth(const QRawFont &font, const QString &text)
+{
+    const QList<quint32> glyphs = font.glyphIndexesForString(text);
+    double width = 0.0;
+    for (const QPointF &advance : font.advancesForGlyphIndexes(glyphs))
+        width += advance.x();
+    return width;
+}
+
+} // namespace
+
+void ReportTextStyle::fillAdvances()
+{
+    // Each of these characters is a glyph of its own: their advances add up,
+    // in the same order, to what the font gives for a whole text.
+    QString all(qsizetype(latin1Advances.size()), Qt::Uninitialized);
+    for (qsizetype i = 0; i < all.size(); ++i)
+        all[i] = QChar(char16_t(i));
+    const QList<quint32> glyphs = rawFont.glyphIndexesForString(all);
+    const QList<QPointF> advances = rawFont.advancesForGlyphIndexes(glyphs);
+    for (size_t i = 0; i < latin1Advances.size(); ++i)
+        latin1Advances[i] = i < size_t(advances.size()) ? advances[qsizetype(i)].x() : 0.0;
+}
+
 double ReportTextStyle::textWidth(const QString &text) const
 {
-    if (text.isEmpty())
-        return 0.0;
-    const QList<quint32> glyphs = rawFont.glyphIndexesForString(text);
     double width = 0.0;
-    for (const QPointF &advance : rawFont.advancesForGlyphIndexes(glyphs))
-        width += advance.x();
+    for (const QChar c : text) {
+        if (c.unicode() >= latin1Advances.size())
+            return glyphWidth(rawFont, text);
+        width += latin1Advances[c.unicode()];
+    }
     return width;
 }
 
@@ -36,6 +63,7 @@ quint16 ReportDocument::styleIndex(const ReportFont &font, TextAlignment alignme
     m_styles.push_back({font, alignment, paintFont,
                         QFontMetricsF(paintFont, ReportFonts::measuringDevice()),
                         QRawFont::fromFont(paintFont)});
+    m_styles.back().fillAdvances();
     return quint16(m_styles.size() - 1);
 }
 

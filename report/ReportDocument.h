@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QRawFont>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -27,9 +28,15 @@ struct ReportTextStyle
     QFont paintFont;
     QFontMetricsF metrics;
     QRawFont rawFont;
+    // Advance of the glyph of each Latin-1 character (1/100 mm), taken from
+    // rawFont by fillAdvances(): the widths of most texts without asking the
+    // font again.
+    std::array<double, 256> latin1Advances{};
 
     // Width of a single-line text in 1/100 mm.
     double textWidth(const QString &text) const;
+    // Fills latin1Advances from rawFont.
+    void fillAdvances();
 };
 
 // A generated report: its pages (filled while the generator runs), the text
@@ -56,8 +63,14 @@ public:
     // Bytes of finished pages kept in memory before older ones go to the
     // temporary file (ReportPageStore::kDefaultResidentBytes by default).
     void setResidentPageLimit(qsizetype bytes) { m_pages.setResidentLimit(bytes); }
+    // false: finished pages beyond the memory budget are dropped instead of
+    // going to the temporary file, for an output that has taken them already
+    // (page() returns nullptr for them); the newest page always stays.
+    void setOverflowPagesKept(bool kept) { m_pages.setOverflowKept(kept); }
     // Pages kept in the temporary file.
     int storedPageCount() const { return m_pages.storedPageCount(); }
+    // Pages dropped after setOverflowPagesKept(false).
+    int droppedPageCount() const { return m_pages.droppedPageCount(); }
     bool isComplete() const { return m_complete; }
     bool isCancelled() const { return m_cancelled; }
 

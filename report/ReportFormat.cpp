@@ -4,8 +4,14 @@
 
 #include <QDateTime>
 #include <QStringList>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <iterator>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace korva::report {
@@ -88,35 +94,72 @@ NumberSection parseSection(const QString &text)
     return section;
 }
 
+// The digits of magnitude (>= 0) rounded to `decimals` places, '.' before
+// the decimals, as QString::number(magnitude, 'f', decimals) writes them.
+// Both round the exact binary value correctly; they may part only on an exact
+// half, which goes to Qt (as does anything very large or very fine).
+std::string_view fixedDigits(double magnitude, int decimals, std::array<char, 64> &buffer,
+                             QByteArray &slow)
+{
+    constexpr double kExactLimit = 9007199254740992.0; // 2^53
+    static constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    if (magnitude == 0.0)
+        magnitude = 0.0; // Qt writes a negative zero without its sign
+    if (decimals >= 0 && decimals < int(std::size(kScale)) &&
+        magnitude * kScale[decimals] < kExactLimit) {
+        const double scaled = magnitude * kScale[decimals];
+        const double fraction = scaled - std::floor(scaled);
+        if (std::abs(fraction - 0.5) > 1e-6) {
+            const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
+                                                    magnitude, std::chars_format::fixed, decimals);
+            if (error == std::errc())
+                return std::string_view(buffer.data(), size_t(end - buffer.data()));
+        }
+    }
+    slow = QString::number(magnitude, 'f', decimals).toLatin1();
+    return std::string_view(slow.constData(), size_t(slow.size()));
+}
+
 QString applySection(const NumberSection &section, double magnitude)
 {
     const FormatSettings &settings = FormatSettings::current();
-    QString digits = QString::number(magnitude, 'f', section.maxDecimals);
-    QString integerPart = digits;
-    QString decimals;
-    const int point = digits.indexOf(QLatin1Char('.'));
-    if (point >= 0) {
-        integerPart = digits.left(point);
-        decimals = digits.mid(point + 1);
+    std::array<char, 64> buffer;
+    QByteArray slow;
+    const std::string_view digits = fixedDigits(magnitude, section.maxDecimals, buffer, slow);
+    const size_t point = digits.find('.');
+    std::string_view integerPart = digits.substr(0, point);
+    std::string_view decimals =
+        point == std::string_view::npos ? std::string_view() : digits.substr(point + 1);
+    while (decimals.size() > size_t(section.minDecimals) && decimals.back() == '0')
+        decimals.remove_suffix(1);
+    if (integerPart == "0" && section.minIntegerDigits == 0)
+        integerPart = {};
+    const qsizetype padding =
+        std::max<qsizetype>(0, section.minIntegerDigits - qsizetype(integerPart.size()));
+    const qsizetype integerDigits = padding + qsizetype(integerPart.size());
+
+    QString result;
+    result.reserve(section.prefix.size() + integerDigits * 2 + qsizetype(decimals.size()) + 2 +
+                   section.suffix.size());
+    result += section.prefix;
+    for (qsizetype i = 0; i < integerDigits; ++i) {
+        // A separator before each group of three digits counted from the right.
+        if (section.thousands && i > 0 && (integerDigits - i) % 3 == 0)
+            result += settings.thousandSeparator;
+        result += QLatin1Char(i < padding ? '0' : integerPart[size_t(i - padding)]);
     }
-    while (decimals.size() > section.minDecimals && decimals.endsWith(QLatin1Char('0')))
-        decimals.chop(1);
-    if (integerPart == QLatin1String("0") && section.minIntegerDigits == 0)
-        integerPart.clear();
-    while (integerPart.size() < section.minIntegerDigits)
-        integerPart.prepend(QLatin1Char('0'));
-    if (section.thousands) {
-        for (int i = integerPart.size() - 3; i > 0; i -= 3)
-            integerPart.insert(i, settings.thousandSeparator);
+    if (!decimals.empty()) {
+        result += settings.decimalSeparator;
+        result += QLatin1StringView(decimals.data(), qsizetype(decimals.size()));
     }
-    QString result = section.prefix + integerPart;
-    if (!decimals.isEmpty())
-        result += settings.decimalSeparator + decimals;
     return result + section.suffix;
 }
 
 QString generalFloat(double value)
 {
+    // A whole number of up to 15 digits is its digits in general form.
+    if (std::abs(value) < 1e15 && value == std::trunc(value))
+        return QString::number(qint64(value));
     QString text = QString::number(value, 'g', 15);
     if (text.contains(QLatin1Char('e')))
         text = text.toUpper();
@@ -189,7 +232,8 @@ QString ReportFormat::formatFloat(const QString &format, double value)
                                               : std::optional<NumberSection>(parseSection(text)));
         lastFormat = format;
     }
-    const NumberSection positive = sections.at(0).value_or(NumberSection());
+    static const NumberSection kNoSection;
+    const NumberSection &positive = sections.at(0) ? *sections.at(0) : kNoSection;
     if (value == 0.0 && sections.size() > 2 && sections.at(2))
         return applySection(*sections.at(2), 0.0);
     if (value < 0.0) {
@@ -206,56 +250,82 @@ QString ReportFormat::formatFloat(const QString &format, double value)
 QString ReportFormat::formatDateTime(const QString &format, const QDateTime &value)
 {
     QString result;
+    result.reserve(format.size() + 4);
     bool lastWasHour = false;
+    const QDate date = value.date();
+    const QTime time = value.time();
+    // Two digits of a valid date's or time's part; an invalid one prints as Qt
+    // prints it (QDate/QTime::toString give "", their parts 0).
+    const auto twoDigits = [&result](bool valid, int part, const QString &qtText) {
+        if (valid)
+            appendNumber(result, part, 2);
+        else
+            result += qtText;
+    };
     for (int i = 0; i < format.size();) {
         const QChar c = format.at(i).toLower();
         int run = 1;
         while (i + run < format.size() && format.at(i + run).toLower() == c)
             ++run;
-        const QString raw = format.mid(i, run);
         if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
             const int end = format.indexOf(format.at(i), i + 1);
             result += format.mid(i + 1, end < 0 ? -1 : end - i - 1);
             i = end < 0 ? format.size() : end + 1;
             continue;
         }
+        const bool dateValid = date.isValid();
+        const bool timeValid = time.isValid();
         switch (c.unicode()) {
         case 'd':
-            result += run >= 2 ? value.date().toString(QStringLiteral("dd"))
-                               : QString::number(value.date().day());
+            if (run >= 2)
+                twoDigits(dateValid, dateValid ? date.day() : 0, QString());
+            else
+                appendNumber(result, date.day(), 1);
             lastWasHour = false;
             break;
         case 'm':
-            if (lastWasHour)
-                result += run >= 2 ? value.time().toString(QStringLiteral("mm"))
-                                   : QString::number(value.time().minute());
-            else
-                result += run >= 2 ? value.date().toString(QStringLiteral("MM"))
-                                   : QString::number(value.date().month());
+            if (lastWasHour) {
+                if (run >= 2)
+                    twoDigits(timeValid, timeValid ? time.minute() : 0, QString());
+                else
+                    result += QString::number(time.minute());
+            } else if (run >= 2) {
+                twoDigits(dateValid, dateValid ? date.month() : 0, QString());
+            } else {
+                appendNumber(result, date.month(), 1);
+            }
             lastWasHour = false;
             break;
         case 'y':
-            result += run >= 3 ? value.date().toString(QStringLiteral("yyyy"))
-                               : value.date().toString(QStringLiteral("yy"));
+            if (dateValid && date.year() > 0)
+                appendNumber(result, run >= 3 ? date.year() : date.year() % 100, run >= 3 ? 4 : 2);
+            else
+                result += date.toString(run >= 3 ? QStringLiteral("yyyy") : QStringLiteral("yy"));
             lastWasHour = false;
             break;
         case 'h':
-            result += run >= 2 ? value.time().toString(QStringLiteral("hh"))
-                               : QString::number(value.time().hour());
+            if (run >= 2)
+                twoDigits(timeValid, timeValid ? time.hour() : 0, QString());
+            else
+                result += QString::number(time.hour());
             lastWasHour = true;
             break;
         case 'n':
-            result += run >= 2 ? value.time().toString(QStringLiteral("mm"))
-                               : QString::number(value.time().minute());
+            if (run >= 2)
+                twoDigits(timeValid, timeValid ? time.minute() : 0, QString());
+            else
+                result += QString::number(time.minute());
             lastWasHour = false;
             break;
         case 's':
-            result += run >= 2 ? value.time().toString(QStringLiteral("ss"))
-                               : QString::number(value.time().second());
+            if (run >= 2)
+                twoDigits(timeValid, timeValid ? time.second() : 0, QString());
+            else
+                result += QString::number(time.second());
             lastWasHour = false;
             break;
         default:
-            result += raw;
+            result += QStringView(format).mid(i, run);
             break;
         }
         i += run;

@@ -24,9 +24,22 @@ void ReportPageStore::append(std::unique_ptr<ReportPage> page)
     slot.page = std::move(page);
     m_residentBytes += slot.bytes;
     m_slots.push_back(std::move(slot));
-    while (m_residentBytes > m_residentLimit && m_firstResident < m_slots.size() &&
-           store(m_slots[m_firstResident]))
+    // Dropping spares the newest page: its output has not taken it yet.
+    const size_t spared = m_overflowKept ? 0 : 1;
+    while (m_residentBytes > m_residentLimit && m_firstResident + spared < m_slots.size() &&
+           evict(m_slots[m_firstResident]))
         ++m_firstResident;
+}
+
+bool ReportPageStore::evict(Slot &slot)
+{
+    if (m_overflowKept)
+        return store(slot);
+    slot.page.reset();
+    m_residentBytes -= slot.bytes;
+    slot.bytes = 0;
+    ++m_droppedPages;
+    return true;
 }
 
 bool ReportPageStore::openFile()
@@ -62,6 +75,7 @@ bool ReportPageStore::store(Slot &slot)
     slot.page.reset();
     m_residentBytes -= slot.bytes;
     slot.bytes = 0;
+    ++m_storedPages;
     return true;
 }
 
@@ -76,7 +90,7 @@ std::shared_ptr<const ReportPage> ReportPageStore::page(int number) const
         if (recent->number() == number)
             return recent;
     }
-    if (!m_file || !m_file->seek(slot.offset))
+    if (slot.offset < 0 || !m_file || !m_file->seek(slot.offset))
         return nullptr;
     const QByteArray bytes = m_file->read(slot.size);
     std::shared_ptr<const ReportPage> page = ReportPage::fromBytes(m_document, number, bytes);

@@ -17,6 +17,9 @@ class ReportPage;
 // bytes, the oldest beyond it in a temporary file of their own, read back on
 // demand. A report of any length then holds about the budget in memory.
 // When the temporary file cannot be created or written, pages stay in memory.
+// An output that takes every page as it is made (a PDF file written while
+// the report is generated) needs no page twice: pages beyond the budget are
+// then dropped instead of stored (setOverflowKept(false)).
 class ReportPageStore
 {
 public:
@@ -39,9 +42,15 @@ public:
     // already stored stay where they are.
     void setResidentLimit(qsizetype bytes) { m_residentLimit = bytes; }
     qsizetype residentLimit() const { return m_residentLimit; }
+    // false: pages beyond the budget are dropped, not stored, and page()
+    // returns nullptr for them; the newest page always stays. Pages already
+    // stored stay readable.
+    void setOverflowKept(bool kept) { m_overflowKept = kept; }
+    bool isOverflowKept() const { return m_overflowKept; }
     // Heap bytes of the pages kept in memory.
     qsizetype residentBytes() const { return m_residentBytes; }
-    int storedPageCount() const { return int(m_firstResident); }
+    int storedPageCount() const { return m_storedPages; }
+    int droppedPageCount() const { return m_droppedPages; }
 
 private:
     struct Slot
@@ -52,14 +61,20 @@ private:
         qint64 size = 0;
     };
 
+    // Moves the slot's page out of memory: into the file, or dropped when
+    // overflow pages are not kept. false when it has to stay.
+    bool evict(Slot &slot);
     bool store(Slot &slot);
     bool openFile();
 
     const ReportDocument *m_document;
     std::vector<Slot> m_slots;
-    size_t m_firstResident = 0; // pages before it are in the file
+    size_t m_firstResident = 0; // pages before it are in the file or dropped
     qsizetype m_residentBytes = 0;
     qsizetype m_residentLimit = kDefaultResidentBytes;
+    bool m_overflowKept = true;
+    int m_storedPages = 0;
+    int m_droppedPages = 0;
     std::unique_ptr<QTemporaryFile> m_file;
     qint64 m_fileEnd = 0;
     bool m_fileFailed = false;

@@ -217,6 +217,36 @@ TEST(PdfWriterTest, APictureOnEveryPageIsEmbeddedOnce)
     EXPECT_EQ(objects.size(), 1) << "one image object for every page";
 }
 
+TEST(PdfWriterTest, WrittenWhileGeneratedItIsTheWholeDocumentsFileAndNoPageIsKept)
+{
+    FixtureReport fixture;
+    fill(fixture, 400);
+    const auto document = fixture.generate();
+    ASSERT_GE(document->pageCount(), 4);
+    QTemporaryDir dir;
+    const QString whole = dir.filePath(QStringLiteral("inteiro.pdf"));
+    PdfOutput::writePdf(*document, whole);
+
+    const QString streamed = dir.filePath(QStringLiteral("gerando.pdf"));
+    ReportGenerator generator(fixture.report, fixture.boxes);
+    generator.generateUpTo(2); // pages made before the output starts go too
+    ASSERT_TRUE(PdfOutput::writePdf(generator, streamed));
+    const ReportDocument &written = *generator.document();
+    ASSERT_EQ(written.pageCount(), document->pageCount());
+    // Every page but the newest was dropped once written: none went to the
+    // temporary file.
+    EXPECT_EQ(written.droppedPageCount(), written.pageCount() - 1);
+    EXPECT_EQ(written.storedPageCount(), 0);
+    EXPECT_FALSE(written.page(1));
+    EXPECT_TRUE(written.page(written.pageCount()));
+
+    const QString text = run(QStringLiteral("pdftotext"),
+                             {QStringLiteral("-layout"), streamed, QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("Produto 399")));
+    EXPECT_EQ(text, run(QStringLiteral("pdftotext"),
+                        {QStringLiteral("-layout"), whole, QStringLiteral("-")}));
+}
+
 TEST(PdfWriterTest, AFullDeviceThrowsWhetherTheDocumentIsCompleteOrBeingGenerated)
 {
     FixtureReport fixture;

@@ -2,6 +2,7 @@
 #include "FixtureReport.h"
 
 #include "report/ReportDBText.h"
+#include "report/ReportDocument.h"
 #include "report/ReportGenerator.h"
 #include "report/ReportImage.h"
 #include "report/ReportLabel.h"
@@ -144,6 +145,29 @@ TEST(ReportGeneratorTest, LongReportPaginatesWithHeaderFooterAndPageOfTotalOnEve
     const QStringList all = textsOf(texts);
     EXPECT_LT(all.indexOf(QStringLiteral("Produto 99")),
               all.indexOf(QStringLiteral("Produto 100")));
+}
+
+TEST(ReportGeneratorTest, TextWidthsAreTheSumsOfTheFontsGlyphAdvances)
+{
+    ReportDocument document(210.0, 297.0);
+    QString latin1;
+    for (char16_t c = 0x20; c < 0x100; ++c)
+        latin1 += QChar(c);
+    for (const bool bold : {false, true}) {
+        const ReportTextStyle &style =
+            document.style(document.styleIndex(ReportFont::arial(7.0, bold), TextAlignment::Left));
+        for (const QString &text :
+             {QString(), QStringLiteral("Produto 123"), QStringLiteral("1.234,500"), latin1,
+              QStringLiteral("Łódź Żywiec — Ελλάδα — Москва"),
+              QStringLiteral("Ação ") + QString::fromUtf8("\xF0\x9F\x98\x80") +
+                  QStringLiteral(" ok")}) {
+            double expected = 0.0;
+            const QList<quint32> glyphs = style.rawFont.glyphIndexesForString(text);
+            for (const QPointF &advance : style.rawFont.advancesForGlyphIndexes(glyphs))
+                expected += advance.x();
+            EXPECT_EQ(style.textWidth(text), expected) << qPrintable(text);
+        }
+    }
 }
 
 TEST(ReportGeneratorTest, PagesBeyondTheMemoryBudgetReadBackAsTheyWereMade)

@@ -92,6 +92,20 @@ int DispatchBatch::writePdf(const QString &path, const Progress &progress, Timin
     report::ReportTemplate &layout = m_run.prepareLayout(
         layouts, DispatchRun::headerFromDatabase(filtros()), cursor, &resumoCursor);
     report::ReportGenerator generator(layout, cursor);
+    if (finished) {
+        // The caller reads the whole document: keep every page.
+        QElapsedTimer stage;
+        stage.start();
+        generator.generateAll();
+        measured.generation = stage.nsecsElapsed() / 1e6;
+        stage.restart();
+        report::PdfOutput::writePdf(*generator.document(), path);
+        measured.pdf = stage.nsecsElapsed() / 1e6;
+        if (timings)
+            *timings = measured;
+        finished(*generator.document());
+        return generator.document()->pageCount();
+    }
     // Pages go to the file while the next ones are generated.
     report::PdfOutput::Timing timing;
     report::PdfOutput::writePdf(
@@ -107,8 +121,6 @@ int DispatchBatch::writePdf(const QString &path, const Progress &progress, Timin
     measured.pdfWriterCpu = timing.writerCpu;
     if (timings)
         *timings = measured;
-    if (finished)
-        finished(*generator.document());
     return generator.document()->pageCount();
 }
 

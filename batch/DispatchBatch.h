@@ -49,7 +49,9 @@ public:
     };
 
     // Called with the complete document once every page is written, while
-    // the run's snapshot is still open (a caller checking the report).
+    // the run's snapshot is still open (a caller checking the report). With
+    // it, the whole document is generated and kept before the file is
+    // written, instead of each page going to the file as it is made.
     using Finished = std::function<void(const report::ReportDocument &document)>;
 
     // Writes the report as printed to path; returns its page count. Fills

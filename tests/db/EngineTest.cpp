@@ -127,7 +127,8 @@ class DialectErrorOnEngine : public ::testing::TestWithParam<std::tuple<TestEngi
 
 TEST_P(DialectErrorOnEngine, RaisesOraclesError)
 {
-    const auto &[engine, c] = GetParam();
+    const TestEngine engine = std::get<0>(GetParam());
+    const DialectError &c = std::get<1>(GetParam());
     const QString error = errorOf([&] { rowsOf(*world(engine).seller, c.sql); });
     EXPECT_TRUE(error.startsWith(QLatin1String(c.error))) << qPrintable(error);
 }

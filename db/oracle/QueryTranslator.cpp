@@ -1,7 +1,7 @@
 #include "db/oracle/QueryTranslator.h"
 
 #include "db/DayNumber.h"
-#include "db/SqlText.h"
+#include "db/SqlQuotes.h"
 #include "db/oracle/OracleValue.h"
 #include "db/oracle/OuterJoinPlanner.h"
 #include "db/oracle/OuterMarks.h"
@@ -82,7 +82,7 @@ QString QueryTranslator::functionName(const QString &oracleFunction) const
 QString QueryTranslator::quotedName(const QString &name, bool userQuoted) const
 {
     // The server folds unquoted names to lower case.
-    return quoteName(userQuoted || !forServer() ? name : name.toLower());
+    return quotes::name(userQuoted || !forServer() ? name : name.toLower());
 }
 
 QString QueryTranslator::alias(int i) const

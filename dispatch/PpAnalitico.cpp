@@ -1,5 +1,6 @@
 #include "dispatch/PpAnalitico.h"
 
+#include "app/ReportSettings.h"
 #include "report/DataCursor.h"
 #include "report/ReportImage.h"
 #include "report/ReportMemo.h"
@@ -45,6 +46,7 @@ constexpr double kValor = 20.8;
 PpAnalitico::PpAnalitico(const LayoutState &estado) : m_estado(estado)
 {
     m_layout.setName(QStringLiteral("ppAnalitico"));
+    m_layout.setLocale(app::reportLocale());
     montaCabecalho();
 
     report::ReportGroup *pedido = m_layout.addGroup(QStringLiteral("NUMERO_PEDIDO"));

@@ -1,5 +1,6 @@
 #include "dispatch/PpSintetico.h"
 
+#include "app/ReportSettings.h"
 #include "report/ReportImage.h"
 #include "report/ReportMemo.h"
 #include "report/ReportRegion.h"
@@ -37,6 +38,7 @@ constexpr double kTotalLegendaFim = 100.8;
 PpSintetico::PpSintetico(const LayoutState &estado) : m_estado(estado)
 {
     m_layout.setName(QStringLiteral("ppSintetico"));
+    m_layout.setLocale(app::reportLocale());
     montaCabecalho();
 
     report::ReportGroup *quebra = m_layout.addGroup(QStringLiteral("QUEBRA_REL"));

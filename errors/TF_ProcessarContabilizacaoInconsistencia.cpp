@@ -3,6 +3,7 @@
 #include "app/DbHelpers.h"
 #include "app/Guard.h"
 #include "app/QueryCursor.h"
+#include "app/ReportSettings.h"
 #include "db/Query.h"
 #include "errors/InconsistencyColumns.h"
 #include "errors/InconsistencyReport.h"
@@ -78,6 +79,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     const InconsistencyReport::Labels labels = InconsistencyReport::monta(*m_template);
     m_pplbEmpresa = labels.pplbEmpresa;
     m_pplbPeriodo = labels.pplbPeriodo;
+    m_template->setLocale(app::reportLocale());
     m_template->beforePrint = [this] { RelatorioBeforePrint(); };
     m_relatorio->setDeviceType(report::ReportDevice::Printer);
 
@@ -106,7 +108,8 @@ QStringList TF_ProcessarContabilizacaoInconsistencia::sqlInconsistencia()
 
 QString TF_ProcessarContabilizacaoInconsistencia::textoTotal(int rows)
 {
-    return report::ReportFormat::formatFloat(QStringLiteral("'Total:',0"), rows);
+    return report::ReportFormat(app::reportLocale())
+        .formatFloat(QStringLiteral("'Total:',0"), rows);
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::FormCreate()
@@ -116,8 +119,8 @@ void TF_ProcessarContabilizacaoInconsistencia::FormCreate()
     m_sEmpresaContabil = app::ObtemNomeEmpresa(empresa.toDouble());
     const QDate inicio = app::ObtemDataHoraServidor().date();
     const QDate fim = app::ObtemDataHoraServidor().date();
-    m_sPeriodoContabil = report::ReportFormat::shortDate(inicio) + QStringLiteral(" a ") +
-                         report::ReportFormat::shortDate(fim);
+    const report::ReportFormat format(app::reportLocale());
+    m_sPeriodoContabil = format.shortDate(inicio) + QStringLiteral(" a ") + format.shortDate(fim);
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick()

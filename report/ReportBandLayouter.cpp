@@ -77,8 +77,8 @@ QStringList wrapText(const QString &text, const ReportTextStyle &style, double m
 } // namespace
 
 ReportBandLayouter::ReportBandLayouter(ReportDocument &document, ReportValueSource &values,
-                                       const QDateTime &printTime)
-    : m_document(document), m_values(values), m_printTime(printTime)
+                                       const QDateTime &printTime, const ReportLocale &locale)
+    : m_document(document), m_values(values), m_printTime(printTime), m_format(locale)
 {}
 
 void ReportBandLayouter::layoutBand(const ReportBand &band, ReportBandLayout &out)
@@ -153,15 +153,15 @@ double ReportBandLayouter::layoutElement(const ReportElement &element, double x,
     case ReportElement::Kind::DBText: {
         const auto &text = static_cast<const ReportDBText &>(element);
         const QString value =
-            ReportFormat::formatValue(m_values.fieldValue(text.field()), text.displayFormat(),
-                                      m_values.isDateTimeField(text.field()));
+            m_format.formatValue(m_values.fieldValue(text.field()), text.displayFormat(),
+                                 m_values.isDateTimeField(text.field()));
         addText(element, value, x, y, false, out);
         break;
     }
     case ReportElement::Kind::Sum: {
         const auto &sum = static_cast<const ReportSum &>(element);
-        addText(element, ReportFormat::formatFloat(sum.displayFormat(), m_values.sumValue(&sum)), x,
-                y, false, out);
+        addText(element, m_format.formatFloat(sum.displayFormat(), m_values.sumValue(&sum)), x, y,
+                false, out);
         break;
     }
     case ReportElement::Kind::SystemVariable: {
@@ -236,8 +236,8 @@ double ReportBandLayouter::addMemo(const ReportElement &element, double x, doubl
     const auto &memo = static_cast<const ReportMemo &>(element);
     const QString text = memo.field().isEmpty()
                              ? memo.text()
-                             : ReportFormat::formatValue(m_values.fieldValue(memo.field()), {},
-                                                         m_values.isDateTimeField(memo.field()));
+                             : m_format.formatValue(m_values.fieldValue(memo.field()), {},
+                                                    m_values.isDateTimeField(memo.field()));
     const quint16 styleIndex = m_document.styleIndex(memo.font(), memo.alignment());
     const ReportTextStyle &style = m_document.style(styleIndex);
     const QStringList lines = wrapText(text, style, memo.width() * kUnits, memo.wordWrap());
@@ -309,15 +309,15 @@ QString ReportBandLayouter::systemVariableText(const ReportElement &element,
     pageDependent = false;
     switch (variable.variable()) {
     case SystemVariableKind::PrintDate:
-        return format.isEmpty() ? ReportFormat::shortDate(m_printTime.date())
-                                : ReportFormat::formatDateTime(format, m_printTime);
+        return format.isEmpty() ? m_format.shortDate(m_printTime.date())
+                                : m_format.formatDateTime(format, m_printTime);
     case SystemVariableKind::PrintTime:
-        return format.isEmpty() ? ReportFormat::longTime(m_printTime.time())
-                                : ReportFormat::formatDateTime(format, m_printTime);
+        return format.isEmpty() ? m_format.longTime(m_printTime.time())
+                                : m_format.formatDateTime(format, m_printTime);
     case SystemVariableKind::DateTime:
-        return format.isEmpty() ? ReportFormat::shortDate(m_printTime.date()) + QLatin1Char(' ') +
-                                      ReportFormat::longTime(m_printTime.time())
-                                : ReportFormat::formatDateTime(format, m_printTime);
+        return format.isEmpty() ? m_format.shortDate(m_printTime.date()) + QLatin1Char(' ') +
+                                      m_format.longTime(m_printTime.time())
+                                : m_format.formatDateTime(format, m_printTime);
     case SystemVariableKind::PageNumber:
         pageDependent = true;
         return QStringLiteral("%1");

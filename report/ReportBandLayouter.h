@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/ReportBandLayout.h"
+#include "report/ReportFormat.h"
 
 #include <QDateTime>
 
@@ -20,8 +21,9 @@ class ReportValueSource;
 class ReportBandLayouter
 {
 public:
+    // Texts print with locale's separators and date formats.
     ReportBandLayouter(ReportDocument &document, ReportValueSource &values,
-                       const QDateTime &printTime);
+                       const QDateTime &printTime, const ReportLocale &locale);
 
     // Lays out a band (its visibility is checked by the caller) into out, which
     // is cleared first.
@@ -48,6 +50,7 @@ private:
     ReportDocument &m_document;
     ReportValueSource &m_values;
     QDateTime m_printTime;
+    ReportFormat m_format;
 };
 
 } // namespace korva::report

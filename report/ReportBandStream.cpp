@@ -14,7 +14,7 @@ namespace korva::report {
 ReportBandStream::ReportBandStream(const ReportTemplate &report, DataCursor &cursor,
                                    ReportDocument &document, const QDateTime &printTime)
     : m_report(report), m_cursor(cursor), m_document(document),
-      m_layouter(document, *this, printTime)
+      m_layouter(document, *this, printTime, report.locale())
 {}
 
 ReportBandStream::~ReportBandStream() = default;

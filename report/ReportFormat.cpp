@@ -1,7 +1,5 @@
 #include "report/ReportFormat.h"
 
-#include "db/FormatSettings.h"
-
 #include <QDateTime>
 #include <QStringList>
 
@@ -15,8 +13,6 @@
 #include <vector>
 
 namespace korva::report {
-
-using db::FormatSettings;
 
 namespace {
 
@@ -120,9 +116,8 @@ std::string_view fixedDigits(double magnitude, int decimals, std::array<char, 64
     return std::string_view(slow.constData(), size_t(slow.size()));
 }
 
-QString applySection(const NumberSection &section, double magnitude)
+QString applySection(const NumberSection &section, double magnitude, const ReportLocale &settings)
 {
-    const FormatSettings &settings = FormatSettings::current();
     std::array<char, 64> buffer;
     QByteArray slow;
     const std::string_view digits = fixedDigits(magnitude, section.maxDecimals, buffer, slow);
@@ -155,7 +150,7 @@ QString applySection(const NumberSection &section, double magnitude)
     return result + section.suffix;
 }
 
-QString generalFloat(double value)
+QString generalFloat(double value, QChar decimalSeparator)
 {
     // A whole number of up to 15 digits is its digits in general form.
     if (std::abs(value) < 1e15 && value == std::trunc(value))
@@ -163,7 +158,7 @@ QString generalFloat(double value)
     QString text = QString::number(value, 'g', 15);
     if (text.contains(QLatin1Char('e')))
         text = text.toUpper();
-    text.replace(QLatin1Char('.'), FormatSettings::current().decimalSeparator);
+    text.replace(QLatin1Char('.'), decimalSeparator);
     return text;
 }
 
@@ -215,12 +210,12 @@ bool numericDateTimeText(const QString &format, const QDate &date, const QTime &
 
 } // namespace
 
-QString ReportFormat::formatFloat(const QString &format, double value)
+QString ReportFormat::formatFloat(const QString &format, double value) const
 {
     if (format.isEmpty())
-        return generalFloat(value);
+        return generalFloat(value, m_locale.decimalSeparator);
     if (std::isnan(value) || std::isinf(value))
-        return generalFloat(value);
+        return generalFloat(value, m_locale.decimalSeparator);
     // Reports print column after column with the same few formats: keep the
     // last one parsed.
     thread_local QString lastFormat;
@@ -235,16 +230,16 @@ QString ReportFormat::formatFloat(const QString &format, double value)
     static const NumberSection kNoSection;
     const NumberSection &positive = sections.at(0) ? *sections.at(0) : kNoSection;
     if (value == 0.0 && sections.size() > 2 && sections.at(2))
-        return applySection(*sections.at(2), 0.0);
+        return applySection(*sections.at(2), 0.0, m_locale);
     if (value < 0.0) {
         if (sections.size() > 1 && sections.at(1))
-            return applySection(*sections.at(1), -value);
-        const QString text = applySection(positive, -value);
+            return applySection(*sections.at(1), -value, m_locale);
+        const QString text = applySection(positive, -value, m_locale);
         // A negative value that rounds to zero prints without the sign.
         const bool roundsToZero = std::round(-value * std::pow(10.0, positive.maxDecimals)) == 0.0;
         return roundsToZero ? text : QLatin1Char('-') + text;
     }
-    return applySection(positive, value);
+    return applySection(positive, value, m_locale);
 }
 
 QString ReportFormat::formatDateTime(const QString &format, const QDateTime &value)
@@ -333,18 +328,18 @@ QString ReportFormat::formatDateTime(const QString &format, const QDateTime &val
     return result;
 }
 
-QString ReportFormat::shortDate(const QDate &date)
+QString ReportFormat::shortDate(const QDate &date) const
 {
-    const QString &format = FormatSettings::current().shortDateFormat;
+    const QString &format = m_locale.shortDateFormat;
     QString text;
     if (date.isValid() && numericDateTimeText(format, date, QTime(), text))
         return text;
     return date.toString(format);
 }
 
-QString ReportFormat::longTime(const QTime &time)
+QString ReportFormat::longTime(const QTime &time) const
 {
-    const QString &format = FormatSettings::current().longTimeFormat;
+    const QString &format = m_locale.longTimeFormat;
     QString text;
     if (time.isValid() && numericDateTimeText(format, QDate(), time, text))
         return text;
@@ -352,7 +347,7 @@ QString ReportFormat::longTime(const QTime &time)
 }
 
 QString ReportFormat::formatValue(const QVariant &value, const QString &displayFormat,
-                                  bool isDateTime)
+                                  bool isDateTime) const
 {
     if (!value.isValid() || value.isNull())
         return {};

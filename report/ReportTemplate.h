@@ -2,6 +2,7 @@
 
 #include "report/ReportBand.h"
 #include "report/ReportGroup.h"
+#include "report/ReportLocale.h"
 #include "report/ReportPageSetup.h"
 
 #include <functional>
@@ -25,6 +26,11 @@ public:
 
     QString name() const { return m_name; }
     void setName(const QString &name) { m_name = name; }
+
+    // The separators and date formats its texts print with; the caller's
+    // choice (ReportLocale's defaults until set).
+    const ReportLocale &locale() const { return m_locale; }
+    void setLocale(const ReportLocale &locale) { m_locale = locale; }
 
     ReportPageSetup &pageSetup() { return m_pageSetup; }
     const ReportPageSetup &pageSetup() const { return m_pageSetup; }
@@ -63,6 +69,7 @@ public:
 
 private:
     QString m_name;
+    ReportLocale m_locale;
     ReportPageSetup m_pageSetup;
     ReportBand m_title{ReportBand::Kind::Title};
     ReportBand m_pageHeader{ReportBand::Kind::PageHeader};

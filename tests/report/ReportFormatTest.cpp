@@ -1,5 +1,4 @@
 #include "report/ReportFormat.h"
-#include "db/FormatSettings.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>
@@ -7,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-using korva::db::FormatSettings;
 using korva::report::ReportFormat;
+using korva::report::ReportLocale;
 
 namespace {
 
@@ -25,7 +24,7 @@ class FormatFloatTest : public ::testing::TestWithParam<FloatCase>
 TEST_P(FormatFloatTest, FormatsLikeTheReportsPrintNumbers)
 {
     const FloatCase &c = GetParam();
-    EXPECT_EQ(ReportFormat::formatFloat(QString::fromUtf8(c.format), c.value),
+    EXPECT_EQ(ReportFormat().formatFloat(QString::fromUtf8(c.format), c.value),
               QString::fromUtf8(c.expected));
 }
 
@@ -78,7 +77,7 @@ TEST(ReportFormatTest, DecimalsRoundAsQtWritesThemOverManyValues)
         for (const double value : values) {
             QString expected = QString::number(value, 'f', decimals);
             expected.replace(QLatin1Char('.'), QLatin1Char(','));
-            ASSERT_EQ(ReportFormat::formatFloat(format, value), expected)
+            ASSERT_EQ(ReportFormat().formatFloat(format, value), expected)
                 << qPrintable(format) << ' ' << value;
         }
     }
@@ -110,46 +109,47 @@ TEST(ReportFormatTest, DateTimeFormatsWriteEachPart)
             << c.format;
 }
 
-TEST(ReportFormatTest, SeparatorsFollowTheModuleSettings)
+TEST(ReportFormatTest, SeparatorsFollowTheLocale)
 {
-    FormatSettings &settings = FormatSettings::current();
-    const FormatSettings saved = settings;
-    settings.decimalSeparator = QLatin1Char('.');
-    settings.thousandSeparator = QLatin1Char(',');
-    EXPECT_EQ(ReportFormat::formatFloat(QStringLiteral("#,0.000;-#,0.000"), -1234.5),
+    ReportLocale english;
+    english.decimalSeparator = QLatin1Char('.');
+    english.thousandSeparator = QLatin1Char(',');
+    EXPECT_EQ(ReportFormat(english).formatFloat(QStringLiteral("#,0.000;-#,0.000"), -1234.5),
               QStringLiteral("-1,234.500"));
-    settings = saved;
-    EXPECT_EQ(ReportFormat::formatFloat(QStringLiteral("#,0.000"), 1234.5),
+    EXPECT_EQ(ReportFormat(english).formatFloat({}, 0.25), QStringLiteral("0.25"));
+    EXPECT_EQ(ReportFormat().formatFloat(QStringLiteral("#,0.000"), 1234.5),
               QStringLiteral("1.234,500"));
+    EXPECT_EQ(ReportFormat().formatFloat({}, 0.25), QStringLiteral("0,25"));
 }
 
 TEST(ReportFormatTest, ValuesPrintByTheirType)
 {
     const QDateTime afternoon(QDate(2024, 3, 5), QTime(14, 30, 5));
     const QDateTime midnight(QDate(2024, 3, 5), QTime(0, 0));
-    EXPECT_EQ(ReportFormat::formatValue(QVariant(QDate(2024, 3, 5)), {}, false),
+    EXPECT_EQ(ReportFormat().formatValue(QVariant(QDate(2024, 3, 5)), {}, false),
               QStringLiteral("05/03/2024"));
-    EXPECT_EQ(ReportFormat::formatValue(afternoon, {}, true),
+    EXPECT_EQ(ReportFormat().formatValue(afternoon, {}, true),
               QStringLiteral("05/03/2024 14:30:05"));
-    EXPECT_EQ(ReportFormat::formatValue(midnight, {}, true), QStringLiteral("05/03/2024"));
-    EXPECT_EQ(ReportFormat::formatValue(afternoon, {}, false), QStringLiteral("05/03/2024"));
-    EXPECT_EQ(ReportFormat::formatValue(afternoon, QStringLiteral("dd/mm/yyyy hh:nn"), true),
+    EXPECT_EQ(ReportFormat().formatValue(midnight, {}, true), QStringLiteral("05/03/2024"));
+    EXPECT_EQ(ReportFormat().formatValue(afternoon, {}, false), QStringLiteral("05/03/2024"));
+    EXPECT_EQ(ReportFormat().formatValue(afternoon, QStringLiteral("dd/mm/yyyy hh:nn"), true),
               QStringLiteral("05/03/2024 14:30"));
-    EXPECT_EQ(ReportFormat::formatValue(afternoon, QStringLiteral("hh:mm"), true),
+    EXPECT_EQ(ReportFormat().formatValue(afternoon, QStringLiteral("hh:mm"), true),
               QStringLiteral("14:30"));
-    EXPECT_EQ(ReportFormat::formatValue(QVariant(qint64(1234)), {}, false), QStringLiteral("1234"));
-    EXPECT_EQ(ReportFormat::formatValue(QVariant(qint64(1234)), QStringLiteral("#,0"), false),
+    EXPECT_EQ(ReportFormat().formatValue(QVariant(qint64(1234)), {}, false),
+              QStringLiteral("1234"));
+    EXPECT_EQ(ReportFormat().formatValue(QVariant(qint64(1234)), QStringLiteral("#,0"), false),
               QStringLiteral("1.234"));
-    EXPECT_EQ(ReportFormat::formatValue(QVariant(12.5), QStringLiteral("#,0.000;-#,0.000"), false),
+    EXPECT_EQ(ReportFormat().formatValue(QVariant(12.5), QStringLiteral("#,0.000;-#,0.000"), false),
               QStringLiteral("12,500"));
-    EXPECT_EQ(ReportFormat::formatValue(QStringLiteral("texto"), {}, false),
+    EXPECT_EQ(ReportFormat().formatValue(QStringLiteral("texto"), {}, false),
               QStringLiteral("texto"));
-    EXPECT_EQ(ReportFormat::formatValue(QVariant(), QStringLiteral("#,0"), false), QString());
+    EXPECT_EQ(ReportFormat().formatValue(QVariant(), QStringLiteral("#,0"), false), QString());
 }
 
 } // namespace
 
-TEST(ReportFormatTest, DatesAndTimesFollowTheModuleFormats)
+TEST(ReportFormatTest, DatesAndTimesFollowTheLocale)
 {
     struct Case
     {
@@ -164,16 +164,15 @@ TEST(ReportFormatTest, DatesAndTimesFollowTheModuleFormats)
         {"dd MMM yyyy", "hh:mm AP", "05 Mar 2024 09:07 AM"}, // names: Qt prints them
         {"'dia' dd", "hh'h'", "dia 05 09h"},
     };
-    FormatSettings &settings = FormatSettings::current();
-    const FormatSettings saved = settings;
     const QDateTime morning(QDate(2024, 3, 5), QTime(9, 7, 5));
     for (const Case &c : cases) {
-        settings.shortDateFormat = QString::fromLatin1(c.dateFormat);
-        settings.longTimeFormat = QString::fromLatin1(c.timeFormat);
-        EXPECT_EQ(ReportFormat::formatValue(morning, {}, true), QString::fromLatin1(c.expected))
+        ReportLocale locale;
+        locale.shortDateFormat = QString::fromLatin1(c.dateFormat);
+        locale.longTimeFormat = QString::fromLatin1(c.timeFormat);
+        EXPECT_EQ(ReportFormat(locale).formatValue(morning, {}, true),
+                  QString::fromLatin1(c.expected))
             << c.dateFormat << ' ' << c.timeFormat;
     }
-    settings = saved;
-    EXPECT_EQ(ReportFormat::shortDate(QDate(812, 1, 2)), QStringLiteral("02/01/0812"));
-    EXPECT_EQ(ReportFormat::shortDate(QDate()), QDate().toString(saved.shortDateFormat));
+    EXPECT_EQ(ReportFormat().shortDate(QDate(812, 1, 2)), QStringLiteral("02/01/0812"));
+    EXPECT_EQ(ReportFormat().shortDate(QDate()), QDate().toString(ReportLocale().shortDateFormat));
 }

@@ -75,6 +75,17 @@ TEST(ReportGeneratorTest, GroupSumsRestartAtEachBreakAndTheSummaryHoldsTheGrandT
               QStringList({"Bovinos", "Suínos", "Suínos"}));
 }
 
+TEST(ReportGeneratorTest, TextsPrintWithTheTemplatesLocale)
+{
+    FixtureReport fixture;
+    ReportLocale english;
+    english.decimalSeparator = QLatin1Char('.');
+    english.thousandSeparator = QLatin1Char(',');
+    fixture.report.setLocale(english);
+    const auto texts = dumpedTexts(*twoOrders(fixture).generate());
+    EXPECT_EQ(valuesBeside(texts, QStringLiteral("Total Geral:")), QStringList({"1,008.750"}));
+}
+
 TEST(ReportGeneratorTest, SubReportPrintsAllItsRowsOnceBelowTheGrandTotal)
 {
     FixtureReport fixture;

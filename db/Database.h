@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/DbExport.h"
+
 #include <QObject>
 #include <QStringList>
 #include <functional>
@@ -16,7 +18,7 @@ class Query;
 // handle (never owning it: release never closes the host's session) or
 // connects by itself from its name=value parameter list, and only then fires
 // the after-connect callback. Queries attach to it by name.
-class Database : public QObject
+class KORVA_DB_EXPORT Database : public QObject
 {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/DbExport.h"
+
 #include <QString>
 
 namespace korva::db {
@@ -7,7 +9,7 @@ namespace korva::db {
 // The text a DbError carries for an engine message: the Oracle error number
 // and text where one applies, followed by the engine's own message. Messages
 // that already carry an Oracle number are returned unchanged.
-QString oracleErrorText(const QString &engineMessage);
+KORVA_DB_EXPORT QString oracleErrorText(const QString &engineMessage);
 
 // Our own error codes (below 0), used where the engine has none.
 enum ErrorCode

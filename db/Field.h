@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/DbExport.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -21,7 +23,7 @@ class Query;
 // One column of an open query, read at the query's current row. Owned by the
 // query; valid while it is open. Reads of a null value give 0, "" or an
 // invalid date-time.
-class Field
+class KORVA_DB_EXPORT Field
 {
 public:
     QString name() const;

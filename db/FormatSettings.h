@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/DbExport.h"
+
 #include <QChar>
 #include <QString>
 
@@ -10,7 +12,7 @@ namespace korva::db {
 // Field texts, grids, numeric edits and reports all read them. One instance
 // per process, defined in libkorva_db; read and written on the
 // user-interface thread only.
-struct FormatSettings
+struct KORVA_DB_EXPORT FormatSettings
 {
     QChar decimalSeparator = QLatin1Char(',');
     QChar thousandSeparator = QLatin1Char('.');

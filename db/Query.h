@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/DbExport.h"
+
 #include "db/Field.h"
 
 #include <QObject>
@@ -17,7 +19,7 @@ struct RewrittenStatement;
 }
 
 // A parameter of a query; setting it does not close the query.
-class Param
+class KORVA_DB_EXPORT Param
 {
 public:
     QString name() const { return m_name; }
@@ -43,7 +45,7 @@ private:
 // named by databaseName(). Open rows are held in a client-side cache that is
 // filled as the cursor moves; fields of the current row may be edited and
 // posted to the cache only. Every failure throws DbError with the engine's text.
-class Query : public QObject
+class KORVA_DB_EXPORT Query : public QObject
 {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/DbExport.h"
+
 namespace korva::db {
 
 class Session;
@@ -8,7 +10,7 @@ class Session;
 // runs while the object lives (Session::beginReadSnapshot()): a report's
 // statements read the same data even while other sessions write. Ends the
 // snapshot when destroyed or at end(). The session must outlive it.
-class ReadSnapshot
+class KORVA_DB_EXPORT ReadSnapshot
 {
 public:
     // Begins the snapshot; throws DbError.

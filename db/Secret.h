@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/DbExport.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -7,7 +9,7 @@ namespace korva::db {
 
 // Secrets (passwords, statements that carry one) are overwritten in memory
 // once they have been used, so that no copy outlives its use in the heap.
-class Secret
+class KORVA_DB_EXPORT Secret
 {
 public:
     // Overwrites the characters in memory, then empties the string.

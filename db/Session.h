@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/DbExport.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -19,7 +21,7 @@ class Statement;
 // routines read and write (SESSION_VALUE / SET_SESSION_VALUE). Global
 // temporary tables are private to the session. DML opens a transaction that
 // lasts until COMMIT or ROLLBACK is executed. Not thread-safe; one thread.
-class Session
+class KORVA_DB_EXPORT Session
 {
 public:
     ~Session();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/DbExport.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -14,35 +16,35 @@ namespace korva::db {
 // the search condition after the WHERE marker, the ordering after the ORDER
 // BY marker, and the detail columns of a synthetic text at the DETAILS marker.
 
-const QString &whereMarker();   // "/* Clausula WHERE */"
-const QString &orderByMarker(); // "/* Clausula ORDER BY */"
-const QString &detailsMarker(); // "/*DETALHES*/"
+KORVA_DB_EXPORT const QString &whereMarker();   // "/* Clausula WHERE */"
+KORVA_DB_EXPORT const QString &orderByMarker(); // "/* Clausula ORDER BY */"
+KORVA_DB_EXPORT const QString &detailsMarker(); // "/*DETALHES*/"
 
 // The lines with their search part replaced: the lines from the last WHERE
 // marker up to (not including) the last ORDER BY marker after it give way to
 // the WHERE marker and condition; lines before the WHERE marker are kept.
 // Without a WHERE marker both lines are appended.
-QStringList withSearchCondition(const QStringList &lines, const QString &condition);
+KORVA_DB_EXPORT QStringList withSearchCondition(const QStringList &lines, const QString &condition);
 
 // The lines ordered by one field, as a column-title click orders a grid:
 // everything from the last line containing the ORDER BY marker on is dropped
 // (when no such line exists, the WHERE marker line is appended instead), then
 // the ORDER BY marker line and ORDER BY "<field>" follow (quoteName()).
-QStringList withOrderByField(const QStringList &lines, const QString &fieldName);
+KORVA_DB_EXPORT QStringList withOrderByField(const QStringList &lines, const QString &fieldName);
 
 // A name in double quotation marks, inner marks doubled: "A""B" for A"B.
-QString quoteName(const QString &name);
+KORVA_DB_EXPORT QString quoteName(const QString &name);
 
 // Splits a SQL script into its statements: a statement ends with a ';' at the
 // end of a line, outside quotes ('...', "...") and PostgreSQL's dollar quotes
 // ($$...$$, $tag$...$tag$), so routine bodies keep their own ';'. Lines
 // starting with "--" outside quotes are comments and dropped. The
 // terminating ';' is not part of the statement. Blank statements are skipped.
-QStringList splitSqlScript(const QString &script);
+KORVA_DB_EXPORT QStringList splitSqlScript(const QString &script);
 
 // Lexical helpers over SQLite statement text: enough to find the parts of a
 // SELECT (its select list and its sources) without understanding the rest.
-struct SqlToken
+struct KORVA_DB_EXPORT SqlToken
 {
     enum class Kind
     {
@@ -62,7 +64,7 @@ struct SqlToken
 };
 
 // Tokens of the text, comments left out.
-QList<SqlToken> tokenizeSql(const QString &sql);
+KORVA_DB_EXPORT QList<SqlToken> tokenizeSql(const QString &sql);
 
 // One entry of a select list.
 struct SelectItem
@@ -83,7 +85,7 @@ struct SelectShape
     QString sources;
 };
 
-SelectShape parseSelect(const QString &sql);
+KORVA_DB_EXPORT SelectShape parseSelect(const QString &sql);
 
 // One source of a FROM clause: a table or view name, or a derived table.
 struct SqlSource
@@ -95,9 +97,9 @@ struct SqlSource
 
 // The sources of "FROM ..." text (as SelectShape::sources gives it), in
 // order, whether separated by commas or by JOIN.
-QList<SqlSource> parseSources(const QString &sources);
+KORVA_DB_EXPORT QList<SqlSource> parseSources(const QString &sources);
 
 // Splits the text at commas outside parentheses (whitespace trimmed).
-QStringList splitTopLevel(const QString &text);
+KORVA_DB_EXPORT QStringList splitTopLevel(const QString &text);
 
 } // namespace korva::db

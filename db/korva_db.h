@@ -10,6 +10,13 @@
 
 #include <stddef.h>
 
+/* Only the functions below leave the shared library. */
+#if defined(__GNUC__)
+#define KORVA_DB_API __attribute__((visibility("default")))
+#else
+#define KORVA_DB_API
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -17,19 +24,21 @@ extern "C" {
 typedef struct korva_db_session korva_db_session;
 
 /* Opens a session; null and the reason on failure (unknown file, bad login). */
-korva_db_session *korva_db_connect(const char *file, const char *user, const char *password,
-                                   char *error, size_t error_size);
+KORVA_DB_API korva_db_session *korva_db_connect(const char *file, const char *user,
+                                                const char *password, char *error,
+                                                size_t error_size);
 
 /* Runs one statement (or anonymous block); 0 on success, -1 on error. */
-int korva_db_execute(korva_db_session *s, const char *sql, char *error, size_t error_size);
+KORVA_DB_API int korva_db_execute(korva_db_session *s, const char *sql, char *error,
+                                  size_t error_size);
 
 /* First column of the first row as UTF-8 text: 0 a row, 1 no row, -1 error.
  * A NULL value gives the empty text. */
-int korva_db_query_value(korva_db_session *s, const char *sql, char *value, size_t value_size,
-                         char *error, size_t error_size);
+KORVA_DB_API int korva_db_query_value(korva_db_session *s, const char *sql, char *value,
+                                      size_t value_size, char *error, size_t error_size);
 
 /* Rolls back what is uncommitted and closes the session. Null is ignored. */
-void korva_db_disconnect(korva_db_session *s);
+KORVA_DB_API void korva_db_disconnect(korva_db_session *s);
 
 #ifdef __cplusplus
 }

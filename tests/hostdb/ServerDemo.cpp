@@ -6,10 +6,7 @@
 #include "hostdb/DemoGenerator.h"
 #include "hostdb/ServerSchema.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
-#include <QDir>
-#include <QLockFile>
 #include <memory>
 #include <stdexcept>
 
@@ -74,30 +71,7 @@ QStringList split(const QString &rows)
     return rows.isEmpty() ? QStringList() : rows.split(QLatin1Char('\n'));
 }
 
-std::unique_ptr<QLockFile> &rolesLock()
-{
-    static std::unique_ptr<QLockFile> lock;
-    return lock;
-}
-
 } // namespace
-
-void ServerDemo::lockRoles()
-{
-    const QByteArray cluster =
-        QCryptographicHash::hash(qgetenv("KORVA_PG_URI"), QCryptographicHash::Sha1).toHex();
-    rolesLock() = std::make_unique<QLockFile>(QDir::temp().filePath(
-        QStringLiteral("korva-pg-roles-%1.lock").arg(QString::fromLatin1(cluster.left(16)))));
-    rolesLock()->setStaleLockTime(0);
-    if (!rolesLock()->lock())
-        throw std::runtime_error("cannot lock the cluster's roles");
-}
-
-void ServerDemo::unlockRoles()
-{
-    rolesLock()->unlock();
-    rolesLock().reset();
-}
 
 QStringList ServerDemo::tables()
 {
@@ -119,7 +93,7 @@ ServerDatabase &ServerDemo::database()
     static ServerDatabase server(DemoDatabase::password());
     static const bool built = [] {
         server.build(serverSchemaStatements());
-        withRolesLocked([] {
+        korva::test::TestCluster::withRolesLocked([] {
             QStringList roles = serverUserRoleStatements(DemoDatabase::rolePassword());
             for (const QString &user : DemoGenerator::userNames())
                 roles << serverUserStatements(user, DemoDatabase::password());

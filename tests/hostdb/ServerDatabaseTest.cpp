@@ -302,6 +302,7 @@ TEST(ServerDatabase, ASecondDatabaseReusesTheRolesAndSetsTheirPasswordsAgain)
     const QString user = QStringLiteral("KORVA_T%1").arg(QCoreApplication::applicationPid());
     ServerDatabase &first = ServerDemo::database();
     ServerDatabase second(QStringLiteral("Outra2027"));
+    db::Session::createAsOwner(second.address())->installServerDialect();
     second.build(serverSchemaStatements());
     korva::test::TestCluster::withRolesLocked([&] {
         first.build(serverUserStatements(user, QStringLiteral("Primeira1")));

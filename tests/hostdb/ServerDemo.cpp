@@ -3,6 +3,7 @@
 #include "DemoDatabase.h"
 #include "db/Database.h"
 #include "db/Query.h"
+#include "db/Session.h"
 #include "hostdb/DemoGenerator.h"
 #include "hostdb/ServerSchema.h"
 
@@ -83,7 +84,8 @@ QStringList ServerDemo::tablesOf(const ServerDatabase &server)
     return split(server
                      .asOwner(QStringLiteral(
                          "SELECT table_schema || '.' || table_name FROM information_schema.tables"
-                         " WHERE table_schema LIKE 'korva%' AND table_type = 'BASE TABLE'"
+                         " WHERE table_schema LIKE 'korva%' AND table_schema <> 'korva_ora'"
+                         " AND table_type = 'BASE TABLE'"
                          " AND table_name <> 'korva_session_row' ORDER BY 1"))
                      .rows);
 }
@@ -92,6 +94,8 @@ ServerDatabase &ServerDemo::database()
 {
     static ServerDatabase server(DemoDatabase::password());
     static const bool built = [] {
+        // The routines keep session values through the data layer's helpers.
+        db::Session::createAsOwner(server.address())->installServerDialect();
         server.build(serverSchemaStatements());
         korva::test::TestCluster::withRolesLocked([] {
             QStringList roles = serverUserRoleStatements(DemoDatabase::rolePassword());
@@ -108,6 +112,7 @@ ServerDatabase &ServerDemo::database()
                           "SELECT table_schema || '.' || table_name || ' ' ||"
                           " string_agg(column_name, ',' ORDER BY ordinal_position)"
                           " FROM information_schema.columns WHERE table_schema LIKE 'korva%'"
+                          " AND table_schema <> 'korva_ora'"
                           " GROUP BY table_schema, table_name"))
                       .rows);
         const QStringList tables = tablesOf(server);

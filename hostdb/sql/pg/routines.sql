@@ -13,17 +13,18 @@ CREATE SCHEMA KORVA_PKG_ERRO;
 CREATE SCHEMA KORVA_PCP_PKG_PARAMETROS;
 CREATE SCHEMA KORVA_FIS_PKG_INCONSISTENCIA_CONTABIL;
 
--- KORVA.PKG_KORVA: the session's company, kept in the session setting
--- korva.empresa (private to the server session).
+-- KORVA.PKG_KORVA: the session's company, a session value of the data
+-- layer's helper schema (private to the server session, kept across rollbacks
+-- as a package variable).
 CREATE FUNCTION KORVA_PKG_KORVA.SET_EMPRESA(EMPRESA NUMERIC) RETURNS VOID
     LANGUAGE SQL VOLATILE SECURITY DEFINER
     SET search_path = pg_catalog, pg_temp
-    AS $$ SELECT pg_catalog.set_config('korva.empresa', coalesce(EMPRESA::text, ''), false) $$;
+    AS $$ SELECT korva_ora.set_session_value('EMPRESA', EMPRESA::text) $$;
 
 CREATE FUNCTION KORVA_PKG_KORVA.GET_EMPRESA() RETURNS NUMERIC
     LANGUAGE SQL STABLE SECURITY DEFINER
     SET search_path = pg_catalog, pg_temp
-    AS $$ SELECT nullif(pg_catalog.current_setting('korva.empresa', true), '')::numeric $$;
+    AS $$ SELECT korva_ora.session_value('EMPRESA')::numeric $$;
 
 -- 1 when the session user has a row for the company, else 0.
 CREATE FUNCTION KORVA.PERMISSAO_EMPRESA(EMPRESA NUMERIC) RETURNS NUMERIC

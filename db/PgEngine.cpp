@@ -168,6 +168,11 @@ PgEngine::PgEngine(const QString &address, const QString &user, const QString &p
     // Dates travel as ISO text; text typed by users reads day first, as the
     // session's date format DD/MM/YYYY does. The dialect's helper schema
     // comes first, so that its operators give dates Oracle's arithmetic.
+    // The rewritten statements call the helper schema's functions, which
+    // raise the planner's estimates past its thresholds for compiling the
+    // statement to machine code; for statements that read some ten
+    // thousand rows the compiling took longer than the work (seconds).
+    pgCommand(conn, "SET jit = off;");
     pgCommand(conn, "SET DateStyle = 'ISO, DMY'; SET extra_float_digits = 3;"
                     " SET client_min_messages = warning; SET bytea_output = 'hex';"
                     " SET search_path = korva_ora, pg_catalog, \"$user\", public");

@@ -43,33 +43,15 @@ CREATE FUNCTION KORVA.SET_NLS_PARAMETERS() RETURNS VOID
 -- Traceability codes print in groups of four characters joined by '-'. Null
 -- (or empty) stays null; codes of up to four characters come back unchanged;
 -- ten groups at most, as many as the column's 40 characters hold.
--- Pure: it reads no table, so it is a plain expression that the server
--- writes in place of each call (no owner's rights, no search path of its
--- own, every operator and function named with its schema).
+-- Pure: it reads no table, so it is a plain expression that names its
+-- argument once, which the server writes in place of each call whatever the
+-- argument (no owner's rights, no search path of its own, every function
+-- named with its schema): a '-' after every four characters that more follow.
 CREATE FUNCTION KORVA_PCP_PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE(EMPRESA NUMERIC, CODIGO TEXT)
     RETURNS TEXT
     LANGUAGE SQL IMMUTABLE PARALLEL SAFE
-    AS $$ SELECT CASE WHEN CODIGO IS NULL OR CODIGO OPERATOR(pg_catalog.=) '' THEN NULL
-                      WHEN pg_catalog.length(CODIGO) OPERATOR(pg_catalog.<=) 4 THEN CODIGO
-                      ELSE pg_catalog.substr(CODIGO, 1, 4)
-               OPERATOR(pg_catalog.||) CASE WHEN pg_catalog.length(CODIGO) OPERATOR(pg_catalog.>) 4
-                          THEN '-' OPERATOR(pg_catalog.||) pg_catalog.substr(CODIGO, 5, 4) ELSE '' END
-               OPERATOR(pg_catalog.||) CASE WHEN pg_catalog.length(CODIGO) OPERATOR(pg_catalog.>) 8
-                          THEN '-' OPERATOR(pg_catalog.||) pg_catalog.substr(CODIGO, 9, 4) ELSE '' END
-               OPERATOR(pg_catalog.||) CASE WHEN pg_catalog.length(CODIGO) OPERATOR(pg_catalog.>) 12
-                          THEN '-' OPERATOR(pg_catalog.||) pg_catalog.substr(CODIGO, 13, 4) ELSE '' END
-               OPERATOR(pg_catalog.||) CASE WHEN pg_catalog.length(CODIGO) OPERATOR(pg_catalog.>) 16
-                          THEN '-' OPERATOR(pg_catalog.||) pg_catalog.substr(CODIGO, 17, 4) ELSE '' END
-               OPERATOR(pg_catalog.||) CASE WHEN pg_catalog.length(CODIGO) OPERATOR(pg_catalog.>) 20
-                          THEN '-' OPERATOR(pg_catalog.||) pg_catalog.substr(CODIGO, 21, 4) ELSE '' END
-               OPERATOR(pg_catalog.||) CASE WHEN pg_catalog.length(CODIGO) OPERATOR(pg_catalog.>) 24
-                          THEN '-' OPERATOR(pg_catalog.||) pg_catalog.substr(CODIGO, 25, 4) ELSE '' END
-               OPERATOR(pg_catalog.||) CASE WHEN pg_catalog.length(CODIGO) OPERATOR(pg_catalog.>) 28
-                          THEN '-' OPERATOR(pg_catalog.||) pg_catalog.substr(CODIGO, 29, 4) ELSE '' END
-               OPERATOR(pg_catalog.||) CASE WHEN pg_catalog.length(CODIGO) OPERATOR(pg_catalog.>) 32
-                          THEN '-' OPERATOR(pg_catalog.||) pg_catalog.substr(CODIGO, 33, 4) ELSE '' END
-               OPERATOR(pg_catalog.||) CASE WHEN pg_catalog.length(CODIGO) OPERATOR(pg_catalog.>) 36
-                          THEN '-' OPERATOR(pg_catalog.||) pg_catalog.substr(CODIGO, 37, 4) ELSE '' END END $$;
+    AS $$ SELECT pg_catalog.regexp_replace(NULLIF(pg_catalog.substr(CODIGO, 1, 40), ''),
+                                  '(.{4})(?=.)', '\1-', 'g') $$;
 
 -- The text to show for a raw engine message: the message of the first
 -- pattern (lowest ORDEM) the text matches with LIKE, which has no escape

@@ -8,17 +8,23 @@
 // stepped on a bare SQLite connection of its own (same settings as the
 // layer's, every column read, nothing kept), for the engine's own time.
 // Optionally the statement also runs through the korva-sql command.
+// On a server database (--db postgresql://...) the hand-written statement is
+// PostgreSQL's own, run through libpq alone; rows are compared cell by cell
+// as numbers, date-times and texts.
 //
-// Usage: bench_dispatch_queries [--boxes N] [--keep DIR] [--db FILE] [--runs R]
+// Usage: bench_dispatch_queries [--boxes N] [--keep DIR] [--db FILE|ADDRESS] [--runs R]
 //                               [--only analytic|synthetic] [--shell]
 //                               [--print-hand-written]
 //   --db FILE uses an existing demo database (made by korva-demodb, with its
-//   FILE.credentials) instead of building one with N boxes;
+//   FILE.credentials; for a server database the DB.credentials file in the
+//   current folder) instead of building one with N boxes;
 //   --print-hand-written prints the hand-written statements and quits;
 //   --layer-only runs only the statements through the layer (for profiling).
 
 #include "bench/BenchSupport.h"
 #include "bench/HandWrittenDispatch.h"
+#include "bench/HandWrittenServerDispatch.h"
+#include "bench/LibpqRun.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Query.h"
@@ -147,7 +153,7 @@ void resetPeak()
 
 // Opens the statement 'runs' times, each time reading every row; keeps the
 // best time, the peak memory of the runs and the rows' digests.
-Run measure(const Statement &s, int runs, bool digests)
+Run measure(const Statement &s, int runs, bool digests, bool canonical = false)
 {
     Run result;
     result.bestMs = 1e300;
@@ -179,7 +185,8 @@ Run measure(const Statement &s, int runs, bool digests)
         for (int row = 0; row < result.rows; ++row) {
             QCryptographicHash hash(QCryptographicHash::Sha1);
             for (int column = 0; column < columns; ++column) {
-                hash.addData(cellBytes(query.value(row, column)));
+                const QVariant value = query.value(row, column);
+                hash.addData(canonical ? bench::canonicalCell(value) : cellBytes(value));
                 hash.addData(QByteArrayView("\x1f", 1));
             }
             result.rowDigests.push_back(hash.result());
@@ -326,10 +333,13 @@ int main(int argc, char **argv)
     const bool withShell = args.contains(QStringLiteral("--shell"));
     const bool layerOnly = args.contains(QStringLiteral("--layer-only"));
     if (args.contains(QStringLiteral("--print-hand-written"))) {
-        std::printf("%s;\n\n%s;\n", qPrintable(bench::handWrittenAnalytic()),
-                    qPrintable(bench::handWrittenSynthetic()));
+        std::printf("%s;\n\n%s;\n\n%s;\n\n%s;\n", qPrintable(bench::handWrittenAnalytic()),
+                    qPrintable(bench::handWrittenSynthetic()),
+                    qPrintable(bench::handWrittenServerAnalytic()),
+                    qPrintable(bench::handWrittenServerSynthetic()));
         return 0;
     }
+    const bool server = file.startsWith(QLatin1String("postgres"), Qt::CaseInsensitive);
 
     QTemporaryDir temp;
     const QString dir = keep.isEmpty() ? temp.path() : keep;
@@ -375,6 +385,38 @@ int main(int argc, char **argv)
         std::vector<std::pair<Statement, Statement>> shellRuns;
         for (auto component : components) {
             const Statement layer = composed(component, company);
+            if (server) {
+                const Run layerRun = measure(layer, runs, true, true);
+                const bool analytic = DispatchStatements::isAnalytic(component);
+                QVariantList params{company, user};
+                if (!analytic)
+                    params << 0;
+                const bench::LibpqRun hand =
+                    bench::runWithLibpq(file, user, credentials.password(),
+                                        analytic ? bench::handWrittenServerAnalytic()
+                                                 : bench::handWrittenServerSynthetic(),
+                                        params, runs);
+                const bool identical = layerRun.rowDigests == hand.rowDigests;
+                allIdentical = allIdentical && identical;
+                std::printf("%-22s %8d %10.1f %10.1f %6.2f %10.1f %10.1f %6.2f %9s %8.1f\n",
+                            qPrintable(layer.label), layerRun.rows, layerRun.bestMs, hand.bestMs,
+                            hand.bestMs > 0 ? layerRun.bestMs / hand.bestMs : 0.0,
+                            layerRun.bestCpuMs, hand.bestCpuMs,
+                            hand.bestCpuMs > 0 ? layerRun.bestCpuMs / hand.bestCpuMs : 0.0,
+                            identical ? "yes" : "NO", layerRun.peakMb);
+                std::printf("%-22s %8d %10s %10.1f\n", "  hand-written, libpq", hand.rows, "",
+                            hand.bestMs);
+                if (!identical) {
+                    auto sortedLayer = layerRun.rowDigests;
+                    auto sortedHand = hand.rowDigests;
+                    std::sort(sortedLayer.begin(), sortedLayer.end());
+                    std::sort(sortedHand.begin(), sortedHand.end());
+                    std::printf("  rows %s\n", sortedLayer == sortedHand
+                                                   ? "the same, in another order"
+                                                   : "differ");
+                }
+                continue;
+            }
             const Statement hand = handWritten(component, company, user);
             Run layerRun = measure(layer, runs, !layerOnly);
             if (layerOnly) {

@@ -3,7 +3,8 @@
 // state: every load list) through the run korva-expedicao --pdf uses, beside
 // the bare composed statement stepped to its last row.
 //
-//   bench_expedicao DB [DB...]     each DB beside its demo credentials file
+//   bench_expedicao DB [DB...]     each DB beside its demo credentials file (a
+//                                  server database's in the current folder)
 //
 // Every case runs in a child process of its own, so its peak memory is its
 // alone. Prints per case: dispatched boxes, rows, statement, generation, PDF
@@ -53,9 +54,14 @@ constexpr double kPeakAimMib = 300.0;
 constexpr double kPdfPagesPerSecondAim = 3000.0;
 constexpr double kBareRatioAim = 3.5;
 
-// Dispatched boxes in a demo database, read straight from the file.
+// Dispatched boxes in a demo database, read straight from the file (on a
+// server database through a session of DEMO).
 qint64 boxCount(const QString &file)
 {
+    if (file.startsWith(QLatin1String("postgres"), Qt::CaseInsensitive))
+        return bench::BenchSupport::openDemoSession(file, QStringLiteral("DEMO"), 1)
+            ->queryValue(QStringLiteral("SELECT COUNT(*) FROM KORVA_VEN.ITEM_PEDIDO_LOTE"))
+            .toLongLong();
     sqlite3 *db = nullptr;
     qint64 boxes = 0;
     if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==

@@ -69,6 +69,12 @@ public:
     virtual void commit() = 0;
     virtual void rollback() = 0;
     virtual bool inTransaction() const = 0;
+    // Savepoints of the open transaction; name is an identifier of the
+    // engine's SQL, quoted where needed. Throws DbError (a rollback to or a
+    // release of a savepoint that does not exist).
+    virtual void savepoint(const QString &name) { exec(QStringLiteral("SAVEPOINT ") + name); }
+    virtual void rollbackTo(const QString &name) { exec(QStringLiteral("ROLLBACK TO ") + name); }
+    virtual void release(const QString &name) { exec(QStringLiteral("RELEASE ") + name); }
     // Opens a read-only transaction whose view of committed data is fixed
     // from this call until commit() or rollback(). Throws DbError.
     virtual void beginReadSnapshot() = 0;

@@ -78,6 +78,8 @@ QString oracleTextOfServerError(const QByteArray &sqlState, const QString &serve
         return withMessage(serverMessage.startsWith(QLatin1String("operator"))
                                ? "ORA-00932: inconsistent datatypes"
                                : "ORA-00904: invalid identifier");
+    if (sqlState == "42704" && serverMessage.startsWith(QLatin1String("role \"")))
+        return withMessage("ORA-01917: user or role does not exist");
     if (sqlState == "P0001")
         return withMessage("ORA-06510: PL/SQL: unhandled user-defined exception");
     if (sqlState.startsWith("08"))
@@ -166,6 +168,11 @@ PgEngine::PgEngine(const QString &address, const QString &user, const QString &p
     // Dates travel as ISO text; text typed by users reads day first, as the
     // session's date format DD/MM/YYYY does. The dialect's helper schema
     // comes first, so that its operators give dates Oracle's arithmetic.
+    // The rewritten statements call the helper schema's functions, which
+    // raise the planner's estimates past its thresholds for compiling the
+    // statement to machine code; for statements that read some ten
+    // thousand rows the compiling took longer than the work (seconds).
+    pgCommand(conn, "SET jit = off;");
     pgCommand(conn, "SET DateStyle = 'ISO, DMY'; SET extra_float_digits = 3;"
                     " SET client_min_messages = warning; SET bytea_output = 'hex';"
                     " SET search_path = korva_ora, pg_catalog, \"$user\", public");
@@ -261,7 +268,64 @@ void PgEngine::commit()
 void PgEngine::rollback()
 {
     if (inTransaction())
-        pgCommand(m_connection->get(), "ROLLBACK");
+        keepingPackageState("ROLLBACK");
+}
+
+void PgEngine::savepoint(const QString &name)
+{
+    // Not under a statement's own savepoint: releasing that would end this one.
+    pgCommand(m_connection->get(), ("SAVEPOINT " + name).toUtf8().constData());
+}
+
+void PgEngine::rollbackTo(const QString &name)
+{
+    // A savepoint that does not exist fails the transaction: a savepoint of
+    // its own, which the rollback to an existing one removes, undoes that.
+    PGconn *conn = m_connection->get();
+    pgCommand(conn, "SAVEPOINT korva_rollback_to");
+    try {
+        keepingPackageState(("ROLLBACK TO SAVEPOINT " + name).toUtf8().constData());
+    } catch (const DbError &) {
+        PgResult undo(PQexec(conn, "ROLLBACK TO SAVEPOINT korva_rollback_to"));
+        PgResult release(PQexec(conn, "RELEASE SAVEPOINT korva_rollback_to"));
+        throw;
+    }
+}
+
+void PgEngine::release(const QString &name)
+{
+    pgCommand(m_connection->get(), ("RELEASE SAVEPOINT " + name).toUtf8().constData());
+}
+
+void PgEngine::keepingPackageState(const char *rollbackSql)
+{
+    PGconn *conn = m_connection->get();
+    // Read in a transaction that can still run statements; a failed one
+    // (PQTRANS_INERROR) has nothing to keep that a later statement set.
+    QString restore;
+    if (PQtransactionStatus(conn) == PQTRANS_INTRANS) {
+        const PgResult state(
+            PQexec(conn, "SELECT n, pg_catalog.current_setting(n, true) FROM pg_catalog.unnest("
+                         "pg_catalog.string_to_array(pg_catalog.current_setting("
+                         "'korva_ora.session_names', true), ',')) AS n WHERE n LIKE 'korva.%'"
+                         " UNION ALL SELECT 'korva_ora.session_names',"
+                         " pg_catalog.current_setting('korva_ora.session_names', true)"));
+        if (state && PQresultStatus(state.get()) == PGRES_TUPLES_OK) {
+            QStringList settings;
+            for (int row = 0; row < PQntuples(state.get()); ++row) {
+                if (PQgetisnull(state.get(), row, 1))
+                    continue;
+                settings << QStringLiteral("pg_catalog.set_config(%1, %2, false)")
+                                .arg(quotedLiteral(PQgetvalue(state.get(), row, 0)),
+                                     quotedLiteral(PQgetvalue(state.get(), row, 1)));
+            }
+            if (!settings.isEmpty())
+                restore = QStringLiteral("SELECT ") + settings.join(QStringLiteral(", "));
+        }
+    }
+    pgCommand(conn, rollbackSql);
+    if (!restore.isEmpty())
+        pgCommand(conn, restore.toUtf8().constData());
 }
 
 bool PgEngine::inTransaction() const

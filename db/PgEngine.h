@@ -36,7 +36,11 @@ public:
     void exec(const QString &sql) override;
     void begin(bool write) override;
     void commit() override;
+    // A rollback keeps the session's package state (see keepingPackageState).
     void rollback() override;
+    void savepoint(const QString &name) override;
+    void rollbackTo(const QString &name) override;
+    void release(const QString &name) override;
     void beginReadSnapshot() override;
     bool inTransaction() const override;
     QString lastError() const override;
@@ -53,6 +57,13 @@ public:
     struct Connection;
 
 private:
+    // Runs a rollback (of the transaction or to a savepoint) without undoing
+    // the session's package state: the routines keep it in the server's
+    // settings "korva.<name>", listed in "korva_ora.session_names", which
+    // a rollback would take back to their values before the transaction or
+    // savepoint. Oracle's package variables belong to the session.
+    void keepingPackageState(const char *rollbackSql);
+
     std::unique_ptr<Connection> m_connection;
 };
 

@@ -1,5 +1,7 @@
 #include "db/PgStatement.h"
 
+#include "db/DayNumber.h"
+
 #include "db/ErrorText.h"
 
 #include <QDateTime>
@@ -85,8 +87,37 @@ QVariant numberOf(const char *text, int length)
     return number;
 }
 
+// The digits of text[from, from + count) as a number, or -1.
+int digits(const char *text, int from, int count)
+{
+    int value = 0;
+    for (int i = from; i < from + count; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return -1;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
 QVariant dateTimeOf(const char *text, int length)
 {
+    // The server's ISO text of a date or a timestamp(0), "YYYY-MM-DD[ HH:MM:SS]",
+    // read digit by digit: a report reads tens of thousands of them.
+    if ((length == 10 || length == 19) && text[4] == '-' && text[7] == '-') {
+        const int year = digits(text, 0, 4), month = digits(text, 5, 2), day = digits(text, 8, 2);
+        int hour = 0, minute = 0, second = 0;
+        if (length == 19 && text[10] == ' ' && text[13] == ':' && text[16] == ':') {
+            hour = digits(text, 11, 2);
+            minute = digits(text, 14, 2);
+            second = digits(text, 17, 2);
+        } else if (length == 19) {
+            hour = -1;
+        }
+        if (year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month) &&
+            hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60)
+            return dateTimeFromDayNumber(
+                dayNumberFromCivil(year, month, day, hour, minute, second));
+    }
     QString value = QString::fromLatin1(text, length);
     if (value.endsWith(QLatin1String(" BC")) || value.startsWith(u'-'))
         throw DbError(ErrorServer, QStringLiteral("ORA-01841: (full) year must be between -4713"

@@ -427,19 +427,19 @@ int SessionPrivate::runBlock(const std::vector<oracle::RewrittenStatement> &stat
     // the work done before it stays.
     const bool wasInTransaction = inTransaction();
     if (wasInTransaction)
-        engine->exec(QStringLiteral("SAVEPOINT korva_block"));
+        engine->savepoint(QStringLiteral("korva_block"));
     try {
         int changes = 0;
         for (const oracle::RewrittenStatement &statement : statements)
             changes = run(statement, params);
         if (wasInTransaction)
-            engine->exec(QStringLiteral("RELEASE korva_block"));
+            engine->release(QStringLiteral("korva_block"));
         return changes;
     } catch (...) {
         try {
             if (wasInTransaction) {
-                engine->exec(QStringLiteral("ROLLBACK TO korva_block"));
-                engine->exec(QStringLiteral("RELEASE korva_block"));
+                engine->rollbackTo(QStringLiteral("korva_block"));
+                engine->release(QStringLiteral("korva_block"));
             } else if (inTransaction()) {
                 fetchPending();
                 engine->rollback();
@@ -495,13 +495,13 @@ int SessionPrivate::run(const oracle::RewrittenStatement &statement, const Param
     case Kind::Savepoint:
         // Oracle is always in a transaction: the savepoint marks a point in it.
         beginImplicit(!readOnly);
-        engine->exec(QStringLiteral("SAVEPOINT ") + quotedName(statement.objectName));
+        engine->savepoint(quotedName(statement.objectName));
         return 0;
     case Kind::RollbackTo:
         if (inTransaction()) {
             fetchPending();
             try {
-                engine->exec(QStringLiteral("ROLLBACK TO ") + quotedName(statement.objectName));
+                engine->rollbackTo(quotedName(statement.objectName));
                 return 0;
             } catch (const DbError &) {
                 // not a savepoint of this transaction

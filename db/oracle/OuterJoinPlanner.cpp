@@ -8,7 +8,8 @@
 namespace korva::db::oracle {
 
 OuterJoinPlanner::Result OuterJoinPlanner::plan(const std::vector<Source> &sources,
-                                                const std::vector<Condition> &conditions)
+                                                const std::vector<Condition> &conditions,
+                                                const QString &separator)
 {
     const int count = int(sources.size());
     auto indexOf = [&](const QString &name) {
@@ -52,7 +53,7 @@ OuterJoinPlanner::Result OuterJoinPlanner::plan(const std::vector<Source> &sourc
         if (optional[i])
             continue;
         if (!from.isEmpty())
-            from += QStringLiteral(", ");
+            from += separator;
         from += sources[i].sql;
         placed[i] = true;
     }

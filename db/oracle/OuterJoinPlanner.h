@@ -10,7 +10,8 @@ namespace korva::db::oracle {
 // Oracle outer join ("(+)") into ANSI joins: every table that carries a (+)
 // condition becomes the right side of a LEFT JOIN whose ON clause gathers all
 // of its (+) conditions, placed after every table those conditions refer to.
-// The other tables stay in the comma list, the other conditions in WHERE.
+// The other tables stay in the list of required sources, the other
+// conditions in WHERE.
 class OuterJoinPlanner
 {
 public:
@@ -31,10 +32,12 @@ public:
         QString where; // text after WHERE; empty when no condition is left
     };
 
-    // Throws DbError (ORA-01416) when two sources are outer-joined to each
-    // other, ORA-01417 when one is outer-joined to two others.
-    static Result plan(const std::vector<Source> &sources,
-                       const std::vector<Condition> &conditions);
+    // The required sources are joined with separator (", ", or " CROSS JOIN "
+    // where a comma would hide them from the ON clauses after them). Throws
+    // DbError (ORA-01416) when two sources are outer-joined to each other,
+    // ORA-01417 when one is outer-joined to two others.
+    static Result plan(const std::vector<Source> &sources, const std::vector<Condition> &conditions,
+                       const QString &separator = QStringLiteral(", "));
 };
 
 } // namespace korva::db::oracle

@@ -81,8 +81,12 @@ QString QueryTranslator::functionName(const QString &oracleFunction) const
 
 QString QueryTranslator::quotedName(const QString &name, bool userQuoted) const
 {
-    // The server folds unquoted names to lower case.
-    return quotes::name(userQuoted || !forServer() ? name : name.toLower());
+    // The server folds unquoted names to lower case. Oracle folds them to
+    // upper case, so a quoted name in upper case ("NUMERO_PEDIDO") is the
+    // unquoted name and folds the same way.
+    static const QRegularExpression upperCase(QStringLiteral("^[A-Z][A-Z0-9_$#]*$"));
+    const bool folds = !userQuoted || upperCase.match(name).hasMatch();
+    return quotes::name(forServer() && folds ? name.toLower() : name);
 }
 
 QString QueryTranslator::alias(int i) const
@@ -279,7 +283,10 @@ QString QueryTranslator::fromAndWhere(int fromB, int fromE, int whereB, int wher
         return QStringLiteral("FROM ") + from.join(QStringLiteral(", ")) +
                prefixed(" WHERE", plainWhere);
     }
-    const OuterJoinPlanner::Result planned = OuterJoinPlanner::plan(sources, conditions);
+    // On the server a comma binds looser than JOIN: the required sources are
+    // cross joined so that the ON clauses after them may name every one.
+    const OuterJoinPlanner::Result planned = OuterJoinPlanner::plan(
+        sources, conditions, forServer() ? QStringLiteral(" CROSS JOIN ") : QStringLiteral(", "));
     return QStringLiteral("FROM ") + planned.from + prefixed(" WHERE", planned.where);
 }
 
@@ -400,6 +407,10 @@ QString QueryTranslator::tableSource(int b, int e, QString *name, bool *dual)
             out = QStringLiteral("(SELECT 'X' AS DUMMY)");
         appendSql(out, alias(i));
         ++i;
+    } else if (forServer() && name->isEmpty()) {
+        // The server wants a name for every derived table; nothing can
+        // refer to this one, so any unique name does.
+        appendSql(out, QStringLiteral("korva_derived_%1").arg(b));
     }
     if (i < e)
         throwSyntaxError(QStringLiteral("ORA-00933: SQL command not properly ended"));

@@ -320,12 +320,21 @@ EXCEPTION WHEN duplicate_function THEN
 END $$;
 
 -- Named values of the session (text), for routines that keep a session's
--- state between calls: SESSION_VALUE('EMPRESA') and SET_SESSION_VALUE. They
--- are the server's settings "korva.<name>"; a ROLLBACK of the transaction
--- that set one brings back its value from before.
+-- state between calls, as Oracle's package variables: SESSION_VALUE('EMPRESA')
+-- and SET_SESSION_VALUE. They are the server's settings "korva.<name>", each
+-- listed in the setting "korva_ora.session_names" when first set. The server
+-- would take a setting back to its value from before when the transaction or
+-- savepoint that set it is rolled back; the data layer reads the listed
+-- settings before every rollback it runs and sets them again after it.
 CREATE OR REPLACE FUNCTION korva_ora.session_value(name text) RETURNS text
     LANGUAGE sql STABLE PARALLEL SAFE
     AS $$ SELECT NULLIF(pg_catalog.current_setting('korva.' || pg_catalog.lower(name), true), '') $$;
 CREATE OR REPLACE FUNCTION korva_ora.set_session_value(name text, value text) RETURNS text
     LANGUAGE sql VOLATILE
-    AS $$ SELECT NULLIF(pg_catalog.set_config('korva.' || pg_catalog.lower(name), coalesce(value, ''), false), '') $$;
+    AS $$
+    SELECT pg_catalog.set_config('korva_ora.session_names', pg_catalog.array_to_string(ARRAY(
+               SELECT DISTINCT n FROM pg_catalog.unnest(pg_catalog.string_to_array(
+                   pg_catalog.current_setting('korva_ora.session_names', true), ',')
+                   || ('korva.' || pg_catalog.lower(name))) AS n ORDER BY n), ','), false);
+    SELECT NULLIF(pg_catalog.set_config('korva.' || pg_catalog.lower(name), coalesce(value, ''), false), '');
+    $$;

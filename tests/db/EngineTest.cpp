@@ -3,8 +3,8 @@
 // embedded file and on a PostgreSQL server database.
 
 #include "tests/db/DbTestSupport.h"
-#include "tests/db/EngineDatabase.h"
 #include "tests/db/oracle/DialectCases.h"
+#include "tests/support/EngineDatabase.h"
 
 #include "db/Database.h"
 #include "db/DayNumber.h"
@@ -18,6 +18,9 @@
 namespace korva::db::test {
 namespace {
 
+using korva::test::EngineDatabase;
+using korva::test::engineName;
+using korva::test::TestEngine;
 using oracle::test::DialectCase;
 using oracle::test::DialectError;
 

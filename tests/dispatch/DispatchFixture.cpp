@@ -6,7 +6,6 @@
 #include "dispatch/DispatchClosing.h"
 #include "hostdb/Schema.h"
 
-#include <QTemporaryDir>
 #include <QUuid>
 #include <map>
 
@@ -20,6 +19,26 @@ QString randomPassword()
     return QStringLiteral("p") + QUuid::createUuid().toString(QUuid::Id128);
 }
 
+// Passwords of the fixture's users and role. Roles of the test cluster are
+// shared by every test program running on it, so there they are the same in
+// every program; a file gets new ones.
+QString userPassword(TestEngine engine)
+{
+    static const QString password = randomPassword();
+    return engine == TestEngine::File ? password : QStringLiteral("Fixture2026");
+}
+
+QString rolePassword(TestEngine engine)
+{
+    return engine == TestEngine::File ? randomPassword() : QStringLiteral("ROLE4TESTS");
+}
+
+TestEngine &currentEngine()
+{
+    static TestEngine engine = TestEngine::File;
+    return engine;
+}
+
 QVariant nullable(const QString &text)
 {
     return text.isEmpty() ? QVariant() : QVariant(text);
@@ -29,29 +48,48 @@ QVariant nullable(const QString &text)
 
 struct FixtureDatabase::Private
 {
-    QTemporaryDir dir;
-    QString file;
-    QString password = randomPassword();
+    explicit Private(TestEngine engine) : database(engine), password(userPassword(engine)) {}
+
+    korva::test::EngineDatabase database;
+    QString password;
     std::unique_ptr<db::Session> owner;
     std::map<QString, std::unique_ptr<db::Session>> sessions;
 };
 
 FixtureDatabase &FixtureDatabase::instance()
 {
-    static FixtureDatabase database;
-    return database;
+    static std::map<TestEngine, std::unique_ptr<FixtureDatabase>> databases;
+    std::unique_ptr<FixtureDatabase> &database = databases[currentEngine()];
+    if (!database)
+        database.reset(new FixtureDatabase(currentEngine()));
+    return *database;
 }
 
-FixtureDatabase::FixtureDatabase() : d(std::make_unique<Private>())
+void FixtureDatabase::setEngine(TestEngine engine)
 {
-    d->file = d->dir.filePath(QStringLiteral("dispatch.db"));
-    d->owner = db::Session::createAsOwner(d->file);
+    currentEngine() = engine;
+}
+
+TestEngine FixtureDatabase::engine()
+{
+    return currentEngine();
+}
+
+FixtureDatabase::FixtureDatabase(TestEngine engine) : d(std::make_unique<Private>(engine))
+{
+    d->owner = db::Session::createAsOwner(d->database.address());
     db::Session &s = *d->owner;
     s.setFastPasswordHashing(true); // test accounts: cheap hashes keep the run short
     hostdb::createSchema(s);
-    hostdb::createUserRole(s, randomPassword());
-    for (const QString &user : {kUserAll, kUserSome, kUserNone, kUserNullFlag, kUserNoEmployee})
-        hostdb::createUser(s, user, d->password);
+    const auto accounts = [&] {
+        hostdb::createUserRole(s, rolePassword(engine));
+        for (const QString &user : kUsers)
+            hostdb::createUser(s, user, d->password);
+    };
+    if (engine == TestEngine::Server)
+        korva::test::TestCluster::withRolesLocked(accounts);
+    else
+        accounts();
 
     const QStringList master = {
         "INSERT INTO KORVA_FIN.REGIAO_VENDA VALUES (10, 'Sul')",
@@ -108,15 +146,15 @@ db::Session &FixtureDatabase::sessionFor(const QString &user)
 {
     auto &session = d->sessions[user];
     if (!session)
-        session = db::Session::connect(d->file, user, d->password);
+        session = db::Session::connect(d->database.address(), user, d->password);
     return *session;
 }
 
-Scenario::Scenario(const QVariant &exhibitDispatched, int sif)
+Scenario::Scenario(const QVariant &exhibitDispatched, int sif) : m_engine(FixtureDatabase::engine())
 {
     static int lastCompany = 0;
     m_company = ++lastCompany;
-    auto &database = FixtureDatabase::instance();
+    auto &database = this->database();
     database.exec("INSERT INTO KORVA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, SIF) "
                   "VALUES (:C, :NOME, :SIF)",
                   {{"C", m_company},
@@ -126,30 +164,38 @@ Scenario::Scenario(const QVariant &exhibitDispatched, int sif)
                   {{"C", m_company}, {"EXIBE", exhibitDispatched}});
 }
 
+FixtureDatabase &Scenario::database() const
+{
+    const TestEngine current = FixtureDatabase::engine();
+    FixtureDatabase::setEngine(m_engine);
+    FixtureDatabase &database = FixtureDatabase::instance();
+    FixtureDatabase::setEngine(current);
+    return database;
+}
+
 void Scenario::allowEveryUser()
 {
     for (const QString &user : kUsers)
-        FixtureDatabase::instance().exec("INSERT INTO KORVA.USUARIO_EMPRESA VALUES (:U, :C)",
-                                         {{"U", user}, {"C", m_company}});
+        database().exec("INSERT INTO KORVA.USUARIO_EMPRESA VALUES (:U, :C)",
+                        {{"U", user}, {"C", m_company}});
 }
 
 void Scenario::setFilterMode(const QVariant &mode)
 {
-    FixtureDatabase::instance().exec(
+    database().exec(
         "UPDATE KORVA_VEN.PARAMETROS SET FILTRO_DIGITACAO_PEDIDO = :M WHERE CODIGO_EMPRESA = :C",
         {{"M", mode}, {"C", m_company}});
 }
 
 void Scenario::revokeCompany(const QString &user)
 {
-    FixtureDatabase::instance().exec(
-        "DELETE FROM KORVA.USUARIO_EMPRESA WHERE USERNAME = :U AND CODIGO_EMPRESA = :C",
-        {{"U", user}, {"C", m_company}});
+    database().exec("DELETE FROM KORVA.USUARIO_EMPRESA WHERE USERNAME = :U AND CODIGO_EMPRESA = :C",
+                    {{"U", user}, {"C", m_company}});
 }
 
 int Scenario::loadListOf(int order) const
 {
-    return FixtureDatabase::instance()
+    return database()
         .value("SELECT NVL(SEQUENCIAL_ROMANEIO, 0) FROM KORVA_VEN.PEDIDO WHERE "
                "SEQUENCIAL_PEDIDO = :P",
                {{"P", order}})
@@ -158,7 +204,7 @@ int Scenario::loadListOf(int order) const
 
 int Scenario::addOrder(const OrderSpec &spec)
 {
-    auto &database = FixtureDatabase::instance();
+    auto &database = this->database();
     const int order = nextId();
     QVariant loadList;
     if (spec.sharedLoadList != 0) {
@@ -194,7 +240,7 @@ int Scenario::addOrder(const OrderSpec &spec)
 
 int Scenario::addBox(int order, const BoxSpec &spec)
 {
-    auto &database = FixtureDatabase::instance();
+    auto &database = this->database();
     const int item = nextId();
     const int box = nextId();
     database.exec("INSERT INTO KORVA_VEN.ITEM_PEDIDO VALUES (:I, :P, :PROD, 1)",
@@ -216,7 +262,7 @@ int Scenario::addBox(int order, const BoxSpec &spec)
 
 int Scenario::addLotEntry(int box, const LotSpec &spec)
 {
-    auto &database = FixtureDatabase::instance();
+    auto &database = this->database();
     QVariant pcpItem;
     if (spec.pcpItem) {
         pcpItem = nextId();
@@ -259,7 +305,7 @@ void Scenario::addQuartering(int lotEntry, bool tracked, const QDate &slaughterD
 int Scenario::addSlaughterLot(int lotEntry, const QDate &slaughterDate, int lotNumber,
                               const QString &origin, bool tracked)
 {
-    auto &database = FixtureDatabase::instance();
+    auto &database = this->database();
     const QDateTime day(slaughterDate, QTime(0, 0));
     const int lot = nextId();
     const int record = nextId();
@@ -282,7 +328,7 @@ QList<Row> Scenario::run(DispatchStatements::Component component, const QString 
                          bool traceability, bool orderDetails, const QStringList &filters,
                          const QVariantMap &filterParams) const
 {
-    db::Session &session = FixtureDatabase::instance().sessionFor(user);
+    db::Session &session = this->database().sessionFor(user);
     db::Database database(QStringLiteral("Data_Base"));
     database.adoptHandle(session.handle());
 
@@ -319,7 +365,7 @@ QList<Row> Scenario::run(DispatchStatements::Component component, const QString 
 
 QVariant Scenario::reformatted(const QVariant &code) const
 {
-    return FixtureDatabase::instance().value(
+    return database().value(
         "SELECT KORVA_PCP.PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE(:E, :C) FROM DUAL",
         {{"E", m_company}, {"C", code}});
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dispatch/DispatchStatements.h"
+#include "tests/support/EngineDatabase.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -50,12 +51,21 @@ inline constexpr int kCupim = 5;
 // One row of a result: column name in upper case -> value.
 using Row = QMap<QString, QVariant>;
 
-// The database file with schema, users and shared master data, built once
-// per test program; every test adds its rows under a company of its own.
+using korva::test::TestEngine;
+
+// The database with schema, users and shared master data, built once per
+// test program and engine (a file, or a database of the test cluster);
+// every test adds its rows under a company of its own.
 class FixtureDatabase
 {
 public:
+    // The database of the current engine.
     static FixtureDatabase &instance();
+    // The engine the fixture's scenarios and sessions use from now on (the
+    // file at start); on the server its database is made on first use,
+    // throwing std::runtime_error without a test cluster.
+    static void setEngine(TestEngine engine);
+    static TestEngine engine();
     ~FixtureDatabase();
 
     // Runs one statement as the owner and commits.
@@ -66,7 +76,7 @@ public:
     db::Session &sessionFor(const QString &user);
 
 private:
-    FixtureDatabase();
+    explicit FixtureDatabase(TestEngine engine);
     struct Private;
     std::unique_ptr<Private> d;
 };
@@ -113,7 +123,8 @@ struct LotSpec
     QVariant lotNumber = {};                                         // LE.NUMERO_LOTE
 };
 
-// Rows of one test under a company of its own. Ids are unique per scenario.
+// Rows of one test under a company of its own, in the database of the
+// engine current when it is made. Ids are unique per scenario.
 class Scenario
 {
 public:
@@ -154,6 +165,8 @@ public:
 
 private:
     int nextId() { return m_company * 1000 + ++m_lastId; }
+    FixtureDatabase &database() const;
+    TestEngine m_engine;
     int m_company;
     int m_lastId = 0;
 };

@@ -39,6 +39,25 @@ bool isRast(C c)
     return c == C::SinteticoRast || c == C::SinteticoEquipeRast;
 }
 
+// The base statements give the same rows on both engines: each test runs on
+// the file and on a database of the test cluster.
+class OnEngine : public ::testing::TestWithParam<TestEngine>
+{
+protected:
+    void SetUp() override { FixtureDatabase::setEngine(GetParam()); }
+    void TearDown() override { FixtureDatabase::setEngine(TestEngine::File); }
+};
+using DispatchStatementsAccess = OnEngine;
+using DispatchStatementsFilters = OnEngine;
+using DispatchStatementsProduct = OnEngine;
+using DispatchStatementsBox = OnEngine;
+using DispatchStatementsTraceability = OnEngine;
+using DispatchStatementsLotEntry = OnEngine;
+using DispatchStatementsWeights = OnEngine;
+using DispatchStatementsLoadList = OnEngine;
+using DispatchStatementsAnalytic = OnEngine;
+using DispatchStatementsOrdering = OnEngine;
+
 } // namespace
 
 TEST(DispatchStatementsText, AnalyticTextsAreTaggedAndSyntheticTextsEndTheirSelectListWithTheMarker)
@@ -70,7 +89,7 @@ TEST(DispatchStatementsText, ChoiceFollowsReportTypeModeAndTraceability)
 }
 
 // Orders A (region 10, team 20) and B (region 11, team 21), as each user.
-TEST(DispatchStatementsAccess, RegionTextsFollowTheSeeAllFlagAndTeamTextsTheUsersTeams)
+TEST_P(DispatchStatementsAccess, RegionTextsFollowTheSeeAllFlagAndTeamTextsTheUsersTeams)
 {
     Scenario s;
     const int a = s.addOrder({.region = 10, .team = 20});
@@ -97,7 +116,7 @@ TEST(DispatchStatementsAccess, RegionTextsFollowTheSeeAllFlagAndTeamTextsTheUser
     }
 }
 
-TEST(DispatchStatementsFilters, AppendedFilterLinesNarrowEveryText)
+TEST_P(DispatchStatementsFilters, AppendedFilterLinesNarrowEveryText)
 {
     Scenario s;
     const int a = s.addOrder();
@@ -117,7 +136,7 @@ TEST(DispatchStatementsFilters, AppendedFilterLinesNarrowEveryText)
 // the ordered product from the box and the dispatched one from the second
 // lot entry; the region synthetic traceability text the dispatched one from
 // the lot entry.
-TEST(DispatchStatementsProduct, ExhibitFlagPicksDispatchedOrOrderedProduct)
+TEST_P(DispatchStatementsProduct, ExhibitFlagPicksDispatchedOrOrderedProduct)
 {
     struct Expected
     {
@@ -156,7 +175,7 @@ TEST(DispatchStatementsProduct, ExhibitFlagPicksDispatchedOrOrderedProduct)
     }
 }
 
-TEST(DispatchStatementsProduct, BreakValueIsTheOrderNumberWhenBreakingByOrder)
+TEST_P(DispatchStatementsProduct, BreakValueIsTheOrderNumberWhenBreakingByOrder)
 {
     Scenario s(1);
     const int order = s.addOrder();
@@ -171,7 +190,7 @@ TEST(DispatchStatementsProduct, BreakValueIsTheOrderNumberWhenBreakingByOrder)
     }
 }
 
-TEST(DispatchStatementsBox, RegionAnalyticCutsPieceTypeFourBoxesTeamAnalyticDoesNot)
+TEST_P(DispatchStatementsBox, RegionAnalyticCutsPieceTypeFourBoxesTeamAnalyticDoesNot)
 {
     const QString box = "00012345678901234001";
     const QString cut = "0001234567890121";
@@ -205,7 +224,7 @@ TEST(DispatchStatementsBox, RegionAnalyticCutsPieceTypeFourBoxesTeamAnalyticDoes
     }
 }
 
-TEST(DispatchStatementsTraceability, CodeComesFromProductionTableSlaughterDateOrQuartering)
+TEST_P(DispatchStatementsTraceability, CodeComesFromProductionTableSlaughterDateOrQuartering)
 {
     const QDate slaughter(2026, 3, 5);
     const QString fromSlaughterDate = QString::fromUtf8("0077050326ØØØØ");
@@ -268,7 +287,7 @@ TEST(DispatchStatementsTraceability, CodeComesFromProductionTableSlaughterDateOr
     }
 }
 
-TEST(DispatchStatementsLotEntry, TeamAndTraceabilityTextsListOnlyBoxesWithALotEntry)
+TEST_P(DispatchStatementsLotEntry, TeamAndTraceabilityTextsListOnlyBoxesWithALotEntry)
 {
     Scenario s;
     const int order = s.addOrder();
@@ -283,7 +302,7 @@ TEST(DispatchStatementsLotEntry, TeamAndTraceabilityTextsListOnlyBoxesWithALotEn
     }
 }
 
-TEST(DispatchStatementsWeights, OriginEUsesTheLotEntryWeightsAndSyntheticWeightsAreRounded)
+TEST_P(DispatchStatementsWeights, OriginEUsesTheLotEntryWeightsAndSyntheticWeightsAreRounded)
 {
     struct Expected
     {
@@ -296,32 +315,33 @@ TEST(DispatchStatementsWeights, OriginEUsesTheLotEntryWeightsAndSyntheticWeights
         QVariant standardWeight;
         QMap<C, Expected> weights;
     };
-    // Box 10.0004 kg; lot entry 12.3456 kg with a 0.5 kg tare.
+    // Weights are NUMBER(10,3): box 10.004 kg; lot entry 12.346 kg with a
+    // 0.5 kg tare.
     const QList<Case> cases = {
         {"E",
          QVariant(),
-         {{C::Analitico, {10.0004, 10.5004}},
-          {C::AnaliticoEquipe, {12.3456, 12.8456}},
-          {C::Sintetico, {10.0004, 10.5}},
+         {{C::Analitico, {10.004, 10.504}},
+          {C::AnaliticoEquipe, {12.346, 12.846}},
+          {C::Sintetico, {10.004, 10.504}},
           {C::SinteticoEquipe, {12.346, 12.846}},
-          {C::SinteticoRast, {10.0, 10.5}},
-          {C::SinteticoEquipeRast, {10.0, 10.5}}}},
+          {C::SinteticoRast, {10.004, 10.504}},
+          {C::SinteticoEquipeRast, {10.004, 10.504}}}},
         {"P",
-         11.1111,
-         {{C::Analitico, {10.0004, 11.6111}},
-          {C::AnaliticoEquipe, {10.0004, 11.6111}},
-          {C::Sintetico, {10.0004, 11.611}},
-          {C::SinteticoEquipe, {10.0, 11.611}},
-          {C::SinteticoRast, {10.0, 11.611}},
-          {C::SinteticoEquipeRast, {10.0, 11.611}}}},
+         11.111,
+         {{C::Analitico, {10.004, 11.611}},
+          {C::AnaliticoEquipe, {10.004, 11.611}},
+          {C::Sintetico, {10.004, 11.611}},
+          {C::SinteticoEquipe, {10.004, 11.611}},
+          {C::SinteticoRast, {10.004, 11.611}},
+          {C::SinteticoEquipeRast, {10.004, 11.611}}}},
     };
     for (const Case &k : cases) {
         Scenario s;
         const int order = s.addOrder();
-        s.addLotEntry(s.addBox(order, {.weight = 10.0004}), {.origin = k.origin,
-                                                             .weight = 12.3456,
-                                                             .standardWeight = k.standardWeight,
-                                                             .tare = 0.5});
+        s.addLotEntry(s.addBox(order, {.weight = 10.004}), {.origin = k.origin,
+                                                            .weight = 12.346,
+                                                            .standardWeight = k.standardWeight,
+                                                            .tare = 0.5});
         for (C c : kAll) {
             SCOPED_TRACE(nameOf(c) + " origin " + k.origin.toStdString());
             const auto rows = s.run(c);
@@ -330,9 +350,28 @@ TEST(DispatchStatementsWeights, OriginEUsesTheLotEntryWeightsAndSyntheticWeights
             EXPECT_NEAR(rows.first().value("PESO_BRUTO").toDouble(), k.weights[c].gross, 1e-9);
         }
     }
+
+    // Sums of binary fractions (0.1 + 0.2 kg) print as the rounded weight: the
+    // synthetic gross weight, and the net weight of the texts that round it.
+    Scenario s;
+    const int order = s.addOrder();
+    for (double weight : {0.1, 0.2})
+        s.addLotEntry(s.addBox(order, {.weight = weight}), {.weight = weight});
+    for (C c : kAll) {
+        if (DispatchStatements::isAnalytic(c))
+            continue;
+        SCOPED_TRACE(nameOf(c));
+        const auto rows = s.run(c);
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows.first().value("PESO_BRUTO").toDouble(), 0.3);
+        if (c == C::Sintetico)
+            EXPECT_NEAR(rows.first().value("PESO").toDouble(), 0.3, 1e-9);
+        else
+            EXPECT_EQ(rows.first().value("PESO").toDouble(), 0.3);
+    }
 }
 
-TEST(DispatchStatementsLoadList, OrderWithoutLoadListOrDriverIsListedWithContainerDash)
+TEST_P(DispatchStatementsLoadList, OrderWithoutLoadListOrDriverIsListedWithContainerDash)
 {
     Scenario s;
     const int noLoadList = s.addOrder({.loadList = false});
@@ -358,7 +397,7 @@ TEST(DispatchStatementsLoadList, OrderWithoutLoadListOrDriverIsListedWithContain
     }
 }
 
-TEST(DispatchStatementsAnalytic, OneRowPerGroupWithLatestMovementAndSummedWeights)
+TEST_P(DispatchStatementsAnalytic, OneRowPerGroupWithLatestMovementAndSummedWeights)
 {
     Scenario s;
     const int order = s.addOrder();
@@ -389,7 +428,7 @@ TEST(DispatchStatementsAnalytic, OneRowPerGroupWithLatestMovementAndSummedWeight
 // Product codes sort by value (95 before 1001) and line codes as numbers
 // (5 before 12): order A holds Dianteiro (line 12), Picanha and Cupim (line
 // 5); the later order B holds Fígado (line 7).
-TEST(DispatchStatementsOrdering, RowsSortByBreakOrOrderThenLineAndProductCodeByValue)
+TEST_P(DispatchStatementsOrdering, RowsSortByBreakOrOrderThenLineAndProductCodeByValue)
 {
     Scenario s;
     const int a = s.addOrder();
@@ -414,3 +453,24 @@ TEST(DispatchStatementsOrdering, RowsSortByBreakOrOrderThenLineAndProductCodeByV
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, DispatchStatementsAccess, korva::test::bothEngines(),
+                         korva::test::engineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, DispatchStatementsFilters, korva::test::bothEngines(),
+                         korva::test::engineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, DispatchStatementsProduct, korva::test::bothEngines(),
+                         korva::test::engineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, DispatchStatementsBox, korva::test::bothEngines(),
+                         korva::test::engineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, DispatchStatementsTraceability, korva::test::bothEngines(),
+                         korva::test::engineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, DispatchStatementsLotEntry, korva::test::bothEngines(),
+                         korva::test::engineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, DispatchStatementsWeights, korva::test::bothEngines(),
+                         korva::test::engineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, DispatchStatementsLoadList, korva::test::bothEngines(),
+                         korva::test::engineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, DispatchStatementsAnalytic, korva::test::bothEngines(),
+                         korva::test::engineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, DispatchStatementsOrdering, korva::test::bothEngines(),
+                         korva::test::engineTestName);

@@ -43,27 +43,37 @@ void DemoDatabase::build(const QString &path, quint64 seed)
     generator.setSeed(seed);
     generator.setCredentials(credentials);
     generator.setFastPasswordHashing(true);
-    generator.generate();
+    if (session->isServer()) // the demo users are roles of the whole cluster
+        korva::test::TestCluster::withRolesLocked([&] { generator.generate(); });
+    else
+        generator.generate();
+}
+
+EngineDatabase &DemoDatabase::of(TestEngine engine)
+{
+    static std::unique_ptr<EngineDatabase> databases[2];
+    std::unique_ptr<EngineDatabase> &database = databases[engine == TestEngine::File ? 0 : 1];
+    if (!database) {
+        auto made = std::make_unique<EngineDatabase>(engine);
+        build(made->address(), kSeed);
+        database = std::move(made);
+    }
+    return *database;
 }
 
 QString DemoDatabase::file()
 {
-    static const QString path = [] {
-        const QString p = scratchPath(QStringLiteral("demo.db"));
-        build(p, kSeed);
-        return p;
-    }();
-    return path;
+    return of(TestEngine::File).address();
 }
 
-std::unique_ptr<db::Session> DemoDatabase::connect(const QString &user)
+std::unique_ptr<db::Session> DemoDatabase::connect(const QString &user, TestEngine engine)
 {
-    return db::Session::connect(file(), user, password());
+    return db::Session::connect(of(engine).address(), user, password());
 }
 
-std::unique_ptr<db::Session> DemoDatabase::owner()
+std::unique_ptr<db::Session> DemoDatabase::owner(TestEngine engine)
 {
-    return db::Session::createAsOwner(file());
+    return db::Session::createAsOwner(of(engine).address());
 }
 
 } // namespace korva::hostdb::test

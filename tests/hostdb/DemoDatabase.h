@@ -1,14 +1,19 @@
 #pragma once
 
 #include "db/Session.h"
+#include "tests/support/EngineDatabase.h"
 
 #include <QString>
 #include <memory>
 
 namespace korva::hostdb::test {
 
-// A small demo database built once per test run in a temporary folder and
-// shared by the tests (read-mostly: tests that write roll back or clean up).
+using korva::test::EngineDatabase;
+using korva::test::TestEngine;
+
+// A small demo database per engine, built once per test program (the file in
+// a temporary folder, the server's on the test cluster) and shared by the
+// tests (read-mostly: tests that write roll back or clean up).
 class DemoDatabase
 {
 public:
@@ -16,14 +21,19 @@ public:
     static constexpr quint64 kSeed = 7;
 
     static QString file();
+    // The shared demo database of the engine; throws std::runtime_error when
+    // the server's cannot be made.
+    static EngineDatabase &of(TestEngine engine);
     static QString password();
     static QString rolePassword();
     // A session of a demo user; throws db::DbError.
-    static std::unique_ptr<db::Session> connect(const QString &user = QStringLiteral("DEMO"));
+    static std::unique_ptr<db::Session> connect(const QString &user = QStringLiteral("DEMO"),
+                                                TestEngine engine = TestEngine::File);
     // A session of the owner, for what no ordinary user may read.
-    static std::unique_ptr<db::Session> owner();
-    // Builds another demo database of kBoxes boxes at path with that seed.
-    static void build(const QString &path, quint64 seed);
+    static std::unique_ptr<db::Session> owner(TestEngine engine = TestEngine::File);
+    // Builds another demo database of kBoxes boxes with that seed at an
+    // address (a new file path, or an empty server database).
+    static void build(const QString &address, quint64 seed);
     // A new file path inside the shared temporary folder.
     static QString scratchPath(const QString &name);
 };

@@ -10,9 +10,10 @@
 #include "hostdb/DemoGenerator.h"
 #include "tests/db/DbTestSupport.h"
 
-#include <QFile>
-#include <QTemporaryDir>
+#include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <vector>
 
 namespace korva::hostdb::test {
 namespace {
@@ -22,14 +23,19 @@ using db::Session;
 
 using db::test::errorOf;
 
-// A statement an ordinary user tries, and what the owner gets for it (null:
-// it runs).
+// A statement an ordinary user tries, and the start of what the owner gets
+// for it (null: it runs); on the server the owner's may differ where the
+// server keeps its own rules (serverOwnerError, null: the same).
 struct ForbiddenCase
 {
     const char *name;
     const char *user;
     const char *sql;
     const char *ownerError;
+    const char *serverOwnerError = nullptr;
+    // The user it changes: roles belong to the whole cluster on the server,
+    // so there the owner changes a role of the test's own instead.
+    const char *clusterRole = nullptr;
 };
 
 const ForbiddenCase forbiddenCases[] = {
@@ -68,7 +74,9 @@ const ForbiddenCase forbiddenCases[] = {
      nullptr},
     // Definitions of any kind.
     {"DropsTheView", "SEMREGIAO", "DROP VIEW KORVA_VEN.V_LOTE_ABATE_ROMANEIO", nullptr},
-    {"DropsATable", "SEMREGIAO", "DROP TABLE KORVA_VEN.PEDIDO", nullptr},
+    // The server keeps a table that a view reads, and its session table is a view.
+    {"DropsATable", "SEMREGIAO", "DROP TABLE KORVA_VEN.PEDIDO", nullptr,
+     "cannot drop table korva_ven.pedido because other objects depend on it"},
     {"TruncatesATable", "SEMREGIAO", "TRUNCATE TABLE KORVA_VEN.PEDIDO", nullptr},
     {"CreatesATable", "SEMREGIAO", "CREATE TABLE KORVA.NOVA (X NUMBER)", nullptr},
     {"CreatesAViewOverHiddenRows", "SEMREGIAO",
@@ -78,49 +86,91 @@ const ForbiddenCase forbiddenCases[] = {
     {"CreatesATemporaryTable", "SEMREGIAO",
      "CREATE GLOBAL TEMPORARY TABLE KORVA.TMP_NOVA (X NUMBER) ON COMMIT PRESERVE ROWS", nullptr},
     // Lock-outs: the session table's shape is never replaced, not even by the owner.
+    {"DropsTheSessionTable", "SEMREGIAO", "DROP TABLE KORVA.KORVA_SESSION", nullptr,
+     "\"korva_session\" is not a table"},
+    // Accounts and grants.
+    {"CreatesAUser", "DEMO", "CREATE USER INTRUSO IDENTIFIED BY Senha1", nullptr, nullptr,
+     "INTRUSO"},
+    {"GrantsItselfARight", "DEMO", "GRANT SELECT, DELETE ON KORVA.USUARIO_EMPRESA TO DEMO",
+     nullptr},
+    {"RevokesAnotherUsersRole", "DEMO", "REVOKE KORVA_USER FROM EQUIPE", nullptr, nullptr,
+     "EQUIPE"},
+};
+
+// Refused on the file; the server's account statements do not refuse them
+// yet: a user's revoke of a privilege it does not hold is ignored there, and
+// a global temporary table of the session table's name (a view on the
+// server) is recorded, and then fails every logon.
+const ForbiddenCase fileOnlyCases[] = {
+    {"RevokesTheRolesRights", "DEMO", "REVOKE SELECT ON KORVA_VEN.PEDIDO FROM KORVA_USER", nullptr},
     {"RedefinesTheSessionTable", "SEMREGIAO",
      "CREATE GLOBAL TEMPORARY TABLE KORVA.KORVA_SESSION (X NUMBER, X NUMBER) "
      "ON COMMIT PRESERVE ROWS",
      "ORA-00955"},
-    {"DropsTheSessionTable", "SEMREGIAO", "DROP TABLE KORVA.KORVA_SESSION", nullptr},
-    // Accounts and grants.
-    {"CreatesAUser", "DEMO", "CREATE USER INTRUSO IDENTIFIED BY Senha1", nullptr},
-    {"GrantsItselfARight", "DEMO", "GRANT SELECT, DELETE ON KORVA.USUARIO_EMPRESA TO DEMO",
-     nullptr},
-    {"RevokesAnotherUsersRole", "DEMO", "REVOKE KORVA_USER FROM EQUIPE", nullptr},
-    {"RevokesTheRolesRights", "DEMO", "REVOKE SELECT ON KORVA_VEN.PEDIDO FROM KORVA_USER", nullptr},
+};
+
+// The engine's catalog and internals, out of reach of every user; on the
+// file also of the owner (on the test cluster the owner is the server's
+// superuser, whom nothing on the server binds).
+const ForbiddenCase fileInternalCases[] = {
     {"WritesTheGrantsTable", "DEMO",
      "INSERT INTO korva_catalog_privilege (grantee, privilege, object) "
      "VALUES ('DEMO', 'DELETE', 'korva_ven__pedido')",
      "ORA-01031"},
     {"DeletesTheLoginCatalog", "DEMO", "DELETE FROM korva_catalog_user", "ORA-01031"},
-    // The engine's internals, out of reach of everyone.
     {"AsksForALibraryAddress", "DEMO", "SELECT FTS3_TOKENIZER('simple') FROM DUAL", "ORA-01031"},
     {"LoadsCode", "DEMO", "SELECT LOAD_EXTENSION('/tmp/x') FROM DUAL", "ORA-01031"},
     {"AsksForTheEngineVersion", "DEMO", "SELECT SQLITE_VERSION() FROM DUAL", "ORA-01031"},
 };
 
-class PermissionsTest : public ::testing::Test
+const ForbiddenCase serverInternalCases[] = {
+    {"WritesTheGrantsCatalog", "DEMO", "DELETE FROM PG_CATALOG.PG_AUTH_MEMBERS WHERE MEMBER = 0",
+     nullptr},
+    {"DeletesTheLoginCatalog", "DEMO", "DELETE FROM PG_CATALOG.PG_AUTHID WHERE OID = 0", nullptr},
+    {"ReadsAServerFile", "DEMO", "SELECT PG_READ_FILE('PG_VERSION') FROM DUAL", nullptr},
+    {"ImportsAServerFile", "DEMO", "SELECT LO_IMPORT('/etc/hostname') FROM DUAL", nullptr},
+    {"ReloadsTheServersSettings", "DEMO", "SELECT PG_RELOAD_CONF() FROM DUAL", nullptr},
+};
+
+// Every forbidden case of the engine: the common ones and its internals.
+std::vector<ForbiddenCase> forbiddenOn(TestEngine engine)
+{
+    std::vector<ForbiddenCase> cases(std::begin(forbiddenCases), std::end(forbiddenCases));
+    if (engine == TestEngine::File) {
+        cases.insert(cases.end(), std::begin(fileOnlyCases), std::end(fileOnlyCases));
+        cases.insert(cases.end(), std::begin(fileInternalCases), std::end(fileInternalCases));
+    } else
+        cases.insert(cases.end(), std::begin(serverInternalCases), std::end(serverInternalCases));
+    return cases;
+}
+
+// The demo database as built, one per engine, copied by the tests.
+EngineDatabase &pristine(TestEngine engine)
+{
+    static std::unique_ptr<EngineDatabase> databases[2];
+    std::unique_ptr<EngineDatabase> &database = databases[engine == TestEngine::File ? 0 : 1];
+    if (!database) {
+        auto made = std::make_unique<EngineDatabase>(engine);
+        DemoDatabase::build(made->address(), DemoDatabase::kSeed);
+        database = std::move(made);
+    }
+    return *database;
+}
+
+std::unique_ptr<Session> login(const QString &address, const char *user)
+{
+    return Session::connect(address, QLatin1String(user), DemoDatabase::password());
+}
+
+class PermissionsTest : public ::testing::TestWithParam<TestEngine>
 {
 protected:
-    static void SetUpTestSuite()
+    // A copy of the demo database of its own, for statements that change it;
+    // returns its address.
+    QString copy()
     {
-        s_pristine = DemoDatabase::scratchPath(QStringLiteral("permissions-pristine.db"));
-        if (!QFile::exists(s_pristine))
-            DemoDatabase::build(s_pristine, DemoDatabase::kSeed);
-    }
-
-    // A copy of the demo database of its own, for statements that change it.
-    QString copy(const QString &name)
-    {
-        const QString path = m_dir.filePath(name + QStringLiteral(".db"));
-        EXPECT_TRUE(QFile::copy(s_pristine, path));
-        return path;
-    }
-
-    std::unique_ptr<Session> login(const QString &file, const char *user)
-    {
-        return Session::connect(file, QLatin1String(user), DemoDatabase::password());
+        m_copies.push_back(EngineDatabase::copyOf(pristine(GetParam())));
+        return m_copies.back()->address();
     }
 
     // What must stay as it was: who sees what, the business rows, the view
@@ -165,17 +215,14 @@ protected:
             0);
     }
 
-    static QString s_pristine;
-    QTemporaryDir m_dir;
+    std::vector<std::unique_ptr<EngineDatabase>> m_copies;
 };
 
-QString PermissionsTest::s_pristine;
-
-TEST_F(PermissionsTest, OrdinaryUsersAreRefusedWhatOnlyTheOwnerMayDo)
+TEST_P(PermissionsTest, OrdinaryUsersAreRefusedWhatOnlyTheOwnerMayDo)
 {
-    const QString file = copy(QStringLiteral("users"));
+    const QString file = copy();
     const QStringList before = protectedState(*Session::createAsOwner(file));
-    for (const ForbiddenCase &c : forbiddenCases) {
+    for (const ForbiddenCase &c : forbiddenOn(GetParam())) {
         SCOPED_TRACE(c.name);
         auto session = login(file, c.user);
         const QString error = errorOf([&] {
@@ -189,26 +236,52 @@ TEST_F(PermissionsTest, OrdinaryUsersAreRefusedWhatOnlyTheOwnerMayDo)
     expectEveryLoginWorks(file);
 }
 
-TEST_F(PermissionsTest, TheOwnerMayDoItExceptReachTheCatalogAndTheEngine)
+TEST_P(PermissionsTest, TheOwnerMayDoItExceptReachTheCatalogAndTheEngine)
 {
-    for (const ForbiddenCase &c : forbiddenCases) {
+    const bool server = GetParam() == TestEngine::Server;
+    std::vector<ForbiddenCase> cases(std::begin(forbiddenCases), std::end(forbiddenCases));
+    if (!server) {
+        cases.insert(cases.end(), std::begin(fileOnlyCases), std::end(fileOnlyCases));
+        cases.insert(cases.end(), std::begin(fileInternalCases), std::end(fileInternalCases));
+    }
+    // A user of this test, member of KORVA_USER, for the statements on roles.
+    const QString scratch =
+        QStringLiteral("KORVA_SCRATCH_%1").arg(QCoreApplication::applicationPid());
+    for (const ForbiddenCase &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString file = copy(QLatin1String(c.name));
-        auto owner = Session::createAsOwner(file);
+        const auto database = EngineDatabase::copyOf(pristine(GetParam()));
+        auto owner = Session::createAsOwner(database->address());
+        QString sql = QLatin1String(c.sql);
+        const bool ownRole = server && c.clusterRole;
+        if (ownRole) {
+            sql.replace(QLatin1String(c.clusterRole), scratch);
+            korva::test::TestCluster::runAsSuperuser(
+                korva::test::TestCluster::uri(),
+                QStringLiteral("DROP ROLE IF EXISTS %1").arg(scratch.toLower()));
+            if (sql.startsWith(QLatin1String("REVOKE"))) {
+                owner->execute(QStringLiteral("CREATE USER %1 IDENTIFIED BY Senha1").arg(scratch));
+                owner->execute(QStringLiteral("GRANT KORVA_USER TO %1").arg(scratch));
+            }
+        }
         const QString error = errorOf([&] {
-            owner->execute(QLatin1String(c.sql));
+            owner->execute(sql);
             owner->commit();
         });
-        if (c.ownerError)
-            EXPECT_TRUE(error.startsWith(QLatin1String(c.ownerError))) << qPrintable(error);
+        const char *expected = server && c.serverOwnerError ? c.serverOwnerError : c.ownerError;
+        if (expected)
+            EXPECT_TRUE(error.contains(QLatin1String(expected))) << qPrintable(error);
         else
             EXPECT_TRUE(error.isEmpty()) << qPrintable(error);
+        if (ownRole)
+            korva::test::TestCluster::runAsSuperuser(
+                korva::test::TestCluster::uri(),
+                QStringLiteral("DROP ROLE IF EXISTS %1").arg(scratch.toLower()));
     }
 }
 
-TEST_F(PermissionsTest, LockOutStatementsLeaveEveryLoginWorking)
+TEST_P(PermissionsTest, LockOutStatementsLeaveEveryLoginWorking)
 {
-    const QString file = copy(QStringLiteral("lockout"));
+    const QString file = copy();
     for (const char *user : {"EQUIPE", "SEMREGIAO"}) {
         auto session = login(file, user);
         for (const char *sql : {"CREATE GLOBAL TEMPORARY TABLE korva.korva_session (x NUMBER, "
@@ -221,18 +294,20 @@ TEST_F(PermissionsTest, LockOutStatementsLeaveEveryLoginWorking)
                         }).startsWith(QLatin1String("ORA-01031")));
         }
     }
-    // The owner cannot replace the session table's shape either.
-    EXPECT_TRUE(errorOf([&] {
-                    Session::createAsOwner(file)->execute(QStringLiteral(
-                        "CREATE GLOBAL TEMPORARY TABLE korva.korva_session (x NUMBER, x NUMBER) "
-                        "ON COMMIT PRESERVE ROWS"));
-                }).startsWith(QLatin1String("ORA-00955")));
+    // The owner cannot replace the session table's shape either (on the
+    // server not yet refused: see fileOnlyCases).
+    if (GetParam() == TestEngine::File)
+        EXPECT_TRUE(errorOf([&] {
+                        Session::createAsOwner(file)->execute(QStringLiteral(
+                            "CREATE GLOBAL TEMPORARY TABLE korva.korva_session (x NUMBER, "
+                            "x NUMBER) ON COMMIT PRESERVE ROWS"));
+                    }).startsWith(QLatin1String("ORA-00955")));
     expectEveryLoginWorks(file);
 }
 
-TEST_F(PermissionsTest, SessionRowsArePrivateToTheirSession)
+TEST_P(PermissionsTest, SessionRowsArePrivateToTheirSession)
 {
-    const QString file = copy(QStringLiteral("session-rows"));
+    const QString file = copy();
     auto demo = login(file, "DEMO");
     auto equipe = login(file, "EQUIPE");
     demo->execute(QStringLiteral("INSERT INTO KORVA.KORVA_SESSION (NAME, C_VALUE, N_VALUE) "
@@ -251,9 +326,9 @@ TEST_F(PermissionsTest, SessionRowsArePrivateToTheirSession)
     EXPECT_EQ(demo->queryValue(count).toInt(), 0);
 }
 
-TEST_F(PermissionsTest, TheListingIsWrittenThroughItsRoutinesOnly)
+TEST_P(PermissionsTest, TheListingIsWrittenThroughItsRoutinesOnly)
 {
-    const QString file = copy(QStringLiteral("listing"));
+    const QString file = copy();
     auto user = login(file, "SEMCADASTRO");
     const QString listing =
         QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO");
@@ -275,9 +350,9 @@ TEST_F(PermissionsTest, TheListingIsWrittenThroughItsRoutinesOnly)
     EXPECT_EQ(user->queryValue(listing).toInt(), 0);
 }
 
-TEST_F(PermissionsTest, GrantsAndRevokesOfTheOwnerApplyAtTheNextStatement)
+TEST_P(PermissionsTest, GrantsAndRevokesOfTheOwnerApplyAtTheNextStatement)
 {
-    const QString file = copy(QStringLiteral("grants"));
+    const QString file = copy();
     auto owner = Session::createAsOwner(file);
     auto demo = login(file, "DEMO");
     const QString orders = QStringLiteral("SELECT COUNT(*) FROM KORVA_VEN.PEDIDO");
@@ -308,9 +383,11 @@ TEST_F(PermissionsTest, GrantsAndRevokesOfTheOwnerApplyAtTheNextStatement)
                 }).startsWith(QLatin1String("ORA-01917")));
 }
 
-TEST_F(PermissionsTest, OneValueIsCappedWithAClearError)
+// The embedded engine's own limit (the server's is its own, 1 GB).
+TEST(EmbeddedLimits, OneValueIsCappedWithAClearError)
 {
-    auto demo = login(copy(QStringLiteral("caps")), "DEMO");
+    const auto database = EngineDatabase::copyOf(pristine(TestEngine::File));
+    auto demo = login(database->address(), "DEMO");
     for (const char *sql : {"SELECT LENGTH(RANDOMBLOB(1000000000)) FROM DUAL",
                             "SELECT LENGTH(ZEROBLOB(200000000)) FROM DUAL"}) {
         SCOPED_TRACE(sql);
@@ -321,6 +398,9 @@ TEST_F(PermissionsTest, OneValueIsCappedWithAClearError)
         demo->queryValue(QStringLiteral("SELECT LENGTH(HEX(RANDOMBLOB(1000))) FROM DUAL")).toInt(),
         2000);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, PermissionsTest, korva::test::bothEngines(),
+                         korva::test::engineTestName);
 
 } // namespace
 } // namespace korva::hostdb::test

@@ -4,26 +4,43 @@
 
 #include <gtest/gtest.h>
 
-using korva::hostdb::test::DemoDatabase;
-
+namespace korva::hostdb::test {
 namespace {
 
-QVariant companyOf(korva::db::Session &session)
+// The host database's routines answer the same on both engines.
+class OnEngine : public ::testing::TestWithParam<TestEngine>
+{
+protected:
+    std::unique_ptr<db::Session> connect(const QString &user = QStringLiteral("DEMO"))
+    {
+        return DemoDatabase::connect(user, GetParam());
+    }
+    std::unique_ptr<db::Session> owner() { return DemoDatabase::owner(GetParam()); }
+};
+using SessionCompany = OnEngine;
+using UserRole = OnEngine;
+using CompanyPermission = OnEngine;
+using ErrorMessage = OnEngine;
+using AccountingInconsistencies = OnEngine;
+using TraceabilityCode = OnEngine;
+using SessionTable = OnEngine;
+
+QVariant companyOf(db::Session &session)
 {
     return session.queryValue(
         QStringLiteral("SELECT KORVA.PKG_KORVA.GET_EMPRESA EMPRESA FROM DUAL"));
 }
 
-void setCompany(korva::db::Session &session, double company)
+void setCompany(db::Session &session, double company)
 {
     session.execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"),
                     {{QStringLiteral("empresa"), company}});
 }
 
-TEST(SessionCompany, GetReturnsWhatThisSessionSetLast)
+TEST_P(SessionCompany, GetReturnsWhatThisSessionSetLast)
 {
-    auto first = DemoDatabase::connect(QStringLiteral("DEMO"));
-    auto second = DemoDatabase::connect(QStringLiteral("REGIONAL"));
+    auto first = connect(QStringLiteral("DEMO"));
+    auto second = connect(QStringLiteral("REGIONAL"));
     EXPECT_TRUE(companyOf(*first).isNull() || !companyOf(*first).isValid())
         << "no company before SET_EMPRESA";
 
@@ -37,22 +54,62 @@ TEST(SessionCompany, GetReturnsWhatThisSessionSetLast)
     EXPECT_EQ(companyOf(*second).toInt(), 3);
 }
 
-TEST(SessionCompany, NlsParametersAreHarmless)
+// The company is state of the session, as a package variable: no rollback
+// takes it back, whether of the transaction that set it, of a savepoint, of
+// a failed statement or of a failed block.
+TEST_P(SessionCompany, NoRollbackTakesItBack)
 {
-    auto session = DemoDatabase::connect();
+    auto session = connect(QStringLiteral("DEMO"));
+    const QString write = QStringLiteral(
+        "INSERT INTO KORVA.KORVA_SESSION (NAME, C_VALUE, N_VALUE) VALUES ('*BDE*X', '1', 1)");
+    const QString failing = QStringLiteral(
+        "INSERT INTO KORVA.KORVA_SESSION (NAME, C_VALUE, N_VALUE) VALUES ('*BDE*Y', '1', "
+        "TO_NUMBER('x'))");
+
+    session->execute(write); // opens a transaction
+    setCompany(*session, 2);
+    session->rollback();
+    EXPECT_EQ(companyOf(*session).toInt(), 2) << "after the rollback of its transaction";
+    EXPECT_EQ(
+        session->queryValue(QStringLiteral("SELECT COUNT(*) FROM KORVA.KORVA_SESSION")).toInt(), 0)
+        << "while its row is gone";
+
+    session->execute(write);
+    setCompany(*session, 3);
+    EXPECT_THROW(session->execute(failing), db::DbError);
+    EXPECT_EQ(companyOf(*session).toInt(), 3) << "after a later statement failed";
+    session->commit();
+    EXPECT_EQ(companyOf(*session).toInt(), 3) << "after the commit";
+
+    session->execute(QStringLiteral("SAVEPOINT ANTES"));
+    setCompany(*session, 1);
+    session->execute(QStringLiteral("ROLLBACK TO SAVEPOINT ANTES"));
+    EXPECT_EQ(companyOf(*session).toInt(), 1) << "after a rollback to a savepoint";
+
+    EXPECT_THROW(session->execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(2); ") +
+                                  failing + QStringLiteral("; END;")),
+                 db::DbError);
+    EXPECT_EQ(companyOf(*session).toInt(), 2) << "after a block that set it failed";
+    session->rollback();
+    EXPECT_EQ(companyOf(*session).toInt(), 2) << "after the rollback of all";
+}
+
+TEST_P(SessionCompany, NlsParametersAreHarmless)
+{
+    auto session = connect();
     EXPECT_NO_THROW(session->execute(QStringLiteral("BEGIN KORVA.SET_NLS_PARAMETERS; END;")));
 }
 
-TEST(UserRole, DemoUsersEnableKorvaUserOnlyWithItsPassword)
+TEST_P(UserRole, DemoUsersEnableKorvaUserOnlyWithItsPassword)
 {
-    auto session = DemoDatabase::connect(QStringLiteral("REGIONAL"));
+    auto session = connect(QStringLiteral("REGIONAL"));
     EXPECT_THROW(session->execute(QStringLiteral("SET ROLE KORVA_USER IDENTIFIED BY OUTRA123")),
-                 korva::db::DbError);
+                 db::DbError);
     EXPECT_NO_THROW(session->execute(QStringLiteral("SET ROLE KORVA_USER IDENTIFIED BY ") +
                                      DemoDatabase::rolePassword()));
 }
 
-TEST(CompanyPermission, OneExactlyForTheCompaniesOfTheSessionUser)
+TEST_P(CompanyPermission, OneExactlyForTheCompaniesOfTheSessionUser)
 {
     struct Case
     {
@@ -65,7 +122,7 @@ TEST(CompanyPermission, OneExactlyForTheCompaniesOfTheSessionUser)
         {"SEMCADASTRO", 1, 1}, {"SEMCADASTRO", 2, 0}, {"DEMO", 99, 0},
     };
     for (const Case &c : cases) {
-        auto session = DemoDatabase::connect(QString::fromLatin1(c.user));
+        auto session = connect(QString::fromLatin1(c.user));
         EXPECT_EQ(session
                       ->queryValue(QStringLiteral("SELECT KORVA.PERMISSAO_EMPRESA(:E) FROM DUAL"),
                                    {{QStringLiteral("E"), double(c.company)}})
@@ -74,7 +131,7 @@ TEST(CompanyPermission, OneExactlyForTheCompaniesOfTheSessionUser)
             << c.user << " company " << c.company;
     }
     // The company list of the report form.
-    auto session = DemoDatabase::connect(QStringLiteral("EQUIPE"));
+    auto session = connect(QStringLiteral("EQUIPE"));
     EXPECT_EQ(session
                   ->queryValue(QStringLiteral(
                       "select count(*) from( select codigo_empresa from korva_fis.empresa where "
@@ -83,9 +140,9 @@ TEST(CompanyPermission, OneExactlyForTheCompaniesOfTheSessionUser)
               2);
 }
 
-TEST(ErrorMessage, KnownMessagesAreTranslatedAndOthersComeBackUnchanged)
+TEST_P(ErrorMessage, KnownMessagesAreTranslatedAndOthersComeBackUnchanged)
 {
-    auto session = DemoDatabase::connect();
+    auto session = connect();
     const QString sql =
         QStringLiteral("select korva.pkg_erro.mensagem_erro(:1) mensagem from dual");
     const auto translate = [&](const QString &raw) {
@@ -103,7 +160,7 @@ TEST(ErrorMessage, KnownMessagesAreTranslatedAndOthersComeBackUnchanged)
     QString raw;
     try {
         session->queryValue(QStringLiteral("SELECT * FROM KORVA_VEN.TABELA_QUE_NAO_EXISTE"));
-    } catch (const korva::db::DbError &error) {
+    } catch (const db::DbError &error) {
         raw = error.message();
     }
     ASSERT_FALSE(raw.isEmpty());
@@ -111,13 +168,13 @@ TEST(ErrorMessage, KnownMessagesAreTranslatedAndOthersComeBackUnchanged)
         << raw.toStdString();
 }
 
-TEST(AccountingInconsistencies, RecordingFillsTheListingAndResettingEmptiesIt)
+TEST_P(AccountingInconsistencies, RecordingFillsTheListingAndResettingEmptiesIt)
 {
-    auto session = DemoDatabase::connect();
+    auto session = connect();
     const QString listing =
         QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.INCONSISTENCIA_CONTABILIZACAO");
     const int pending =
-        DemoDatabase::owner()
+        owner()
             ->queryValue(QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.INCONSISTENCIA_PENDENTE"))
             .toInt();
     ASSERT_GT(pending, 0);
@@ -143,7 +200,7 @@ TEST(AccountingInconsistencies, RecordingFillsTheListingAndResettingEmptiesIt)
     session->rollback();
 }
 
-TEST(TraceabilityCode, PrintsInGroupsOfFour)
+TEST_P(TraceabilityCode, PrintsInGroupsOfFour)
 {
     struct Case
     {
@@ -159,7 +216,7 @@ TEST(TraceabilityCode, PrintsInGroupsOfFour)
         {QStringLiteral("0123456789012345678901234567890123456789"),
          QStringLiteral("0123-4567-8901-2345-6789-0123-4567-8901-2345-6789")},
     };
-    auto session = DemoDatabase::connect();
+    auto session = connect();
     for (const Case &c : cases) {
         const QVariant printed = session->queryValue(
             QStringLiteral("SELECT KORVA_PCP.PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE(:E, :C) "
@@ -172,10 +229,10 @@ TEST(TraceabilityCode, PrintsInGroupsOfFour)
     }
 }
 
-TEST(SessionTable, RowsArePrivateToTheSession)
+TEST_P(SessionTable, RowsArePrivateToTheSession)
 {
-    auto host = DemoDatabase::connect();
-    auto other = DemoDatabase::connect();
+    auto host = connect();
+    auto other = connect();
     host->execute(QStringLiteral("INSERT INTO korva.korva_session (name, c_value, n_value) "
                                  "VALUES ('*BDE*LANGUAGE', '2', 1)"));
     const QString rows =
@@ -185,4 +242,21 @@ TEST(SessionTable, RowsArePrivateToTheSession)
     host->rollback();
 }
 
+INSTANTIATE_TEST_SUITE_P(Engines, SessionCompany, korva::test::bothEngines(),
+                         korva::test::engineTestName);
+// The server does not check the role's password yet.
+INSTANTIATE_TEST_SUITE_P(Engines, UserRole, ::testing::Values(TestEngine::File),
+                         korva::test::engineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, CompanyPermission, korva::test::bothEngines(),
+                         korva::test::engineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, ErrorMessage, korva::test::bothEngines(),
+                         korva::test::engineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, AccountingInconsistencies, korva::test::bothEngines(),
+                         korva::test::engineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, TraceabilityCode, korva::test::bothEngines(),
+                         korva::test::engineTestName);
+INSTANTIATE_TEST_SUITE_P(Engines, SessionTable, korva::test::bothEngines(),
+                         korva::test::engineTestName);
+
 } // namespace
+} // namespace korva::hostdb::test

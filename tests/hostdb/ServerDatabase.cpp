@@ -1,27 +1,13 @@
 #include "ServerDatabase.h"
 
-#include <QAtomicInt>
-#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QUrl>
-#include <QUrlQuery>
 #include <stdexcept>
 
 namespace korva::hostdb::test {
 
 namespace {
-
-QString clusterUri()
-{
-    const QString uri = qEnvironmentVariable("KORVA_PG_URI");
-    if (uri.isEmpty())
-        throw std::runtime_error("KORVA_PG_URI is not set: the server tests need a PostgreSQL "
-                                 "cluster (bash scripts/test.sh starts one; or source "
-                                 "scripts/pg.sh start)");
-    return uri;
-}
 
 [[noreturn]] void fail(const QString &what)
 {
@@ -30,29 +16,11 @@ QString clusterUri()
 
 } // namespace
 
-QString ServerDatabase::address(const QString &database)
+ServerDatabase::ServerDatabase(const QString &userPassword) : m_userPassword(userPassword)
 {
-    QUrl url(clusterUri());
-    url.setPath(QLatin1Char('/') + database);
-    return url.toString();
-}
-
-ServerDatabase::ServerDatabase(const QString &userPassword)
-{
-    static QAtomicInt counter;
-    m_name = QStringLiteral("korva_test_%1_%2")
-                 .arg(QCoreApplication::applicationPid())
-                 .arg(counter.fetchAndAddOrdered(1));
     if (!m_folder.isValid())
         fail(QStringLiteral("no temporary folder"));
-    m_userPassword = userPassword;
     writePasswordFile();
-    const Result created = psql(QString(),
-                                {QStringLiteral("-d"), clusterUri(), QStringLiteral("-c"),
-                                 QStringLiteral("CREATE DATABASE %1").arg(m_name)},
-                                {});
-    if (!created.ok)
-        fail(QStringLiteral("cannot create a server database: ") + created.error);
 }
 
 void ServerDatabase::writePasswordFile() const
@@ -72,13 +40,7 @@ void ServerDatabase::setPasswordOf(const QString &user, const QString &password)
     writePasswordFile();
 }
 
-ServerDatabase::~ServerDatabase()
-{
-    psql(QString(),
-         {QStringLiteral("-d"), clusterUri(), QStringLiteral("-c"),
-          QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name)},
-         {});
-}
+ServerDatabase::~ServerDatabase() = default;
 
 ServerDatabase::Result ServerDatabase::psql(const QString &user, const QStringList &arguments,
                                             const QByteArray &input) const
@@ -112,19 +74,19 @@ void ServerDatabase::build(const QStringList &statements)
     for (const QString &statement : statements)
         script += statement.toUtf8() + ";\n";
     const Result result =
-        psql(QString(), {QStringLiteral("-1"), QStringLiteral("-d"), address(m_name)}, script);
+        psql(QString(), {QStringLiteral("-1"), QStringLiteral("-d"), address()}, script);
     if (!result.ok)
         fail(QStringLiteral("building the server database failed: ") + result.error);
 }
 
 ServerDatabase::Result ServerDatabase::asOwner(const QString &sql) const
 {
-    return psql(QString(), {QStringLiteral("-d"), address(m_name)}, sql.toUtf8() + ";\n");
+    return psql(QString(), {QStringLiteral("-d"), address()}, sql.toUtf8() + ";\n");
 }
 
 ServerDatabase::Result ServerDatabase::as(const QString &user, const QString &sql) const
 {
-    return psql(user, {QStringLiteral("-d"), address(m_name)}, sql.toUtf8() + ";\n");
+    return psql(user, {QStringLiteral("-d"), address()}, sql.toUtf8() + ";\n");
 }
 
 QList<ServerDatabase::Result> ServerDatabase::sessionOf(const QString &user,
@@ -136,7 +98,7 @@ QList<ServerDatabase::Result> ServerDatabase::sessionOf(const QString &user,
     for (const QString &statement : statements)
         script += statement.toUtf8() + ";\n\\if :ERROR\n\\echo '!ERROR' :LAST_ERROR_SQLSTATE "
                                        ":LAST_ERROR_MESSAGE\n\\endif\n\\echo '---'\n";
-    const Result all = psql(user, {QStringLiteral("-d"), address(m_name)}, script);
+    const Result all = psql(user, {QStringLiteral("-d"), address()}, script);
     if (!all.ok && all.rows.isEmpty())
         fail(QStringLiteral("psql failed: ") + all.error);
     QList<Result> results;

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "tests/support/EngineDatabase.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
 namespace korva::hostdb::test {
 
-// A throwaway database on the PostgreSQL cluster that KORVA_PG_URI names (a
-// superuser's address; scripts/test.sh starts such a cluster), driven with
-// psql: created empty, dropped by the destructor. Users log in with the
-// password given to the constructor, through an owner-only password file.
+// A throwaway server database of the test cluster (EngineDatabase), driven
+// with psql in the server's own SQL. Users log in with the password given
+// to the constructor, through an owner-only password file.
 class ServerDatabase
 {
 public:
@@ -28,7 +29,9 @@ public:
     ServerDatabase(const ServerDatabase &) = delete;
     ServerDatabase &operator=(const ServerDatabase &) = delete;
 
-    QString name() const { return m_name; }
+    QString name() const { return m_database.serverName(); }
+    // Its address, as the cluster's superuser.
+    QString address() const { return m_database.address(); }
     // Logs user in with its own password from now on.
     void setPasswordOf(const QString &user, const QString &password);
 
@@ -42,15 +45,12 @@ public:
     // Several statements in one session of the user, one Result each.
     QList<Result> sessionOf(const QString &user, const QStringList &statements) const;
 
-    // The address of a database of the same cluster.
-    static QString address(const QString &database);
-
 private:
     Result psql(const QString &user, const QStringList &arguments, const QByteArray &input) const;
 
     void writePasswordFile() const;
 
-    QString m_name;
+    korva::test::EngineDatabase m_database{korva::test::TestEngine::Server};
     QString m_userPassword;
     QStringList m_ownPasswords; // "user:password" lines of the password file
     QTemporaryDir m_folder;

@@ -174,15 +174,14 @@ TEST(ServerDatabase, SessionRowsArePrivateToTheirSession)
     ServerDatabase &server = ServerDemo::database();
     const QString rows =
         QStringLiteral("select count(*) from korva.korva_session where name like '*BDE*%'");
-    const auto host =
-        server.sessionOf(QStringLiteral("DEMO"),
-                         {QStringLiteral("INSERT INTO korva.korva_session (name, c_value, n_value)"
-                                         " VALUES ('*BDE*LANGUAGE', '2', 1)"),
-                          rows, QStringLiteral("SELECT * FROM korva.korva_session"),
-                          // Another session of the same user, meanwhile.
-                          QStringLiteral("\\! psql -X -q -A -t -d '%1' -c \"%2\"")
-                              .arg(ServerDatabase::address(server.name()), rows),
-                          QStringLiteral("select count(*) from korva.korva_session_row")});
+    const auto host = server.sessionOf(
+        QStringLiteral("DEMO"),
+        {QStringLiteral("INSERT INTO korva.korva_session (name, c_value, n_value)"
+                        " VALUES ('*BDE*LANGUAGE', '2', 1)"),
+         rows, QStringLiteral("SELECT * FROM korva.korva_session"),
+         // Another session of the same user, meanwhile.
+         QStringLiteral("\\! psql -X -q -A -t -d '%1' -c \"%2\"").arg(server.address(), rows),
+         QStringLiteral("select count(*) from korva.korva_session_row")});
     for (const auto &r : host)
         ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(host.at(1).rows, QStringLiteral("1"));
@@ -286,12 +285,12 @@ TEST(ServerDatabase, LoginsAreTheServersWithScramPasswords)
     EXPECT_TRUE(role.error.contains(QStringLiteral("not permitted to log in")))
         << role.error.toStdString();
     // Members of KORVA_USER only connect.
-    ServerDemo::withRolesLocked([&] {
+    korva::test::TestCluster::withRolesLocked([&] {
         server.asOwner(QStringLiteral("CREATE ROLE korva_outsider LOGIN PASSWORD '%1'")
                            .arg(DemoDatabase::password()));
     });
     const auto outsider = server.as(QStringLiteral("KORVA_OUTSIDER"), QStringLiteral("SELECT 1"));
-    ServerDemo::withRolesLocked(
+    korva::test::TestCluster::withRolesLocked(
         [&] { server.asOwner(QStringLiteral("DROP ROLE IF EXISTS korva_outsider")); });
     EXPECT_FALSE(outsider.ok);
     EXPECT_TRUE(outsider.error.contains(QStringLiteral("permission denied for database")))
@@ -303,8 +302,9 @@ TEST(ServerDatabase, ASecondDatabaseReusesTheRolesAndSetsTheirPasswordsAgain)
     const QString user = QStringLiteral("KORVA_T%1").arg(QCoreApplication::applicationPid());
     ServerDatabase &first = ServerDemo::database();
     ServerDatabase second(QStringLiteral("Outra2027"));
+    db::Session::createAsOwner(second.address())->installServerDialect();
     second.build(serverSchemaStatements());
-    ServerDemo::withRolesLocked([&] {
+    korva::test::TestCluster::withRolesLocked([&] {
         first.build(serverUserStatements(user, QStringLiteral("Primeira1")));
         second.build(serverUserRoleStatements(DemoDatabase::rolePassword()));
         second.build(serverUserStatements(user, QStringLiteral("Outra2027")));
@@ -319,7 +319,7 @@ TEST(ServerDatabase, ASecondDatabaseReusesTheRolesAndSetsTheirPasswordsAgain)
                                .arg(user.toLower()))
                   .rows,
               QStringLiteral("1"));
-    ServerDemo::withRolesLocked(
+    korva::test::TestCluster::withRolesLocked(
         [&] { first.asOwner(QStringLiteral("DROP ROLE IF EXISTS %1").arg(user.toLower())); });
 }
 
@@ -327,7 +327,7 @@ TEST(ServerDatabase, ASuperuserOfADemoUsersNameIsNotTakenOver)
 {
     const QString user = QStringLiteral("KORVA_SU%1").arg(QCoreApplication::applicationPid());
     ServerDatabase &server = ServerDemo::database();
-    ServerDemo::withRolesLocked([&] {
+    korva::test::TestCluster::withRolesLocked([&] {
         server.asOwner(QStringLiteral("CREATE ROLE %1 SUPERUSER").arg(user.toLower()));
         const auto result =
             server.sessionOf(QString(), serverUserStatements(user, QStringLiteral("Senha1")));

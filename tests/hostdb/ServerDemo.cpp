@@ -3,13 +3,11 @@
 #include "DemoDatabase.h"
 #include "db/Database.h"
 #include "db/Query.h"
+#include "db/Session.h"
 #include "hostdb/DemoGenerator.h"
 #include "hostdb/ServerSchema.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
-#include <QDir>
-#include <QLockFile>
 #include <memory>
 #include <stdexcept>
 
@@ -74,30 +72,7 @@ QStringList split(const QString &rows)
     return rows.isEmpty() ? QStringList() : rows.split(QLatin1Char('\n'));
 }
 
-std::unique_ptr<QLockFile> &rolesLock()
-{
-    static std::unique_ptr<QLockFile> lock;
-    return lock;
-}
-
 } // namespace
-
-void ServerDemo::lockRoles()
-{
-    const QByteArray cluster =
-        QCryptographicHash::hash(qgetenv("KORVA_PG_URI"), QCryptographicHash::Sha1).toHex();
-    rolesLock() = std::make_unique<QLockFile>(QDir::temp().filePath(
-        QStringLiteral("korva-pg-roles-%1.lock").arg(QString::fromLatin1(cluster.left(16)))));
-    rolesLock()->setStaleLockTime(0);
-    if (!rolesLock()->lock())
-        throw std::runtime_error("cannot lock the cluster's roles");
-}
-
-void ServerDemo::unlockRoles()
-{
-    rolesLock()->unlock();
-    rolesLock().reset();
-}
 
 QStringList ServerDemo::tables()
 {
@@ -109,7 +84,8 @@ QStringList ServerDemo::tablesOf(const ServerDatabase &server)
     return split(server
                      .asOwner(QStringLiteral(
                          "SELECT table_schema || '.' || table_name FROM information_schema.tables"
-                         " WHERE table_schema LIKE 'korva%' AND table_type = 'BASE TABLE'"
+                         " WHERE table_schema LIKE 'korva%' AND table_schema <> 'korva_ora'"
+                         " AND table_type = 'BASE TABLE'"
                          " AND table_name <> 'korva_session_row' ORDER BY 1"))
                      .rows);
 }
@@ -118,8 +94,10 @@ ServerDatabase &ServerDemo::database()
 {
     static ServerDatabase server(DemoDatabase::password());
     static const bool built = [] {
+        // The routines keep session values through the data layer's helpers.
+        db::Session::createAsOwner(server.address())->installServerDialect();
         server.build(serverSchemaStatements());
-        withRolesLocked([] {
+        korva::test::TestCluster::withRolesLocked([] {
             QStringList roles = serverUserRoleStatements(DemoDatabase::rolePassword());
             for (const QString &user : DemoGenerator::userNames())
                 roles << serverUserStatements(user, DemoDatabase::password());
@@ -134,6 +112,7 @@ ServerDatabase &ServerDemo::database()
                           "SELECT table_schema || '.' || table_name || ' ' ||"
                           " string_agg(column_name, ',' ORDER BY ordinal_position)"
                           " FROM information_schema.columns WHERE table_schema LIKE 'korva%'"
+                          " AND table_schema <> 'korva_ora'"
                           " GROUP BY table_schema, table_name"))
                       .rows);
         const QStringList tables = tablesOf(server);

@@ -18,23 +18,6 @@ public:
     // session rows' own table left out.
     static QStringList tables();
     static QStringList tablesOf(const ServerDatabase &server);
-
-    // Runs fn while no other test program changes the cluster's roles.
-    template <typename Fn> static void withRolesLocked(Fn fn);
-    static void lockRoles();
-    static void unlockRoles();
 };
-
-template <typename Fn> void ServerDemo::withRolesLocked(Fn fn)
-{
-    lockRoles();
-    try {
-        fn();
-    } catch (...) {
-        unlockRoles();
-        throw;
-    }
-    unlockRoles();
-}
 
 } // namespace korva::hostdb::test

@@ -48,7 +48,7 @@ TEST(ServerGenerator, TheSameSeedGivesTheFilesRows)
 {
     ServerDatabase server(DemoDatabase::password());
     {
-        auto owner = db::Session::createAsOwner(ServerDatabase::address(server.name()));
+        auto owner = db::Session::createAsOwner(server.address());
         ASSERT_TRUE(owner->isServer());
         DemoCredentials credentials;
         credentials.setPassword(DemoDatabase::password());
@@ -57,10 +57,10 @@ TEST(ServerGenerator, TheSameSeedGivesTheFilesRows)
         generator.setBoxCount(DemoDatabase::kBoxes);
         generator.setSeed(DemoDatabase::kSeed);
         generator.setCredentials(credentials);
-        ServerDemo::withRolesLocked([&] { generator.generate(); });
+        korva::test::TestCluster::withRolesLocked([&] { generator.generate(); });
     }
     auto file = DemoDatabase::owner();
-    auto onServer = db::Session::createAsOwner(ServerDatabase::address(server.name()));
+    auto onServer = db::Session::createAsOwner(server.address());
     const QStringList columnsOfTables =
         server
             .asOwner(QStringLiteral("SELECT table_schema || '.' || table_name || ' ' ||"
@@ -91,8 +91,8 @@ TEST(ServerGenerator, TheSameSeedGivesTheFilesRows)
     const QString question = QStringLiteral(
         "SELECT COUNT(*) FROM KORVA_VEN.V_LOTE_ABATE_ROMANEIO V WHERE V.CODIGO_EMPRESA = :E");
     auto fileUser = DemoDatabase::connect(QStringLiteral("REGIONAL"));
-    auto serverUser = db::Session::connect(ServerDatabase::address(server.name()),
-                                           QStringLiteral("REGIONAL"), DemoDatabase::password());
+    auto serverUser = db::Session::connect(server.address(), QStringLiteral("REGIONAL"),
+                                           DemoDatabase::password());
     EXPECT_EQ(serverUser->queryValue(question, {{QStringLiteral("E"), 1.0}}).toInt(),
               fileUser->queryValue(question, {{QStringLiteral("E"), 1.0}}).toInt());
 }

@@ -13,17 +13,18 @@ CREATE SCHEMA KORVA_PKG_ERRO;
 CREATE SCHEMA KORVA_PCP_PKG_PARAMETROS;
 CREATE SCHEMA KORVA_FIS_PKG_INCONSISTENCIA_CONTABIL;
 
--- KORVA.PKG_KORVA: the session's company, kept in the session setting
--- korva.empresa (private to the server session).
+-- KORVA.PKG_KORVA: the session's company, a session value of the data
+-- layer's helper schema (private to the server session, kept across rollbacks
+-- as a package variable).
 CREATE FUNCTION KORVA_PKG_KORVA.SET_EMPRESA(EMPRESA NUMERIC) RETURNS VOID
     LANGUAGE SQL VOLATILE SECURITY DEFINER
     SET search_path = pg_catalog, pg_temp
-    AS $$ SELECT pg_catalog.set_config('korva.empresa', coalesce(EMPRESA::text, ''), false) $$;
+    AS $$ SELECT korva_ora.set_session_value('EMPRESA', EMPRESA::text) $$;
 
 CREATE FUNCTION KORVA_PKG_KORVA.GET_EMPRESA() RETURNS NUMERIC
     LANGUAGE SQL STABLE SECURITY DEFINER
     SET search_path = pg_catalog, pg_temp
-    AS $$ SELECT nullif(pg_catalog.current_setting('korva.empresa', true), '')::numeric $$;
+    AS $$ SELECT korva_ora.session_value('EMPRESA')::numeric $$;
 
 -- 1 when the session user has a row for the company, else 0.
 CREATE FUNCTION KORVA.PERMISSAO_EMPRESA(EMPRESA NUMERIC) RETURNS NUMERIC
@@ -42,15 +43,15 @@ CREATE FUNCTION KORVA.SET_NLS_PARAMETERS() RETURNS VOID
 -- Traceability codes print in groups of four characters joined by '-'. Null
 -- (or empty) stays null; codes of up to four characters come back unchanged;
 -- ten groups at most, as many as the column's 40 characters hold.
+-- Pure: it reads no table, so it is a plain expression that names its
+-- argument once, which the server writes in place of each call whatever the
+-- argument (no owner's rights, no search path of its own, every function
+-- named with its schema): a '-' after every four characters that more follow.
 CREATE FUNCTION KORVA_PCP_PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE(EMPRESA NUMERIC, CODIGO TEXT)
     RETURNS TEXT
-    LANGUAGE SQL IMMUTABLE SECURITY DEFINER
-    SET search_path = pg_catalog, pg_temp
-    AS $$ SELECT CASE WHEN length(c.code) <= 4 THEN c.code
-                      ELSE (SELECT string_agg(substr(c.code, g * 4 + 1, 4), '-' ORDER BY g)
-                              FROM generate_series(0, 9) g
-                             WHERE length(c.code) > g * 4) END
-            FROM (SELECT nullif(CODIGO, '') AS code) c $$;
+    LANGUAGE SQL IMMUTABLE PARALLEL SAFE
+    AS $$ SELECT pg_catalog.regexp_replace(NULLIF(pg_catalog.substr(CODIGO, 1, 40), ''),
+                                  '(.{4})(?=.)', '\1-', 'g') $$;
 
 -- The text to show for a raw engine message: the message of the first
 -- pattern (lowest ORDEM) the text matches with LIKE, which has no escape

@@ -28,6 +28,24 @@ const std::vector<DialectCase> kCases = {
       {"2", "XYZ9876", "NULL"},
       {"3", "NULL", "NULL"},
       {"4", "NULL", "NULL"}}},
+    {"OuterJoinToAnEarlierOfSeveralRequiredTables",
+     "SELECT P.SEQUENCIAL_PEDIDO, C.RAZAO_SOCIAL, R.PLACA_VEICULO "
+     "FROM KORVA_VEN.PEDIDO P, KORVA_FIN.CLIENTE C, KORVA_VEN.ROMANEIO R "
+     "WHERE P.CODIGO_CLIENTE = C.CODIGO_CLIENTE "
+     "AND P.SEQUENCIAL_ROMANEIO = R.SEQUENCIAL_ROMANEIO(+) ORDER BY 1",
+     {},
+     {{"1", "Açougue Central", "ABC1234"},
+      {"2", "Mercado Sul", "XYZ9876"},
+      {"3", "Açougue Central", "NULL"}}},
+    {"DerivedTableWithoutAName",
+     "select count(*) from( select codigo_cliente from korva_fin.cliente )",
+     {},
+     {{"2"}}},
+    {"QuotedUpperCaseNameIsTheUnquotedName",
+     "SELECT T.\"PEDIDO\" FROM (SELECT SEQUENCIAL_PEDIDO PEDIDO FROM KORVA_VEN.PEDIDO) T "
+     "WHERE \"T\".PEDIDO < 3 ORDER BY T.\"PEDIDO\"",
+     {},
+     {{"1"}, {"2"}}},
     {"OuterJoinConstantOnOptionalSide",
      "SELECT R.SEQUENCIAL_ROMANEIO, F.NOME FROM KORVA_VEN.ROMANEIO R, KORVA_RH.FUNCIONARIO F "
      "WHERE R.CODIGO_MOTORISTA = F.CODIGO_FUNCIONARIO(+) AND F.ORIGEM(+) = 'E' ORDER BY 1",

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 namespace korva::db {
 
@@ -157,7 +158,7 @@ void ServerAccounts::runAccountStatement(const oracle::RewrittenStatement &state
         grantees << grantee(g);
     switch (statement.kind) {
     case Kind::SetRole:
-        pg.exec(QStringLiteral("SET ROLE ") + pg.quotedIdentifier(role));
+        enableRole(statement);
         return;
     case Kind::CreateUser: {
         QString password = statement.secret;
@@ -187,6 +188,30 @@ void ServerAccounts::runAccountStatement(const oracle::RewrittenStatement &state
     default:
         return;
     }
+}
+
+void ServerAccounts::enableRole(const oracle::RewrittenStatement &statement)
+{
+    // A database built with the role guard checks the role's password on the
+    // server and marks this server session; its business rows are seen only
+    // then. The password travels as a bound value, never in a statement.
+    const bool guarded =
+        value(QStringLiteral("SELECT to_regprocedure('korva_auth.enable_role(text, text)')"
+                             " IS NOT NULL"),
+              {})
+            .toLongLong() != 0;
+    QString password = statement.secret;
+    const auto wipe = qScopeGuard([&password] { Secret::wipe(password); });
+    if (!guarded) {
+        PgEngine &pg = pgEngine(m_session);
+        pg.exec(QStringLiteral("SET ROLE ") + pg.quotedIdentifier(statement.objectName.toLower()));
+        return;
+    }
+    Statement enable(m_session, QStringLiteral("SELECT korva_auth.enable_role($1, $2)"));
+    enable.bind({QStringLiteral("R"), QStringLiteral("P")},
+                {{QStringLiteral("R"), statement.objectName.toUpper()},
+                 {QStringLiteral("P"), password}});
+    enable.step();
 }
 
 // Privileges on a table or view, or EXECUTE on a routine or a whole package

@@ -208,9 +208,9 @@ void ServerAccounts::enableRole(const oracle::RewrittenStatement &statement)
         return;
     }
     Statement enable(m_session, QStringLiteral("SELECT korva_auth.enable_role($1, $2)"));
-    enable.bind({QStringLiteral("R"), QStringLiteral("P")},
-                {{QStringLiteral("R"), statement.objectName.toUpper()},
-                 {QStringLiteral("P"), password}});
+    enable.bind(
+        {QStringLiteral("R"), QStringLiteral("P")},
+        {{QStringLiteral("R"), statement.objectName.toUpper()}, {QStringLiteral("P"), password}});
     enable.step();
 }
 

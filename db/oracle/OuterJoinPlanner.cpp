@@ -8,7 +8,8 @@
 namespace korva::db::oracle {
 
 OuterJoinPlanner::Result OuterJoinPlanner::plan(const std::vector<Source> &sources,
-                                                const std::vector<Condition> &conditions)
+                                                const std::vector<Condition> &conditions,
+                                                bool nested)
 {
     const int count = int(sources.size());
     auto indexOf = [&](const QString &name) {
@@ -45,17 +46,25 @@ OuterJoinPlanner::Result OuterJoinPlanner::plan(const std::vector<Source> &sourc
     }
 
     // Required sources first, in their written order; then each optional
-    // source as soon as everything its conditions name is already placed.
-    QString from;
-    std::vector<bool> placed(count, false);
+    // source as soon as everything its conditions name is already placed:
+    // after the whole comma list, or, nested, inside the item of the comma
+    // list that holds the source it depends on, so that its ON clause names
+    // only sources of its own item, as the server's scoping requires.
+    std::vector<QString> items(count);
+    std::vector<int> itemOf(count, -1);
+    int firstItem = -1;
     for (int i = 0; i < count; ++i) {
         if (optional[i])
             continue;
-        if (!from.isEmpty())
-            from += QStringLiteral(", ");
-        from += sources[i].sql;
-        placed[i] = true;
+        items[i] = sources[i].sql;
+        itemOf[i] = i;
+        if (firstItem < 0)
+            firstItem = i;
     }
+    std::vector<bool> placed(optional.size());
+    for (int i = 0; i < count; ++i)
+        placed[i] = !optional[i];
+    QString joins; // the LEFT JOINs after the comma list, when not nested
     int remaining = int(std::count(optional.begin(), optional.end(), true));
     while (remaining > 0) {
         int next = -1;
@@ -71,18 +80,35 @@ OuterJoinPlanner::Result OuterJoinPlanner::plan(const std::vector<Source> &sourc
         if (next < 0)
             throwSyntaxError(
                 QStringLiteral("ORA-01416: two tables cannot be outer-joined to each other"));
-        if (from.isEmpty()) {
+        if (firstItem < 0) {
             // Every source is optional: nothing to join to, so keep the first
             // one as the base (Oracle treats a lone outer-joined table alike).
-            from = sources[next].sql;
+            items[next] = sources[next].sql;
+            itemOf[next] = next;
+            firstItem = next;
             where << onClause[next];
         } else {
-            from += QStringLiteral(" LEFT JOIN ") + sources[next].sql + QStringLiteral(" ON ") +
-                    onClause[next].join(QStringLiteral(" AND "));
+            const QString join = QStringLiteral(" LEFT JOIN ") + sources[next].sql +
+                                 QStringLiteral(" ON ") +
+                                 onClause[next].join(QStringLiteral(" AND "));
+            if (nested) {
+                const int item =
+                    dependsOn[next].isEmpty() ? firstItem : itemOf[*dependsOn[next].cbegin()];
+                itemOf[next] = item;
+                items[item] += join;
+            } else {
+                joins += join;
+            }
         }
         placed[next] = true;
         --remaining;
     }
+    QStringList list;
+    for (int i = 0; i < count; ++i) {
+        if (itemOf[i] == i)
+            list << items[i];
+    }
+    const QString from = list.join(QStringLiteral(", ")) + joins;
     return Result{from, where.join(QStringLiteral(" AND "))};
 }
 

@@ -32,9 +32,12 @@ public:
     };
 
     // Throws DbError (ORA-01416) when two sources are outer-joined to each
-    // other, ORA-01417 when one is outer-joined to two others.
-    static Result plan(const std::vector<Source> &sources,
-                       const std::vector<Condition> &conditions);
+    // other, ORA-01417 when one is outer-joined to two others. Nested, each
+    // LEFT JOIN is written inside the comma list's item that holds the table
+    // it joins (PostgreSQL scopes an ON clause to its own item); otherwise
+    // every LEFT JOIN follows the whole comma list.
+    static Result plan(const std::vector<Source> &sources, const std::vector<Condition> &conditions,
+                       bool nested = false);
 };
 
 } // namespace korva::db::oracle

@@ -81,8 +81,12 @@ QString QueryTranslator::functionName(const QString &oracleFunction) const
 
 QString QueryTranslator::quotedName(const QString &name, bool userQuoted) const
 {
-    // The server folds unquoted names to lower case.
-    return quoteName(userQuoted || !forServer() ? name : name.toLower());
+    // The server folds unquoted names to lower case. A quoted name written
+    // the way Oracle stores an unquoted one (no lower-case letter) is that
+    // same name, so it folds alike.
+    if (!forServer() || (userQuoted && name != name.toUpper()))
+        return quoteName(name);
+    return quoteName(name.toLower());
 }
 
 QString QueryTranslator::alias(int i) const
@@ -279,7 +283,8 @@ QString QueryTranslator::fromAndWhere(int fromB, int fromE, int whereB, int wher
         return QStringLiteral("FROM ") + from.join(QStringLiteral(", ")) +
                prefixed(" WHERE", plainWhere);
     }
-    const OuterJoinPlanner::Result planned = OuterJoinPlanner::plan(sources, conditions);
+    const OuterJoinPlanner::Result planned =
+        OuterJoinPlanner::plan(sources, conditions, forServer());
     return QStringLiteral("FROM ") + planned.from + prefixed(" WHERE", planned.where);
 }
 
@@ -376,6 +381,9 @@ QString QueryTranslator::tableSource(int b, int e, QString *name, bool *dual)
               (subquery && keepWhole && !forServer() ? QStringLiteral(" LIMIT -1") : QString()) +
               QLatin1Char(')');
         i = close + 1;
+        // Oracle lets a derived table go without a name; the server needs one.
+        if (subquery && forServer() && !m_t.isWord(i, "AS") && !(i < e && m_t.isNameStart(i)))
+            out += QStringLiteral(" korva_derived_%1").arg(b);
     } else if (i < e && m_t.at(i).isName()) {
         const TokenList::NameChain chain = m_t.nameChain(i, e);
         if (chain.parts.back() == u"DUAL" && !chain.quoted.back()) {

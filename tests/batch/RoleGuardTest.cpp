@@ -32,16 +32,7 @@ protected:
         return path;
     }
 
-    static QString rolePassword()
-    {
-        QFile file(s_demo->serverCredentials());
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        for (const QByteArray &line : file.readAll().split('\n')) {
-            if (line.startsWith("role_password="))
-                return QString::fromUtf8(line.mid(14).trimmed());
-        }
-        return {};
-    }
+    static QString rolePassword() { return s_demo->rolePassword(); }
 
     struct Outcome
     {

@@ -107,6 +107,18 @@ QString ServerDemoDatabase::serverCredentials() const
     return m_dir.filePath(m_name + QStringLiteral(".credentials"));
 }
 
+QString ServerDemoDatabase::rolePassword() const
+{
+    QFile file(serverCredentials());
+    if (!file.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("cannot read ") + serverCredentials());
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.startsWith("role_password="))
+            return QString::fromUtf8(line.mid(14).trimmed());
+    }
+    fail(QStringLiteral("no role password in ") + serverCredentials());
+}
+
 QString ServerDemoDatabase::file() const
 {
     return m_dir.filePath(QStringLiteral("demo.db"));

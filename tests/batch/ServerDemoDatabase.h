@@ -26,6 +26,8 @@ public:
 
     QString serverAddress() const { return m_address; }
     QString serverCredentials() const; // owner-only, as korva-demodb wrote it
+    // KORVA_USER's password in the server database (its credentials file).
+    QString rolePassword() const;
     QString file() const;
     QString fileCredentials() const;
     QString folder() const { return m_dir.path(); }

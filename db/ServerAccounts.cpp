@@ -196,7 +196,7 @@ void ServerAccounts::enableRole(const oracle::RewrittenStatement &statement)
     // server and marks this server session; its business rows are seen only
     // then. The password travels as a bound value, never in a statement.
     const bool guarded =
-        value(QStringLiteral("SELECT to_regprocedure('korva_auth.enable_role(text, text)')"
+        value(QStringLiteral("SELECT to_regprocedure('korva_ora.enable_role(text, text)')"
                              " IS NOT NULL"),
               {})
             .toLongLong() != 0;
@@ -207,7 +207,7 @@ void ServerAccounts::enableRole(const oracle::RewrittenStatement &statement)
         pg.exec(QStringLiteral("SET ROLE ") + pg.quotedIdentifier(statement.objectName.toLower()));
         return;
     }
-    Statement enable(m_session, QStringLiteral("SELECT korva_auth.enable_role($1, $2)"));
+    Statement enable(m_session, QStringLiteral("SELECT korva_ora.enable_role($1, $2)"));
     enable.bind(
         {QStringLiteral("R"), QStringLiteral("P")},
         {{QStringLiteral("R"), statement.objectName.toUpper()}, {QStringLiteral("P"), password}});

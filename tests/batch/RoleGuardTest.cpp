@@ -110,11 +110,11 @@ TEST_F(RoleGuardTest, TheServerShowsNoBusinessRowsWithoutTheRole)
                        " (SELECT count(*) FROM korva_ven.v_lote_abate_romaneio) || ',' ||"
                        " (SELECT count(*) FROM korva_fis.empresa)");
     EXPECT_EQ(asRegional(counts), QStringLiteral("0,0,0,0"));
-    EXPECT_THROW(asRegional(QStringLiteral("SELECT korva_auth.enable_role('KORVA_USER', "
+    EXPECT_THROW(asRegional(QStringLiteral("SELECT korva_ora.enable_role('KORVA_USER', "
                                            "'Errada2026'); ") +
                             counts),
                  std::runtime_error);
-    const QString enabled = asRegional(QStringLiteral("SELECT korva_auth.enable_role("
+    const QString enabled = asRegional(QStringLiteral("SELECT korva_ora.enable_role("
                                                       "'KORVA_USER', '%1'); ")
                                            .arg(rolePassword()) +
                                        counts);
@@ -126,9 +126,9 @@ TEST_F(RoleGuardTest, TheServerShowsNoBusinessRowsWithoutTheRole)
     EXPECT_EQ(asRegional(counts), QStringLiteral("0,0,0,0"));
 
     for (const char *sql :
-         {"SELECT verifier FROM korva_auth.role_verifier",
-          "INSERT INTO korva_auth.enabled_session SELECT pg_backend_pid(), now(), 'korva_user'",
-          "SELECT korva_auth.matches('x', 'y')",
+         {"SELECT verifier FROM korva_ora.role_verifier",
+          "INSERT INTO korva_ora.enabled_session SELECT pg_backend_pid(), now(), 'korva_user'",
+          "SELECT korva_ora.matches('x', 'y')",
           "ALTER TABLE korva_ven.pedido DISABLE ROW LEVEL"
           " SECURITY"}) {
         try {

@@ -29,9 +29,9 @@ public:
     // records global temporary tables (and forgets dropped ones). Throws DbError.
     void runDdl(const oracle::RewrittenStatement &statement, const Params &params);
     // CREATE USER/ROLE, GRANT, REVOKE as the server's own statements; SET
-    // ROLE ... IDENTIFIED BY through the database's role guard when it has
-    // one (hostdb's role_guard.sql: the server checks the password),
-    // otherwise as the server's SET ROLE. A new user's password reaches the server as its SCRAM
+    // ROLE ... IDENTIFIED BY through the database's role guard (hostdb's
+    // role_guard.sql: the server checks the password), refused with
+    // ORA-01031 on a database without one. A new user's password reaches the server as its SCRAM
     // verifier, never as text. Throws DbError.
     void runAccountStatement(const oracle::RewrittenStatement &statement);
 

@@ -142,5 +142,24 @@ TEST_F(RoleGuardTest, TheServerShowsNoBusinessRowsWithoutTheRole)
     }
 }
 
+// A database without the guard has nothing that could check the password:
+// the role is refused there, never taken unchecked.
+TEST_F(RoleGuardTest, WithoutTheGuardTheRoleIsRefused)
+{
+    const QString role = privateFile(QStringLiteral("role"), rolePassword().toUtf8() + '\n');
+    const QString password =
+        privateFile(QStringLiteral("user"), QByteArray(ServerDemoDatabase::kPassword) + '\n');
+    const QStringList login{QStringLiteral("--password-file"), password,
+                            QStringLiteral("--role-password-file"), role};
+    s_demo->superuser(
+        QStringLiteral("ALTER FUNCTION korva_ora.enable_role(text, text) RENAME TO put_aside"));
+    const Outcome refused = expedicao(true, login);
+    s_demo->superuser(
+        QStringLiteral("ALTER FUNCTION korva_ora.put_aside(text, text) RENAME TO enable_role"));
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(QLatin1String("ORA-01031"))) << refused.err.toStdString();
+    EXPECT_EQ(expedicao(true, login).exitCode, 0);
+}
+
 } // namespace
 } // namespace korva::test

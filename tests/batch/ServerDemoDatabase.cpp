@@ -129,6 +129,16 @@ QString ServerDemoDatabase::fileCredentials() const
     return file() + QStringLiteral(".credentials");
 }
 
+QString ServerDemoDatabase::superuser(const QString &sql) const
+{
+    return run(QStringLiteral("psql"),
+               {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"),
+                QStringLiteral("-t"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                QStringLiteral("-d"), m_address, QStringLiteral("-c"), sql},
+               m_dir.path())
+        .trimmed();
+}
+
 QString ServerDemoDatabase::psql(const QString &user, const QString &sql) const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -34,11 +34,14 @@ public:
     // The database's name on the cluster.
     QString name() const { return m_name; }
 
-    // Runs sql in the server database through psql, as user (upper case,
-    // logs in with kPassword) or, when user is empty, as the superuser;
+    // Runs sql through psql in the server database as user (upper case,
+    // logs in with kPassword) or, when user is empty, in the cluster's
+    // "postgres" database as the superuser;
     // returns psql's unaligned rows, or throws std::runtime_error with its
     // message.
     QString psql(const QString &user, const QString &sql) const;
+    // Runs sql in the server database as the cluster's superuser.
+    QString superuser(const QString &sql) const;
 
 private:
     QTemporaryDir m_dir;

@@ -96,9 +96,9 @@ InvalidOption::InvalidOption(const QString &message)
 
 BatchOptions BatchOptions::parse(const QStringList &arguments)
 {
-    using dispatch::ExpedicaoFiltros;
+    using dispatch::DispatchFilters;
     BatchOptions o;
-    ExpedicaoFiltros &f = o.filters;
+    DispatchFilters &f = o.filters;
     f.romaneio = false; // every filter row starts unchecked
     Leitor in(arguments);
     while (!in.done()) {
@@ -170,13 +170,13 @@ BatchOptions BatchOptions::parse(const QStringList &arguments)
             f.faturamentoInicial = in.date(opt);
             f.faturamentoFinal = in.date(opt);
         } else if (opt == QLatin1String("--synthetic")) {
-            f.tipo = ExpedicaoFiltros::Tipo::Sintetico;
+            f.tipo = DispatchFilters::Tipo::Sintetico;
         } else if (opt == QLatin1String("--break")) {
             const QString value = in.value(opt);
             if (value == QLatin1String("line"))
-                f.quebra = ExpedicaoFiltros::Quebra::Linha;
+                f.quebra = DispatchFilters::Quebra::Linha;
             else if (value == QLatin1String("order"))
-                f.quebra = ExpedicaoFiltros::Quebra::Pedido;
+                f.quebra = DispatchFilters::Quebra::Pedido;
             else
                 throw InvalidOption(QStringLiteral("--break takes line or order"));
         } else if (opt == QLatin1String("--traceability")) {
@@ -187,7 +187,7 @@ BatchOptions BatchOptions::parse(const QStringList &arguments)
             f.nomeRelatorio = in.value(opt);
             o.titleGiven = true;
         } else if (opt == QLatin1String("--production-date-caption")) {
-            f.coluna = ExpedicaoFiltros::Coluna::DataProducao;
+            f.coluna = DispatchFilters::Coluna::DataProducao;
         } else if (opt == QLatin1String("--pdf")) {
             setOutput(o, Output::Pdf);
             o.file = in.file(opt);

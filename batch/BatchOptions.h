@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dispatch/ExpedicaoFiltros.h"
+#include "dispatch/DispatchFilters.h"
 
 #include <QString>
 #include <QStringList>
@@ -40,7 +40,7 @@ struct BatchOptions
     int language = 1;
     bool help = false;
 
-    dispatch::ExpedicaoFiltros filters;
+    dispatch::DispatchFilters filters;
     bool titleGiven = false; // --title given
 
     Output output = Output::None;

@@ -3,7 +3,7 @@
 #include "app/QueryCursor.h"
 #include "db/Query.h"
 #include "dispatch/DispatchComposer.h"
-#include "dispatch/ExpedicaoLayouts.h"
+#include "dispatch/DispatchLayouts.h"
 #include "report/PdfOutput.h"
 #include "report/ReportDocument.h"
 #include "report/ReportGenerator.h"
@@ -16,12 +16,12 @@
 namespace korva::batch {
 
 using dispatch::DispatchComposer;
+using dispatch::DispatchFilters;
 using dispatch::DispatchRun;
-using dispatch::ExpedicaoFiltros;
 
 namespace {
 
-ExpedicaoFiltros comModo(ExpedicaoFiltros filtros)
+DispatchFilters comModo(DispatchFilters filtros)
 {
     DispatchRun::loadCompanyMode(filtros);
     return filtros;
@@ -29,7 +29,7 @@ ExpedicaoFiltros comModo(ExpedicaoFiltros filtros)
 
 } // namespace
 
-DispatchBatch::DispatchBatch(const ExpedicaoFiltros &filtros) : m_run(comModo(filtros))
+DispatchBatch::DispatchBatch(const DispatchFilters &filtros) : m_run(comModo(filtros))
 {
     m_run.check();
     m_run.compose();
@@ -88,7 +88,7 @@ int DispatchBatch::writePdf(const QString &path, const Progress &progress, Timin
     Timings measured;
     measured.query = clock.nsecsElapsed() / 1e6;
 
-    dispatch::ExpedicaoLayouts layouts(dispatch::ExpedicaoLayouts::contextoDaSessao());
+    dispatch::DispatchLayouts layouts(dispatch::DispatchLayouts::contextoDaSessao());
     report::ReportTemplate &layout = m_run.prepareLayout(
         layouts, DispatchRun::headerFromDatabase(filtros()), cursor, &resumoCursor);
     report::ReportGenerator generator(layout, cursor);

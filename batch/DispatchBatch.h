@@ -1,8 +1,8 @@
 #pragma once
 
 #include "dispatch/DispatchComposition.h"
+#include "dispatch/DispatchFilters.h"
 #include "dispatch/DispatchRun.h"
-#include "dispatch/ExpedicaoFiltros.h"
 
 #include <QString>
 #include <functional>
@@ -28,10 +28,10 @@ public:
 
     // Completes filtros from the database as the form does for its company
     // (order-entry mode, VISUALIZAR_REGIOES), runs the checks and composes.
-    explicit DispatchBatch(const dispatch::ExpedicaoFiltros &filtros);
+    explicit DispatchBatch(const dispatch::DispatchFilters &filtros);
 
     // The state really run (the synthetic report has no box filter).
-    const dispatch::ExpedicaoFiltros &filtros() const { return m_run.filtros(); }
+    const dispatch::DispatchFilters &filtros() const { return m_run.filtros(); }
     const dispatch::DispatchComposition &composicao() const { return m_run.composicao(); }
 
     // The composed statement as sent, "--", the binds NAME=VALUE in name

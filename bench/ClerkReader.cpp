@@ -124,12 +124,12 @@ int ClerkReader::run(qint64 deadline, QTextStream &log)
     for (int turn = 0; QDateTime::currentMSecsSinceEpoch() < deadline; ++turn) {
         const int loadList = m_loadLists.at((turn + m_reader) % m_loadLists.size());
         const bool synthetic = (turn + m_reader / 2) % 2 == 1;
-        dispatch::ExpedicaoFiltros filtros;
+        dispatch::DispatchFilters filtros;
         filtros.empresa = 1;
         filtros.romaneio = true;
         filtros.numeroRomaneio = loadList;
         if (synthetic) {
-            filtros.tipo = dispatch::ExpedicaoFiltros::Tipo::Sintetico;
+            filtros.tipo = dispatch::DispatchFilters::Tipo::Sintetico;
             filtros.nomeRelatorio = QStringLiteral("Conferência de Expedição - Sintético");
         }
         QElapsedTimer clock;

@@ -101,12 +101,12 @@ QPair<qint64, qint64> writtenBoxes(db::Session &owner)
 // The net weight of a report's rows in grams, as the report's statement reads now.
 qint64 rowsGrams(int loadList, bool synthetic)
 {
-    dispatch::ExpedicaoFiltros filtros;
+    dispatch::DispatchFilters filtros;
     filtros.empresa = 1;
     filtros.romaneio = true;
     filtros.numeroRomaneio = loadList;
     if (synthetic)
-        filtros.tipo = dispatch::ExpedicaoFiltros::Tipo::Sintetico;
+        filtros.tipo = dispatch::DispatchFilters::Tipo::Sintetico;
     batch::DispatchBatch report(filtros);
     db::Query rows;
     dispatch::DispatchComposer::apply(rows, report.composicao());

@@ -23,8 +23,8 @@
 #include "db/DbError.h"
 #include "db/Query.h"
 #include "db/Session.h"
+#include "dispatch/DispatchClosing.h"
 #include "dispatch/DispatchStatements.h"
-#include "dispatch/ExpedicaoClosing.h"
 #include "hostdb/DemoCredentials.h"
 #include "hostdb/DemoGenerator.h"
 
@@ -43,8 +43,8 @@
 #include <vector>
 
 using namespace korva;
+using dispatch::DispatchClosing;
 using dispatch::DispatchStatements;
-using dispatch::ExpedicaoClosing;
 
 namespace {
 
@@ -62,9 +62,9 @@ Statement composed(DispatchStatements::Component component, int company)
     s.label = DispatchStatements::componentName(component);
     s.sql = DispatchStatements::text(component);
     if (DispatchStatements::isAnalytic(component)) {
-        s.sql += ExpedicaoClosing::analyticLines(false);
+        s.sql += DispatchClosing::analyticLines(false);
     } else {
-        s.sql += ExpedicaoClosing::syntheticLines(false, false);
+        s.sql += DispatchClosing::syntheticLines(false, false);
         s.params.insert(QStringLiteral("QUEBRA"), 0);
     }
     s.params.insert(QStringLiteral("EMPRESA"), company);

@@ -77,7 +77,7 @@ int runCase(const QString &file, bool synthetic)
     db::Database database(QStringLiteral("Data_Base"));
     database.adoptHandle(session->handle());
 
-    dispatch::ExpedicaoFiltros filtros;
+    dispatch::DispatchFilters filtros;
     filtros.empresa = 1;
     // Every box of the company: a movement range wider than the data.
     filtros.romaneio = false;
@@ -85,7 +85,7 @@ int runCase(const QString &file, bool synthetic)
     filtros.movimentoInicial = QDateTime(QDate(1900, 1, 1), QTime(0, 0));
     filtros.movimentoFinal = QDateTime(QDate(2100, 12, 31), QTime(23, 59, 59));
     if (synthetic) {
-        filtros.tipo = dispatch::ExpedicaoFiltros::Tipo::Sintetico;
+        filtros.tipo = dispatch::DispatchFilters::Tipo::Sintetico;
         filtros.nomeRelatorio = QStringLiteral("Conferência de Expedição - Sintético");
     }
     QTemporaryDir dir;

@@ -15,9 +15,9 @@
 #include "db/DbError.h"
 #include "db/Query.h"
 #include "db/Session.h"
+#include "dispatch/DispatchClosing.h"
+#include "dispatch/DispatchLayouts.h"
 #include "dispatch/DispatchStatements.h"
-#include "dispatch/ExpedicaoClosing.h"
-#include "dispatch/ExpedicaoLayouts.h"
 #include "report/PdfOutput.h"
 #include "report/ReportDocument.h"
 #include "report/ReportGenerator.h"
@@ -29,8 +29,8 @@
 #include <cstdio>
 
 using namespace korva;
+using dispatch::DispatchClosing;
 using dispatch::DispatchStatements;
-using dispatch::ExpedicaoClosing;
 
 namespace {
 
@@ -73,23 +73,23 @@ int main(int argc, char **argv)
         db::Database database(QStringLiteral("Data_Base"));
         database.adoptHandle(session->handle());
 
-        dispatch::ExpedicaoFiltros filtros;
-        filtros.tipo = synthetic ? dispatch::ExpedicaoFiltros::Tipo::Sintetico
-                                 : dispatch::ExpedicaoFiltros::Tipo::Analitico;
+        dispatch::DispatchFilters filtros;
+        filtros.tipo = synthetic ? dispatch::DispatchFilters::Tipo::Sintetico
+                                 : dispatch::DispatchFilters::Tipo::Analitico;
         filtros.nomeRelatorio = synthetic ? QStringLiteral("Conferência de Expedição - Sintético")
                                           : QStringLiteral("Conferência de Expedição - Analítico");
         filtros.empresa = company;
         filtros.romaneio = loadList > 0;
         filtros.numeroRomaneio = loadList;
-        dispatch::ExpedicaoCabecalho cabecalho;
+        dispatch::DispatchHeader cabecalho;
         cabecalho.empresa = QStringLiteral("(%1) Empresa de demonstração").arg(company);
 
         const auto component = DispatchStatements::choose(synthetic, true, false);
         QStringList sql = DispatchStatements::text(component);
         if (loadList > 0)
             sql << QStringLiteral("  AND PED.SEQUENCIAL_ROMANEIO = :SEQ_ROM");
-        sql += synthetic ? ExpedicaoClosing::syntheticLines(false, false)
-                         : ExpedicaoClosing::analyticLines(false);
+        sql += synthetic ? DispatchClosing::syntheticLines(false, false)
+                         : DispatchClosing::analyticLines(false);
 
         QElapsedTimer timer;
         timer.start();
@@ -109,10 +109,10 @@ int main(int argc, char **argv)
 
         app::QueryCursor rows(expedicao);
         app::QueryCursor lots(resumo);
-        dispatch::ExpedicaoLayoutContexto context = dispatch::ExpedicaoLayouts::contextoDaSessao();
-        dispatch::ExpedicaoLayouts layouts(context);
+        dispatch::DispatchLayoutContext context = dispatch::DispatchLayouts::contextoDaSessao();
+        dispatch::DispatchLayouts layouts(context);
         report::ReportTemplate &layout =
-            layouts.prepara(filtros, cabecalho, dispatch::ExpedicaoLayoutAjustes(), rows, &lots);
+            layouts.prepara(filtros, cabecalho, dispatch::DispatchLayoutAdjustments(), rows, &lots);
 
         timer.restart();
         report::ReportGenerator generator(layout, rows);

@@ -3,6 +3,7 @@
 #include "db/AccessControl.h"
 #include "db/DbError.h"
 #include "db/ErrorText.h"
+#include "db/SqlQuotes.h"
 #include "db/Statement.h"
 
 #include <sqlite3.h>
@@ -164,18 +165,15 @@ namespace {
 // outside its literals: such a body reads tables or calls another routine.
 bool namesSchemaObject(const QString &sql)
 {
-    QChar quote;
-    for (qsizetype i = 0; i + 1 < sql.size(); ++i) {
-        const QChar c = sql[i];
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
+    for (qsizetype i = 0; i + 1 < sql.size();) {
+        const qsizetype quoted = quotes::runAt(sql, i, quotes::Style::Sqlite).end;
+        if (quoted > i) {
+            i = quoted;
             continue;
         }
-        if (c == u'\'')
-            quote = c;
-        else if (c == u'_' && sql[i + 1] == u'_')
+        if (sql[i] == u'_' && sql[i + 1] == u'_')
             return true;
+        ++i;
     }
     return false;
 }

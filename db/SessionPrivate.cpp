@@ -248,9 +248,9 @@ void SessionPrivate::open(const QString &fileName, bool create)
     execRaw("PRAGMA foreign_keys = OFF");
     // Report statements sort and group many rows: their temporary b-trees
     // stay in memory, and the page cache (which also bounds how much a sort
-    // keeps in memory before it spills) is 64 MiB instead of 2 MiB.
+    // keeps in memory before it spills) is 32 MiB instead of 2 MiB.
     execRaw("PRAGMA temp_store = MEMORY");
-    execRaw("PRAGMA cache_size = -65536");
+    execRaw("PRAGMA cache_size = -32768");
 #ifdef KORVA_DB_HAVE_ORACLE
     oracle::registerOracleFunctions(db);
 #endif

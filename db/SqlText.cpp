@@ -1,5 +1,7 @@
 #include "db/SqlText.h"
 
+#include "db/SqlQuotes.h"
+
 #include <QStringList>
 
 namespace korva::db {
@@ -66,6 +68,57 @@ QStringList withOrderByField(const QStringList &lines, const QString &fieldName)
     return result;
 }
 
+QString quoteName(const QString &name)
+{
+    return quotes::name(name);
+}
+
+QStringList splitSqlScript(const QString &script)
+{
+    QStringList statements;
+    QString current;
+    const qsizetype n = script.size();
+    qsizetype i = 0;
+    while (i < n) {
+        qsizetype lineEnd = script.indexOf(QLatin1Char('\n'), i);
+        if (lineEnd < 0)
+            lineEnd = n;
+        const QStringView firstLine = QStringView(script).mid(i, lineEnd - i).trimmed();
+        if (firstLine.isEmpty() || firstLine.startsWith(QLatin1String("--"))) {
+            i = lineEnd + 1;
+            continue;
+        }
+        // Whole lines up to one that ends outside every quoted run.
+        for (qsizetype j = i; j < lineEnd;) {
+            const qsizetype end = quotes::runAt(script, j, quotes::Style::PostgreSql).end;
+            if (end == j) {
+                ++j;
+                continue;
+            }
+            j = end;
+            if (j > lineEnd) {
+                lineEnd = script.indexOf(QLatin1Char('\n'), j);
+                if (lineEnd < 0)
+                    lineEnd = n;
+            }
+        }
+        if (!current.isEmpty())
+            current += QLatin1Char('\n');
+        current += QStringView(script).mid(i, lineEnd - i);
+        i = lineEnd + 1;
+        if (current.trimmed().endsWith(QLatin1Char(';'))) {
+            current = current.trimmed();
+            current.chop(1);
+            if (!current.trimmed().isEmpty())
+                statements << current.trimmed();
+            current.clear();
+        }
+    }
+    if (!current.trimmed().isEmpty())
+        statements << current.trimmed();
+    return statements;
+}
+
 bool SqlToken::isWord(const QString &sql, const char *word) const
 {
     return kind == Kind::Word && text(sql).compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
@@ -82,24 +135,6 @@ bool isWordChar(QChar c)
 {
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') ||
            c == QLatin1Char('#');
-}
-
-// Index just past a run closed by 'close' (doubled closers are escapes).
-int skipQuoted(const QString &sql, int i, QChar close)
-{
-    const int n = sql.size();
-    ++i;
-    while (i < n) {
-        if (sql.at(i) == close) {
-            if (i + 1 < n && sql.at(i + 1) == close && close != QLatin1Char(']')) {
-                i += 2;
-                continue;
-            }
-            return i + 1;
-        }
-        ++i;
-    }
-    return n;
 }
 
 } // namespace
@@ -127,15 +162,10 @@ QList<SqlToken> tokenizeSql(const QString &sql)
             continue;
         }
         SqlToken t{SqlToken::Kind::Symbol, i, 1, depth};
-        if (c == QLatin1Char('\'')) {
-            t.kind = SqlToken::Kind::String;
-            t.length = skipQuoted(sql, i, c) - i;
-        } else if (c == QLatin1Char('"') || c == QLatin1Char('`')) {
-            t.kind = SqlToken::Kind::QuotedName;
-            t.length = skipQuoted(sql, i, c) - i;
-        } else if (c == QLatin1Char('[')) {
-            t.kind = SqlToken::Kind::QuotedName;
-            t.length = skipQuoted(sql, i, QLatin1Char(']')) - i;
+        const qsizetype quoted = quotes::runAt(sql, i, quotes::Style::Sqlite).end;
+        if (quoted > i) {
+            t.kind = c == QLatin1Char('\'') ? SqlToken::Kind::String : SqlToken::Kind::QuotedName;
+            t.length = int(quoted) - i;
         } else if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && sql.at(i + 1).isDigit())) {
             int j = i;
             while (j < n && (sql.at(j).isLetterOrNumber() || sql.at(j) == QLatin1Char('.')))
@@ -164,18 +194,6 @@ QList<SqlToken> tokenizeSql(const QString &sql)
 
 namespace {
 
-QString unquote(QStringView quoted)
-{
-    if (quoted.size() < 2)
-        return quoted.toString();
-    const QChar open = quoted.front();
-    const QChar close = open == QLatin1Char('[') ? QLatin1Char(']') : open;
-    QString inner = quoted.mid(1, quoted.size() - 2).toString();
-    if (open != QLatin1Char('['))
-        inner.replace(QString(2, close), QString(close));
-    return inner;
-}
-
 bool endsAtBoundary(const QString &sql, const SqlToken &t)
 {
     return t.depth == 0 &&
@@ -203,7 +221,7 @@ SelectItem makeItem(const QString &sql, const QList<SqlToken> &tokens, int from,
                                      prev.kind == SqlToken::Kind::String || prev.isSymbol(sql, ')');
         const bool caseEnd = last.isWord(sql, "END");
         if (lastIsName && !caseEnd && prevEndsOperand) {
-            item.alias = last.kind == SqlToken::Kind::QuotedName ? unquote(last.text(sql))
+            item.alias = last.kind == SqlToken::Kind::QuotedName ? quotes::inside(last.text(sql))
                                                                  : last.text(sql).toString();
             item.aliasQuoted = last.kind == SqlToken::Kind::QuotedName;
             exprEnd = prev.isWord(sql, "AS") ? to - 2 : to - 1;
@@ -330,8 +348,9 @@ QList<SqlSource> parseSources(const QString &sources)
               !tokens.at(next).isWord(sources, "ON") &&
               !tokens.at(next).isWord(sources, "USING")))) {
             const QStringView alias = tokens.at(next).text(sources);
-            source.alias = tokens.at(next).kind == SqlToken::Kind::QuotedName ? unquote(alias)
-                                                                              : alias.toString();
+            source.alias = tokens.at(next).kind == SqlToken::Kind::QuotedName
+                               ? quotes::inside(alias)
+                               : alias.toString();
         }
         result.append(source);
     }

@@ -31,11 +31,14 @@ QStringList withSearchCondition(const QStringList &lines, const QString &conditi
 QStringList withOrderByField(const QStringList &lines, const QString &fieldName);
 
 // A name in double quotation marks, inner marks doubled: "A""B" for A"B.
-inline QString quoteName(const QString &name)
-{
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
-           QLatin1Char('"');
-}
+QString quoteName(const QString &name);
+
+// Splits a SQL script into its statements: a statement ends with a ';' at the
+// end of a line, outside quotes ('...', "...") and PostgreSQL's dollar quotes
+// ($$...$$, $tag$...$tag$), so routine bodies keep their own ';'. Lines
+// starting with "--" outside quotes are comments and dropped. The
+// terminating ';' is not part of the statement. Blank statements are skipped.
+QStringList splitSqlScript(const QString &script);
 
 // Lexical helpers over SQLite statement text: enough to find the parts of a
 // SELECT (its select list and its sources) without understanding the rest.

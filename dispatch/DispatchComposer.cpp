@@ -2,7 +2,7 @@
 
 #include "app/TextHelpers.h"
 #include "db/Query.h"
-#include "dispatch/ExpedicaoClosing.h"
+#include "dispatch/DispatchClosing.h"
 
 namespace korva::dispatch {
 
@@ -60,14 +60,14 @@ constexpr double kDetalhesTopMm = 42.60;
 constexpr double kCabecalhoComDetalhesMm = 63.76;
 constexpr double kCabecalhoSemDetalhesMm = 43.13;
 
-ExpedicaoLayoutAjustes layoutOf(const ExpedicaoFiltros &f)
+DispatchLayoutAdjustments layoutOf(const DispatchFilters &f)
 {
-    ExpedicaoLayoutAjustes layout;
+    DispatchLayoutAdjustments layout;
     if (f.rastreabilidade) {
         layout.validadeCaption = QStringLiteral("Rastreabilidade - Abate");
         layout.validadeField = QStringLiteral("RASTREABILIDADE");
     }
-    layout.producaoCaption = f.coluna == ExpedicaoFiltros::Coluna::DesossaEmbalagem
+    layout.producaoCaption = f.coluna == DispatchFilters::Coluna::DesossaEmbalagem
                                  ? QStringLiteral("Desossa/Embalagem")
                                  : QStringLiteral("Data Produção");
     // The region's eight fields name columns the result only has with the
@@ -106,9 +106,9 @@ InvalidDispatchFilter::InvalidDispatchFilter(const QString &mensagem, const QStr
     : std::runtime_error(mensagem.toStdString()), m_mensagem(mensagem), m_controle(controle)
 {}
 
-ExpedicaoFiltros DispatchComposer::efetivo(const ExpedicaoFiltros &filtros)
+DispatchFilters DispatchComposer::efetivo(const DispatchFilters &filtros)
 {
-    ExpedicaoFiltros f = filtros;
+    DispatchFilters f = filtros;
     if (f.synthetic()) {
         f.caixa = false;
         f.numeroCaixa.clear();
@@ -138,10 +138,10 @@ QString DispatchComposer::quotedDate(const QDate &date)
     return QLatin1Char('\'') + date.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char('\'');
 }
 
-QStringList DispatchComposer::filterLines(const ExpedicaoFiltros &filtros, Target target,
+QStringList DispatchComposer::filterLines(const DispatchFilters &filtros, Target target,
                                           Binds &binds)
 {
-    const ExpedicaoFiltros f = efetivo(filtros);
+    const DispatchFilters f = efetivo(filtros);
     QStringList lines;
     auto add = [&](const Fragment &fragment) { lines << textOf(fragment, target); };
     auto bind = [&](const char *name, const QVariant &value) {
@@ -218,9 +218,9 @@ QStringList DispatchComposer::filterLines(const ExpedicaoFiltros &filtros, Targe
     return lines;
 }
 
-DispatchComposition DispatchComposer::compose(const ExpedicaoFiltros &filtros)
+DispatchComposition DispatchComposer::compose(const DispatchFilters &filtros)
 {
-    const ExpedicaoFiltros f = efetivo(filtros);
+    const DispatchFilters f = efetivo(filtros);
     DispatchComposition c;
     c.sintetico = f.synthetic();
     c.component = DispatchStatements::choose(c.sintetico, f.regionMode(), f.rastreabilidade);
@@ -228,15 +228,15 @@ DispatchComposition DispatchComposer::compose(const ExpedicaoFiltros &filtros)
     c.lines += filterLines(f, Target::Expedicao, c.binds);
     if (c.sintetico && f.pedido) {
         for (QString &line : c.lines)
-            line = app::SubstituiTexto(line, ExpedicaoClosing::detailsMarker(),
-                                       ExpedicaoClosing::orderDetailsColumns());
+            line = app::SubstituiTexto(line, DispatchClosing::detailsMarker(),
+                                       DispatchClosing::orderDetailsColumns());
     }
     c.binds.append({QStringLiteral("EMPRESA"), f.empresa});
     if (c.sintetico) {
-        c.lines += ExpedicaoClosing::syntheticLines(f.rastreabilidade, f.pedido);
+        c.lines += DispatchClosing::syntheticLines(f.rastreabilidade, f.pedido);
         c.binds.append({QStringLiteral("QUEBRA"), double(static_cast<int>(f.quebra))});
     } else {
-        c.lines += ExpedicaoClosing::analyticLines(f.rastreabilidade);
+        c.lines += DispatchClosing::analyticLines(f.rastreabilidade);
     }
     c.layout = layoutOf(f);
     return c;

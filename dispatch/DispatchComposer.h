@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dispatch/DispatchComposition.h"
-#include "dispatch/ExpedicaoFiltros.h"
+#include "dispatch/DispatchFilters.h"
 
 #include <QList>
 #include <QPair>
@@ -50,18 +50,18 @@ public:
 
     // The state a run really uses: the synthetic report has no box filter, so
     // cbCaixa and sEdit4 count as cleared there.
-    static ExpedicaoFiltros efetivo(const ExpedicaoFiltros &filtros);
+    static DispatchFilters efetivo(const DispatchFilters &filtros);
 
     // The whole statement of a run: base text chosen by report type, filter
     // mode and traceability; the filter lines in their fixed order; the order
     // details of a synthetic order run; the closing text; EMPRESA and (synthetic
     // only) QUEBRA; and the layout adaptations the run decides.
     // Throws InvalidDispatchFilter for a line code that is not a whole number.
-    static DispatchComposition compose(const ExpedicaoFiltros &filtros);
+    static DispatchComposition compose(const DispatchFilters &filtros);
 
     // The filter lines of one target for the effective state, in order, with
     // the values they bind appended to binds. Throws InvalidDispatchFilter.
-    static QStringList filterLines(const ExpedicaoFiltros &filtros, Target target, Binds &binds);
+    static QStringList filterLines(const DispatchFilters &filtros, Target target, Binds &binds);
 
     // The codes of sEdit1 ("3,12,40"), split at the commas, each converted to
     // a whole number (blanks around a code are ignored). Throws

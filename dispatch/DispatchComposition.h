@@ -1,7 +1,7 @@
 #pragma once
 
+#include "dispatch/DispatchFilters.h"
 #include "dispatch/DispatchStatements.h"
-#include "dispatch/ExpedicaoFiltros.h"
 
 #include <QList>
 #include <QPair>
@@ -13,7 +13,7 @@ namespace korva::dispatch {
 
 // What a run changes on the chosen layout before it prints, decided from the
 // filter panel alone. The layouts apply it; nothing here touches a widget.
-struct ExpedicaoLayoutAjustes
+struct DispatchLayoutAdjustments
 {
     // Expiry or traceability column (ppLabel95 / ppLabel96 and
     // ppDBText19 / ppDBText20): "Validade" reading VALIDADE, or
@@ -54,7 +54,7 @@ struct DispatchComposition
     // Parameter values by name, in the order they were bound: double for
     // floats, QString for texts, QDate for dates, QDateTime for date-times.
     QList<QPair<QString, QVariant>> binds;
-    ExpedicaoLayoutAjustes layout;
+    DispatchLayoutAdjustments layout;
 };
 
 } // namespace korva::dispatch

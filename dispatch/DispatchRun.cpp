@@ -8,9 +8,9 @@
 #include "db/ReadSnapshot.h"
 #include "dispatch/DispatchComposer.h"
 #include "dispatch/DispatchDbHelpers.h"
-#include "dispatch/ExpedicaoDescricoes.h"
-#include "dispatch/ExpedicaoLayouts.h"
-#include "dispatch/ExpedicaoVerificacao.h"
+#include "dispatch/DispatchDescriptions.h"
+#include "dispatch/DispatchLayouts.h"
+#include "dispatch/DispatchValidation.h"
 #include "dispatch/ObservacoesRomaneio.h"
 #include "dispatch/ResumoAbate.h"
 
@@ -21,14 +21,14 @@ namespace korva::dispatch {
 namespace {
 
 // The description label beside a checked code, as the form shows it.
-QString descricao(ExpedicaoDescricoes::Campo campo, const ExpedicaoFiltros &f, bool marcado,
+QString descricao(DispatchDescriptions::Campo campo, const DispatchFilters &f, bool marcado,
                   double codigo)
 {
     if (!marcado)
         return QString();
     if (codigo == 0)
-        return ExpedicaoDescricoes::textoZero(campo);
-    const ExpedicaoDescricoes::Busca busca = ExpedicaoDescricoes::busca(campo, f);
+        return DispatchDescriptions::textoZero(campo);
+    const DispatchDescriptions::Busca busca = DispatchDescriptions::busca(campo, f);
     return app::BuscaDescricao(busca.tabela, busca.resultado, busca.chave, busca.condicao,
                                QString::number(qlonglong(codigo)))
         .toString();
@@ -40,7 +40,7 @@ RunStop::RunStop(const QString &message, const QString &focus, Kind kind)
     : std::runtime_error(message.toStdString()), m_message(message), m_focus(focus), m_kind(kind)
 {}
 
-DispatchRun::DispatchRun(const ExpedicaoFiltros &filtros) : m_filtros(filtros) {}
+DispatchRun::DispatchRun(const DispatchFilters &filtros) : m_filtros(filtros) {}
 
 DispatchRun::~DispatchRun() = default;
 DispatchRun::DispatchRun(DispatchRun &&) noexcept = default;
@@ -82,9 +82,9 @@ void DispatchRun::check() const
     if (empresaListada(m_filtros.empresa).isEmpty())
         throw RunStop(companyNotAllowedMessage(m_filtros.empresa),
                       QStringLiteral("DBLookupComboBox1"));
-    if (const auto parada = ExpedicaoVerificacao::verifica(m_filtros))
+    if (const auto parada = DispatchValidation::verifica(m_filtros))
         throw RunStop(parada->mensagem, parada->foco);
-    if (ExpedicaoVerificacao::verificaItensExpedidos(m_filtros) &&
+    if (DispatchValidation::verificaItensExpedidos(m_filtros) &&
         !temItensExpedidos(m_filtros.numeroPedido, m_filtros.numeroRomaneio))
         throw RunStop(mensagemSemItensExpedidos(), QString(), RunStop::Kind::Error);
 }
@@ -135,8 +135,8 @@ void DispatchRun::execute(db::Query &expedicao, db::Query *resumoAbate,
     endSnapshot();
 }
 
-report::ReportTemplate &DispatchRun::prepareLayout(ExpedicaoLayouts &layouts,
-                                                   const ExpedicaoCabecalho &cabecalho,
+report::ReportTemplate &DispatchRun::prepareLayout(DispatchLayouts &layouts,
+                                                   const DispatchHeader &cabecalho,
                                                    report::DataCursor &expedicao,
                                                    report::DataCursor *resumoAbate) const
 {
@@ -145,7 +145,7 @@ report::ReportTemplate &DispatchRun::prepareLayout(ExpedicaoLayouts &layouts,
     return layouts.prepara(m_filtros, cabecalho, m_composicao.layout, expedicao, resumoAbate);
 }
 
-void DispatchRun::loadCompanyMode(ExpedicaoFiltros &filtros)
+void DispatchRun::loadCompanyMode(DispatchFilters &filtros)
 {
     filtros.filtroDigitacaoPedido = carregaFiltroDigitacao(filtros.empresa);
     db::Query query;
@@ -157,10 +157,10 @@ void DispatchRun::loadCompanyMode(ExpedicaoFiltros &filtros)
     filtros.visualizarRegioes = value.isNull() ? -1 : value.toInt();
 }
 
-ExpedicaoCabecalho DispatchRun::headerFromDatabase(const ExpedicaoFiltros &f)
+DispatchHeader DispatchRun::headerFromDatabase(const DispatchFilters &f)
 {
-    using Campo = ExpedicaoDescricoes::Campo;
-    ExpedicaoCabecalho c;
+    using Campo = DispatchDescriptions::Campo;
+    DispatchHeader c;
     c.empresa = empresaListada(f.empresa);
     c.nomeRegiao = descricao(Campo::Regiao, f, f.regiao, f.codigoRegiao);
     c.nomeRomaneio = descricao(Campo::Romaneio, f, f.romaneio, f.numeroRomaneio);

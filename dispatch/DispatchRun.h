@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dispatch/DispatchComposition.h"
-#include "dispatch/ExpedicaoFiltros.h"
+#include "dispatch/DispatchFilters.h"
 
 #include <QString>
 #include <functional>
@@ -19,8 +19,8 @@ class ReportTemplate;
 
 namespace korva::dispatch {
 
-class ExpedicaoLayouts;
-struct ExpedicaoCabecalho;
+class DispatchLayouts;
+struct DispatchHeader;
 
 // Why a run of the dispatch report stopped before any output: the message
 // for the user (Portuguese, as the report form shows it), how it is shown
@@ -75,7 +75,7 @@ class DispatchRun
 public:
     // filtros: the filter panel's state, with the company of the run and its
     // order-entry mode (see loadCompanyMode()).
-    explicit DispatchRun(const ExpedicaoFiltros &filtros);
+    explicit DispatchRun(const DispatchFilters &filtros);
     ~DispatchRun();
     DispatchRun(DispatchRun &&) noexcept;
     DispatchRun &operator=(DispatchRun &&) noexcept;
@@ -101,15 +101,14 @@ public:
 
     // Prepares the chosen layout for output with the effective state (the
     // page header shows what was really run) and the header's texts. The
-    // cursors are the caller's (see ExpedicaoLayouts::prepara). compose()
+    // cursors are the caller's (see DispatchLayouts::prepara). compose()
     // must have run.
-    report::ReportTemplate &prepareLayout(ExpedicaoLayouts &layouts,
-                                          const ExpedicaoCabecalho &cabecalho,
+    report::ReportTemplate &prepareLayout(DispatchLayouts &layouts, const DispatchHeader &cabecalho,
                                           report::DataCursor &expedicao,
                                           report::DataCursor *resumoAbate) const;
 
     // The state as given before compose(), the effective state after it.
-    const ExpedicaoFiltros &filtros() const { return m_filtros; }
+    const DispatchFilters &filtros() const { return m_filtros; }
     const DispatchComposition &composicao() const { return m_composicao; }
 
     // The empty-result message: two lines joined by a carriage return.
@@ -119,15 +118,15 @@ public:
 
     // What the form reads from the database for its company when shown:
     // the order-entry mode and the user's VISUALIZAR_REGIOES. Throws db::DbError.
-    static void loadCompanyMode(ExpedicaoFiltros &filtros);
+    static void loadCompanyMode(DispatchFilters &filtros);
     // The page header's texts as the form's labels would show them for the
     // state's codes, read from the database. Throws db::DbError.
-    static ExpedicaoCabecalho headerFromDatabase(const ExpedicaoFiltros &filtros);
+    static DispatchHeader headerFromDatabase(const DispatchFilters &filtros);
 
 private:
     void beginSnapshot(const db::Query &query);
 
-    ExpedicaoFiltros m_filtros;
+    DispatchFilters m_filtros;
     DispatchComposition m_composicao;
     bool m_composed = false;
     std::unique_ptr<db::ReadSnapshot> m_snapshot;

@@ -1,7 +1,7 @@
 #include "dispatch/DispatchStatements.h"
 
 #include "db/SqlText.h"
-#include "dispatch/ExpedicaoSql.h"
+#include "dispatch/DispatchSql.h"
 
 namespace korva::dispatch {
 

@@ -13,7 +13,7 @@ namespace korva::dispatch {
 // The analytic texts end inside their open inner select ("FROM(" ... WHERE),
 // the synthetic ones inside their WHERE clause: filter lines "  AND ..." can
 // be appended to any of them, and then the matching closing text
-// (ExpedicaoClosing) completes the statement. The texts are never run as
+// (DispatchClosing) completes the statement. The texts are never run as
 // they are.
 class DispatchStatements
 {

@@ -25,7 +25,7 @@ report::ReportSum *soma(report::ReportBand *band, const QString &field,
     return result;
 }
 
-void LogotipoUmaVez::carrega(report::ReportImage &image, const std::function<QImage()> &fonte)
+void LogoOnce::carrega(report::ReportImage &image, const std::function<QImage()> &fonte)
 {
     if (m_tentado || !image.isVisible())
         return;
@@ -99,7 +99,7 @@ void resumoAbate(report::ReportSubReport &subReport)
              QStringLiteral("maior_data_validade"), 66.4, 1.4, 15.0, value);
 }
 
-void preparaRodapeERegiao(const Estado &estado, report::ReportTemplate &layout,
+void preparaRodapeERegiao(const LayoutState &estado, report::ReportTemplate &layout,
                           const QString &usuarioNome, const QString &regiaoNome)
 {
     if (auto *user = layout.element<report::ReportLabel>(usuarioNome)) {

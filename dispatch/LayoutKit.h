@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dispatch/ExpedicaoFiltros.h"
-#include "dispatch/ExpedicaoLayouts.h"
+#include "dispatch/DispatchFilters.h"
+#include "dispatch/DispatchLayouts.h"
 #include "report/LayoutElements.h"
 #include "report/ReportBand.h"
 #include "report/ReportSum.h"
@@ -30,12 +30,12 @@ inline const QString kFormatoPeso = QStringLiteral("#,0.000;-#,0.000");
 inline constexpr double kLarguraUtil = 197.3;
 
 // What the before-print handlers of a layout read: the surroundings and the
-// state of the current run (copied by ExpedicaoLayouts::prepara).
-struct Estado
+// state of the current run (copied by DispatchLayouts::prepara).
+struct LayoutState
 {
-    ExpedicaoLayoutContexto contexto;
-    ExpedicaoFiltros filtros;
-    ExpedicaoCabecalho cabecalho;
+    DispatchLayoutContext contexto;
+    DispatchFilters filtros;
+    DispatchHeader cabecalho;
     report::DataCursor *expedicao = nullptr; // the rows being printed
 };
 
@@ -59,7 +59,7 @@ report::ReportSum *soma(report::ReportBand *band, const QString &field,
 
 // The column of a detail band and its caption: where, how wide, which field
 // and how it prints.
-struct Coluna
+struct ColumnSpec
 {
     const char *legendaNome; // name of the caption label ("" for none)
     const char *legenda;
@@ -73,7 +73,7 @@ struct Coluna
 
 // Loads the company logo into an image the first time it is asked, at most
 // once for its lifetime: a failure leaves the image empty and is not retried.
-class LogotipoUmaVez
+class LogoOnce
 {
 public:
     void carrega(report::ReportImage &image, const std::function<QImage()> &fonte);
@@ -97,7 +97,7 @@ void resumoAbate(report::ReportSubReport &subReport);
 
 // The report-level handler both layouts share: "Usuário: " + database user
 // and the "Região:"/"Equipe:" caption.
-void preparaRodapeERegiao(const Estado &estado, report::ReportTemplate &layout,
+void preparaRodapeERegiao(const LayoutState &estado, report::ReportTemplate &layout,
                           const QString &usuarioNome, const QString &regiaoNome);
 
 } // namespace korva::dispatch::layout

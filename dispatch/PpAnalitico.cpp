@@ -16,7 +16,7 @@ constexpr TextAlignment L = TextAlignment::Left;
 constexpr TextAlignment R = TextAlignment::Right;
 
 // The detail line and the column captions of the line header.
-const Coluna kColunas[] = {
+const ColumnSpec kColunas[] = {
     {"", "Prod.", "ppDBText5", "COD_PRODUTO", 0.5, 8.2, R, false},
     {"", "Descrição", "ppDBText6", "DESC_PRODUTO", 9.5, 25.1, L, false},
     {"ppLabel95", "Validade", "ppDBText19", "VALIDADE", 34.7, 25.7, L, false},
@@ -34,7 +34,7 @@ const Coluna kColunas[] = {
 };
 
 // Columns of the four totals (PESO, PESO_BRUTO, QTDE_LOTE, QUANTIDADE).
-const Coluna *const kTotais[] = {&kColunas[3], &kColunas[4], &kColunas[5], &kColunas[6]};
+const ColumnSpec *const kTotais[] = {&kColunas[3], &kColunas[4], &kColunas[5], &kColunas[6]};
 
 // Order header (9 pt bold): where captions end and values start.
 constexpr double kLegendaFim = 20.0;
@@ -42,7 +42,7 @@ constexpr double kValor = 20.8;
 
 } // namespace
 
-PpAnalitico::PpAnalitico(const Estado &estado) : m_estado(estado)
+PpAnalitico::PpAnalitico(const LayoutState &estado) : m_estado(estado)
 {
     m_layout.setName(QStringLiteral("ppAnalitico"));
     montaCabecalho();
@@ -96,7 +96,7 @@ void PpAnalitico::montaCabecalho()
           QStringLiteral("*Filtrando permissão do usuário por Região de Venda"), 124.1, 15.3, 73.2,
           arial(8, false, true));
 
-    ResumoFiltros::Desenho d;
+    SummaryFilters::Desenho d;
     d.topoEsquerda = {16.4, 20.1, 23.8, 27.5, 31.2, 34.9, 38.6, 42.1};
     d.topoDireita = {19.8, 23.5, 27.3, 31.0, 34.7, 38.4, 42.1};
     d.valorEsquerdaX = 16.9;
@@ -170,7 +170,7 @@ void PpAnalitico::montaLinha(report::ReportGroup *grupo)
     dataText(band, QStringLiteral("ppDBText18"), QStringLiteral("DESCRICAO_LINHA"), 23.3, 2.1,
              120.0, arial(9, true, true));
     rule(band, QString(), 0.0, 8.5, kLarguraUtil);
-    for (const Coluna &c : kColunas) {
+    for (const ColumnSpec &c : kColunas) {
         if (*c.legenda == '\0')
             continue;
         // The production-date caption covers the date and the time columns.
@@ -191,7 +191,7 @@ void PpAnalitico::montaDetalhe()
 {
     report::ReportBand *band = m_layout.detail();
     band->setHeight(3.4);
-    for (const Coluna &c : kColunas) {
+    for (const ColumnSpec &c : kColunas) {
         auto *text =
             dataText(band, QString::fromUtf8(c.campoNome), QString::fromUtf8(c.campo), c.esquerda,
                      0.2, c.largura, arial(7), c.alinhamento, c.peso ? kFormatoPeso : QString());
@@ -204,7 +204,7 @@ void PpAnalitico::montaTotais(report::ReportBand *band, const report::ReportGrou
                               const QString &caption, double top, bool bold)
 {
     rightAlignedLabel(band, QString(), caption, 56.1, top, arial(7, true));
-    for (const Coluna *c : kTotais) {
+    for (const ColumnSpec *c : kTotais) {
         // A short rule over each total of the date subtotal.
         if (!bold)
             rule(band, QString(), c->esquerda + 1.0, 0.8, c->largura - 1.0);
@@ -220,7 +220,7 @@ void PpAnalitico::montaSumario()
     band->setDynamic(true);
     rule(band, QString(), 0.0, 1.6, kLarguraUtil);
     rightAlignedLabel(band, QString(), QStringLiteral("Total Geral:"), 56.1, 2.9, arial(7, true));
-    for (const Coluna *c : kTotais)
+    for (const ColumnSpec *c : kTotais)
         soma(band, QString::fromUtf8(c->campo), nullptr, c->esquerda, 2.9, c->largura,
              arial(7, true), c->peso ? kFormatoPeso : QString());
     rule(band, QString(), 0.0, 6.6, kLarguraUtil);
@@ -233,7 +233,7 @@ void PpAnalitico::ppAnaliticoBeforePrint()
 {
     preparaRodapeERegiao(m_estado, m_layout, QStringLiteral("ppNomeUsuario"),
                          QStringLiteral("ppLabel26"));
-    if (m_estado.filtros.tipo == ExpedicaoFiltros::Tipo::Analitico) {
+    if (m_estado.filtros.tipo == DispatchFilters::Tipo::Analitico) {
         if (auto *title = m_layout.element<report::ReportLabel>(QStringLiteral("ppLabel2")))
             title->setCaption(m_estado.filtros.nomeRelatorio);
     }

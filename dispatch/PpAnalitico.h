@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dispatch/LayoutKit.h"
-#include "dispatch/ResumoFiltros.h"
+#include "dispatch/SummaryFilters.h"
 #include "report/ReportTemplate.h"
 
 namespace korva::report {
@@ -16,11 +16,11 @@ namespace korva::dispatch {
 // order (ppGroup1), product line (ppGroup2), product (ppGroup7, prints
 // nothing) and production date (ppGroup5), with subtotals, the grand total
 // and the slaughter summary (ppSubReport1). Reads the state of the run from
-// the Estado it is given (not owned, must outlive it).
+// the LayoutState it is given (not owned, must outlive it).
 class PpAnalitico
 {
 public:
-    explicit PpAnalitico(const layout::Estado &estado);
+    explicit PpAnalitico(const layout::LayoutState &estado);
 
     report::ReportTemplate &layout() { return m_layout; }
     report::ReportSubReport *resumoAbate() const { return m_resumoAbate; }
@@ -39,10 +39,10 @@ private:
     void ppHeaderBand1BeforePrint();
     void ppGroupHeaderBand1BeforePrint();
 
-    const layout::Estado &m_estado;
+    const layout::LayoutState &m_estado;
     report::ReportTemplate m_layout;
-    layout::ResumoFiltros m_resumo;
-    layout::LogotipoUmaVez m_logotipo;
+    layout::SummaryFilters m_resumo;
+    layout::LogoOnce m_logotipo;
     report::ReportImage *m_imagem = nullptr;
     report::ReportLabel *m_observacaoLegenda = nullptr;
     report::ReportMemo *m_observacao = nullptr;

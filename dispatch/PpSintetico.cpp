@@ -16,7 +16,7 @@ constexpr TextAlignment L = TextAlignment::Left;
 constexpr TextAlignment R = TextAlignment::Right;
 
 // The detail line and the column captions of the break header.
-const Coluna kColunas[] = {
+const ColumnSpec kColunas[] = {
     {"", "Produto", "ppDBText21", "COD_PRODUTO", 0.0, 11.4, R, false},
     {"", "Descrição", "ppDBText22", "DESC_PRODUTO", 12.4, 63.0, L, false},
     {"ppLabel96", "Validade", "ppDBText20", "VALIDADE", 75.7, 25.7, L, false},
@@ -27,14 +27,14 @@ const Coluna kColunas[] = {
     {"ppLabel117", "Desossa/Embalagem", "ppDBText39", "PRODUCAO", 170.4, 19.6, L, false},
 };
 
-const Coluna *const kTotais[] = {&kColunas[3], &kColunas[4], &kColunas[5], &kColunas[6]};
+const ColumnSpec *const kTotais[] = {&kColunas[3], &kColunas[4], &kColunas[5], &kColunas[6]};
 
 // Captions of the total lines end here.
 constexpr double kTotalLegendaFim = 100.8;
 
 } // namespace
 
-PpSintetico::PpSintetico(const Estado &estado) : m_estado(estado)
+PpSintetico::PpSintetico(const LayoutState &estado) : m_estado(estado)
 {
     m_layout.setName(QStringLiteral("ppSintetico"));
     montaCabecalho();
@@ -84,7 +84,7 @@ void PpSintetico::montaCabecalho()
           QStringLiteral("*Filtrando permissão do usuário por Região de Venda"), 123.3, 15.6, 74.0,
           arial(8, false, true));
 
-    ResumoFiltros::Desenho d;
+    SummaryFilters::Desenho d;
     d.topoEsquerda = {19.8, 23.3, 26.7, 30.2, 33.6, 37.0, 40.5, 0.0};
     d.topoDireita = {19.8, 23.3, 26.7, 30.2, 33.6, 37.0, 40.5};
     d.valorEsquerdaX = 17.2;
@@ -156,7 +156,7 @@ void PpSintetico::montaQuebra(report::ReportGroup *quebra)
                            20.6, 1.9, 12.0, bold, R);
     order->setVisible(false);
     rule(band, QString(), 0.0, 7.7, kLarguraUtil);
-    for (const Coluna &c : kColunas)
+    for (const ColumnSpec &c : kColunas)
         label(band, QString::fromUtf8(c.legendaNome), QString::fromUtf8(c.legenda), c.esquerda, 8.2,
               c.largura, arial(8), c.alinhamento);
     rule(band, QString(), 0.0, 11.9, kLarguraUtil);
@@ -166,7 +166,7 @@ void PpSintetico::montaDetalhe()
 {
     report::ReportBand *band = m_layout.detail();
     band->setHeight(4.0);
-    for (const Coluna &c : kColunas)
+    for (const ColumnSpec &c : kColunas)
         dataText(band, QString::fromUtf8(c.campoNome), QString::fromUtf8(c.campo), c.esquerda, 0.4,
                  c.largura, arial(7), c.alinhamento, c.peso ? kFormatoPeso : QString());
 }
@@ -174,7 +174,7 @@ void PpSintetico::montaDetalhe()
 void PpSintetico::montaTotais(report::ReportBand *band, const report::ReportGroup *reset,
                               double top, double sizePt, bool rules)
 {
-    for (const Coluna *c : kTotais) {
+    for (const ColumnSpec *c : kTotais) {
         if (rules)
             rule(band, QString(), c->esquerda + 2.0, 0.8, c->largura - 2.0);
         soma(band, QString::fromUtf8(c->campo), reset, c->esquerda, top, c->largura,
@@ -212,11 +212,11 @@ void PpSintetico::ppSinteticoBeforePrint()
 {
     preparaRodapeERegiao(m_estado, m_layout, QStringLiteral("ppNomeUsuario1"),
                          QStringLiteral("ppLabel64"));
-    if (m_estado.filtros.tipo != ExpedicaoFiltros::Tipo::Sintetico)
+    if (m_estado.filtros.tipo != DispatchFilters::Tipo::Sintetico)
         return;
     if (auto *title = m_layout.element<report::ReportLabel>(QStringLiteral("ppLabel1")))
         title->setCaption(m_estado.filtros.nomeRelatorio);
-    const bool porLinha = m_estado.filtros.quebra == ExpedicaoFiltros::Quebra::Linha;
+    const bool porLinha = m_estado.filtros.quebra == DispatchFilters::Quebra::Linha;
     for (const char *name : {"ppLabel35", "ppDBText26", "ppDBText25"}) {
         if (auto *element = m_layout.findElement(QString::fromUtf8(name)))
             element->setVisible(porLinha);

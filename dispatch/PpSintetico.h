@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dispatch/LayoutKit.h"
-#include "dispatch/ResumoFiltros.h"
+#include "dispatch/SummaryFilters.h"
 #include "report/ReportTemplate.h"
 
 namespace korva::report {
@@ -16,12 +16,12 @@ namespace korva::dispatch {
 // (ppGroup4: product line or order) and by product (ppGroup3), with totals,
 // the order-details region of the page header (ppRegion1), the load-list
 // remarks region (ppRegion2) and the slaughter summary (ppSubReport2) in the
-// summary band. Reads the state of the run from the Estado it is given (not
+// summary band. Reads the state of the run from the LayoutState it is given (not
 // owned, must outlive it).
 class PpSintetico
 {
 public:
-    explicit PpSintetico(const layout::Estado &estado);
+    explicit PpSintetico(const layout::LayoutState &estado);
 
     report::ReportTemplate &layout() { return m_layout; }
     report::ReportSubReport *resumoAbate() const { return m_resumoAbate; }
@@ -39,10 +39,10 @@ private:
     void ppSinteticoBeforePrint();
     void ppHeaderBand2BeforePrint();
 
-    const layout::Estado &m_estado;
+    const layout::LayoutState &m_estado;
     report::ReportTemplate m_layout;
-    layout::ResumoFiltros m_resumo;
-    layout::LogotipoUmaVez m_logotipo;
+    layout::SummaryFilters m_resumo;
+    layout::LogoOnce m_logotipo;
     report::ReportImage *m_imagem = nullptr;
     report::ReportSubReport *m_resumoAbate = nullptr;
 };

@@ -33,7 +33,7 @@ QString ResumoAbate::companyLine()
     return QStringLiteral("  AND V.CODIGO_EMPRESA = :EMPRESA");
 }
 
-ResumoAbate::Composicao ResumoAbate::compose(const ExpedicaoFiltros &filtros)
+ResumoAbate::Composicao ResumoAbate::compose(const DispatchFilters &filtros)
 {
     Composicao c;
     c.lines = baseText();

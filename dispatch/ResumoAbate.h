@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dispatch/DispatchComposer.h"
-#include "dispatch/ExpedicaoFiltros.h"
+#include "dispatch/DispatchFilters.h"
 
 #include <QStringList>
 
@@ -37,7 +37,7 @@ public:
     // ordering. The statement has no visibility rule of its own; the view
     // limits what the session user may read. Throws InvalidDispatchFilter
     // for a bad line code.
-    static Composicao compose(const ExpedicaoFiltros &filtros);
+    static Composicao compose(const DispatchFilters &filtros);
 };
 
 } // namespace korva::dispatch

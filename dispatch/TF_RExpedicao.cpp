@@ -5,7 +5,7 @@
 #include "app/Guard.h"
 #include "db/Query.h"
 #include "dispatch/DispatchDbHelpers.h"
-#include "dispatch/ExpedicaoRun.h"
+#include "dispatch/DispatchFormRun.h"
 #include "dispatch/TF_RExpedicaoLinhas.h"
 #include "forms/MessageBox.h"
 #include "forms/RadioGroup.h"
@@ -25,8 +25,8 @@
 
 namespace korva::dispatch {
 
-using Campo = ExpedicaoDescricoes::Campo;
-using Pesquisa = ExpedicaoPesquisas::Pesquisa;
+using Campo = DispatchDescriptions::Campo;
+using Pesquisa = DispatchLookups::Pesquisa;
 
 namespace {
 
@@ -155,9 +155,9 @@ const TF_RExpedicao::Codigo &TF_RExpedicao::codigo(Campo campo) const
     throw std::logic_error("unknown code field");
 }
 
-ExpedicaoFiltros TF_RExpedicao::filtros() const
+DispatchFilters TF_RExpedicao::filtros() const
 {
-    ExpedicaoFiltros f;
+    DispatchFilters f;
     QComboBox *empresa = DBLookupComboBox1();
     f.empresa = empresa->currentIndex() >= 0 ? empresa->currentData().toDouble() : 0;
     f.filtroDigitacaoPedido = m_filtroDigitacaoPedido;
@@ -199,18 +199,18 @@ ExpedicaoFiltros TF_RExpedicao::filtros() const
 
     f.observacao = CheckBox1()->isChecked();
     f.rastreabilidade = cbCodRastreabilidade()->isChecked();
-    f.tipo = rgTipoImpressaoNovo()->itemIndex() == 1 ? ExpedicaoFiltros::Tipo::Sintetico
-                                                     : ExpedicaoFiltros::Tipo::Analitico;
-    f.quebra = rdgQuebra()->itemIndex() == 1 ? ExpedicaoFiltros::Quebra::Pedido
-                                             : ExpedicaoFiltros::Quebra::Linha;
+    f.tipo = rgTipoImpressaoNovo()->itemIndex() == 1 ? DispatchFilters::Tipo::Sintetico
+                                                     : DispatchFilters::Tipo::Analitico;
+    f.quebra = rdgQuebra()->itemIndex() == 1 ? DispatchFilters::Quebra::Pedido
+                                             : DispatchFilters::Quebra::Linha;
     f.coluna = m_coluna;
     f.nomeRelatorio = EdtNomeRelatorio()->text();
     return f;
 }
 
-ExpedicaoFiltros TF_RExpedicao::filtrosPesquisa() const
+DispatchFilters TF_RExpedicao::filtrosPesquisa() const
 {
-    ExpedicaoFiltros f = filtros();
+    DispatchFilters f = filtros();
     f.empresa = empresaPesquisa();
     return f;
 }
@@ -378,8 +378,8 @@ void TF_RExpedicao::pesquisa(Pesquisa qual)
     if (!m_pesquisa)
         throw std::runtime_error("A janela de pesquisa não está disponível.");
     const QVariant escolhido = m_pesquisa->Open(
-        ExpedicaoPesquisas::sql(qual, filtrosPesquisa()), 1, ExpedicaoPesquisas::colunaPadrao(qual),
-        ExpedicaoPesquisas::operadorPadrao(qual), lookup::pgStyle::pgWordSearch, QString());
+        DispatchLookups::sql(qual, filtrosPesquisa()), 1, DispatchLookups::colunaPadrao(qual),
+        DispatchLookups::operadorPadrao(qual), lookup::pgStyle::pgWordSearch, QString());
     if (!escolhido.isValid() || escolhido.isNull())
         return;
     alvo->edit->setValue(escolhido.toDouble());
@@ -434,17 +434,16 @@ void TF_RExpedicao::validaCodigo(Campo campo)
     const Codigo &c = codigo(campo);
     const double valor = c.edit->value();
     if (valor == 0) {
-        c.label->setText(ExpedicaoDescricoes::textoZero(campo));
+        c.label->setText(DispatchDescriptions::textoZero(campo));
         return;
     }
     if (campo == Campo::Romaneio)
         VerificaItensExpedidos(0, valor);
     else if (campo == Campo::Pedido)
         VerificaItensExpedidos(valor, 0);
-    const ExpedicaoDescricoes::Busca busca = ExpedicaoDescricoes::busca(campo, filtros());
-    const QVariant descricao =
-        app::BuscaDescricao(busca.tabela, busca.resultado, busca.chave, busca.condicao,
-                            ExpedicaoPesquisas::numero(valor));
+    const DispatchDescriptions::Busca busca = DispatchDescriptions::busca(campo, filtros());
+    const QVariant descricao = app::BuscaDescricao(busca.tabela, busca.resultado, busca.chave,
+                                                   busca.condicao, DispatchLookups::numero(valor));
     c.label->setText(descricao.isNull() ? QString() : descricao.toString());
 }
 
@@ -513,8 +512,8 @@ void TF_RExpedicao::cxRadioGroup1PropertiesChange()
 
 void TF_RExpedicao::cxColunaPropertiesChange()
 {
-    m_coluna = cxColuna()->itemIndex() != 0 ? ExpedicaoFiltros::Coluna::DataProducao
-                                            : ExpedicaoFiltros::Coluna::DesossaEmbalagem;
+    m_coluna = cxColuna()->itemIndex() != 0 ? DispatchFilters::Coluna::DataProducao
+                                            : DispatchFilters::Coluna::DesossaEmbalagem;
 }
 
 void TF_RExpedicao::B_ImprimeClick(QObject *sender)
@@ -525,16 +524,16 @@ void TF_RExpedicao::B_ImprimeClick(QObject *sender)
 
 void TF_RExpedicao::executaRelatorio(bool imprimir)
 {
-    auto *run = findChild<ExpedicaoRun *>(QString(), Qt::FindDirectChildrenOnly);
+    auto *run = findChild<DispatchFormRun *>(QString(), Qt::FindDirectChildrenOnly);
     if (!run)
-        run = new ExpedicaoRun(*this);
+        run = new DispatchFormRun(*this);
     run->executa(imprimir);
 }
 
 void TF_RExpedicao::FormClose()
 {
     // The working query's rows are released with the form's closing.
-    if (auto *run = findChild<ExpedicaoRun *>(QString(), Qt::FindDirectChildrenOnly))
+    if (auto *run = findChild<DispatchFormRun *>(QString(), Qt::FindDirectChildrenOnly))
         run->libera();
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "dispatch/DispatchDescriptions.h"
+#include "dispatch/DispatchFilters.h"
+#include "dispatch/DispatchLookups.h"
 #include "dispatch/DispatchStatements.h"
-#include "dispatch/ExpedicaoDescricoes.h"
-#include "dispatch/ExpedicaoFiltros.h"
-#include "dispatch/ExpedicaoPesquisas.h"
 #include "dispatch/TCF_RExpedicao.h"
 
 #include <QPointer>
@@ -42,10 +42,10 @@ public:
 
     // The panel's state as the widgets hold it now; empresa is the key value
     // of DBLookupComboBox1 (0 when it shows none).
-    ExpedicaoFiltros filtros() const;
+    DispatchFilters filtros() const;
     // The state the searches use: empresa is CODIGO_EMPRESA of the current
     // row of Q_Empresa.
-    ExpedicaoFiltros filtrosPesquisa() const;
+    DispatchFilters filtrosPesquisa() const;
 
     // "R" (sales region) or another value (sales team), from CarregaFiltroDigitacao.
     QString Filtro_Digitacao_Pedido() const { return m_filtroDigitacaoPedido; }
@@ -105,9 +105,9 @@ protected:
 
 private:
     struct Codigo; // a code edit with its label, search and lookup
-    const Codigo &codigo(ExpedicaoDescricoes::Campo campo) const;
-    void pesquisa(ExpedicaoPesquisas::Pesquisa pesquisa);
-    void validaCodigo(ExpedicaoDescricoes::Campo campo);
+    const Codigo &codigo(DispatchDescriptions::Campo campo) const;
+    void pesquisa(DispatchLookups::Pesquisa pesquisa);
+    void validaCodigo(DispatchDescriptions::Campo campo);
     void ligaControles();
     void mostraEmpresa(double empresa);
     double empresaPesquisa() const;
@@ -120,7 +120,7 @@ private:
     QString m_filtroDigitacaoPedido = QStringLiteral("R");
     QStringList m_textoSQL;
     DispatchStatements::Component m_componente = DispatchStatements::Component::Analitico;
-    ExpedicaoFiltros::Coluna m_coluna = ExpedicaoFiltros::Coluna::DesossaEmbalagem;
+    DispatchFilters::Coluna m_coluna = DispatchFilters::Coluna::DesossaEmbalagem;
 };
 
 } // namespace korva::dispatch

@@ -2,7 +2,7 @@
 
 #include "app/Guard.h"
 #include "db/Query.h"
-#include "dispatch/ExpedicaoPesquisas.h"
+#include "dispatch/DispatchLookups.h"
 #include "forms/QueryTableModel.h"
 
 #include <QItemSelectionModel>
@@ -59,7 +59,7 @@ QString TF_RExpedicaoLinhas::linhasMarcadas()
     QStringList codigos;
     for (int linha : linhas) {
         const QVariant codigo = DS_Linhas()->data(DS_Linhas()->index(linha, 0), Qt::EditRole);
-        codigos << ExpedicaoPesquisas::numero(codigo.toDouble());
+        codigos << DispatchLookups::numero(codigo.toDouble());
     }
     return codigos.join(QLatin1Char(','));
 }

@@ -4,7 +4,7 @@
 #include "app/ErrorTranslation.h"
 #include "app/Trace.h"
 #include "db/Query.h"
-#include "errors/ErroArtwork.h"
+#include "errors/ErrorArtwork.h"
 #include "errors/TF_ProcessarContabilizacaoInconsistencia.h"
 
 #include <QAction>
@@ -52,11 +52,11 @@ TF_Erro::TF_Erro(QWidget *owner)
 
     m_image1->setObjectName(QStringLiteral("Image1"));
     m_image1->setGeometry(0, 0, kWidth, kHeight);
-    m_image1->setPixmap(ErroArtwork::background(QSize(kWidth, kHeight)));
+    m_image1->setPixmap(ErrorArtwork::background(QSize(kWidth, kHeight)));
 
     m_image2->setObjectName(QStringLiteral("Image2"));
     m_image2->setGeometry(112, 12, 53, 57);
-    m_image2->setPixmap(ErroArtwork::symbol(QSize(53, 57)));
+    m_image2->setPixmap(ErrorArtwork::symbol(QSize(53, 57)));
 
     m_memo1->setObjectName(QStringLiteral("Memo1"));
     m_memo1->setGeometry(112, 74, 305, 90);

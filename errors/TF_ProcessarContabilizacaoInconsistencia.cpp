@@ -4,8 +4,8 @@
 #include "app/Guard.h"
 #include "app/QueryCursor.h"
 #include "db/Query.h"
-#include "errors/InconsistenciaColumns.h"
-#include "errors/RelatorioInconsistencias.h"
+#include "errors/InconsistencyColumns.h"
+#include "errors/InconsistencyReport.h"
 #include "forms/QueryTableModel.h"
 #include "forms/ToolBarStrip.h"
 #include "report/Report.h"
@@ -25,7 +25,7 @@ namespace korva::errors {
 TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(QWidget *owner)
     : TF_Single_Form5(owner), m_query(new db::Query(this)),
       m_model(new forms::QueryTableModel(m_query, this)),
-      m_columns(new InconsistenciaColumns(m_model, this)), m_grid(new QTableView(clientArea())),
+      m_columns(new InconsistencyColumns(m_model, this)), m_grid(new QTableView(clientArea())),
       m_footerTotal(new QLabel), m_template(std::make_unique<report::ReportTemplate>()),
       m_cursor(std::make_unique<app::QueryCursor>(*m_query)),
       m_relatorio(std::make_unique<report::Report>(*m_template, *m_cursor))
@@ -75,7 +75,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     connect(m_grid->horizontalHeader(), &QHeaderView::geometriesChanged, this,
             [this] { posicionaTotal(); });
 
-    const RelatorioInconsistencias::Labels labels = RelatorioInconsistencias::monta(*m_template);
+    const InconsistencyReport::Labels labels = InconsistencyReport::monta(*m_template);
     m_pplbEmpresa = labels.pplbEmpresa;
     m_pplbPeriodo = labels.pplbPeriodo;
     m_template->beforePrint = [this] { RelatorioBeforePrint(); };

@@ -25,7 +25,7 @@ class ReportTemplate;
 
 namespace korva::errors {
 
-class InconsistenciaColumns;
+class InconsistencyColumns;
 
 // "Inconsistências Contábeis": the accounting inconsistencies recorded after
 // an online-accounting error, in a grid (Empresa, Data, Chave, Espécie,
@@ -49,7 +49,7 @@ public:
     db::Query *Q_Inconsistencia() const { return m_query; }
     // The grid and its model over the query (owned by the window).
     QTableView *cxGrid1DBTableView1() const { return m_grid; }
-    InconsistenciaColumns *gridColumns() const { return m_columns; }
+    InconsistencyColumns *gridColumns() const { return m_columns; }
     // The footer summary under the company column: "Total:" and the row
     // count with thousands separators.
     QLabel *footerTotal() const { return m_footerTotal; }
@@ -84,7 +84,7 @@ private:
 
     db::Query *m_query;
     forms::QueryTableModel *m_model;
-    InconsistenciaColumns *m_columns;
+    InconsistencyColumns *m_columns;
     QTableView *m_grid;
     QLabel *m_footerTotal;
     QToolButton *m_imprime;

@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/Session.h"
+#include "db/SqlText.h"
 #include "hostdb/Routines.h"
 #include "hostdb/ServerSchema.h"
 #include "hostdb/SqlScript.h"
@@ -17,7 +18,7 @@ namespace {
 
 void runScript(db::Session &session, const QString &name)
 {
-    const QStringList statements = splitSqlScript(embeddedScript(name));
+    const QStringList statements = db::splitSqlScript(embeddedScript(name));
     for (const QString &statement : statements)
         session.execute(statement);
 }

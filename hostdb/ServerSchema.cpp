@@ -1,5 +1,6 @@
 #include "hostdb/ServerSchema.h"
 
+#include "db/SqlText.h"
 #include "hostdb/Schema.h"
 #include "hostdb/ScramVerifier.h"
 #include "hostdb/SqlScript.h"
@@ -12,7 +13,7 @@ namespace {
 
 QStringList scriptStatements(const QString &name)
 {
-    return splitSqlScript(embeddedScript(name));
+    return db::splitSqlScript(embeddedScript(name));
 }
 
 // A statement that creates the role 'name' (lower case) unless it exists, and

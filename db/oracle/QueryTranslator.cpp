@@ -1,7 +1,7 @@
 #include "db/oracle/QueryTranslator.h"
 
 #include "db/DayNumber.h"
-#include "db/SqlText.h"
+#include "db/SqlQuotes.h"
 #include "db/oracle/OracleValue.h"
 #include "db/oracle/OuterJoinPlanner.h"
 #include "db/oracle/OuterMarks.h"
@@ -85,8 +85,8 @@ QString QueryTranslator::quotedName(const QString &name, bool userQuoted) const
     // the way Oracle stores an unquoted one (no lower-case letter) is that
     // same name, so it folds alike.
     if (!forServer() || (userQuoted && name != name.toUpper()))
-        return quoteName(name);
-    return quoteName(name.toLower());
+        return quotes::name(name);
+    return quotes::name(name.toLower());
 }
 
 QString QueryTranslator::alias(int i) const

@@ -1,5 +1,6 @@
 #include "db/oracle/RoutineInliner.h"
 
+#include "db/SqlQuotes.h"
 #include "db/oracle/QueryTranslator.h"
 
 namespace korva::db::oracle {
@@ -54,13 +55,10 @@ QString RoutineInliner::call(const QString &dotted, int argsB, int argsE)
     qsizetype i = 0;
     while (i < sql.size()) {
         const QChar c = sql[i];
-        if (c == u'\'' || c == u'"') {
-            qsizetype end = i + 1; // the closing quote; a doubled quote stays inside
-            while (end < sql.size() &&
-                   (sql[end] != c || (end + 1 < sql.size() && sql[end + 1] == c)))
-                end += sql[end] == c ? 2 : 1;
-            out += sql.mid(i, end + 1 - i);
-            i = end + 1;
+        const qsizetype quoted = quotes::runAt(sql, i, quotes::Style::Sqlite).end;
+        if (quoted > i) {
+            out += QStringView(sql).mid(i, quoted - i);
+            i = quoted;
             continue;
         }
         if (c == u'?') {

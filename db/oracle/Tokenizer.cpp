@@ -1,5 +1,6 @@
 #include "db/oracle/Tokenizer.h"
 
+#include "db/SqlQuotes.h"
 #include "db/oracle/SyntaxError.h"
 
 #include <charconv>
@@ -70,13 +71,13 @@ public:
                     return fail("ORA-01742: comment not properly terminated");
                 m_i = end + 2;
             } else if (c == u'\'') {
-                if (!quoted(u'\'', TokenType::String, m_i))
+                if (!quoted(TokenType::String, m_i))
                     return fail("ORA-01756: quoted string not properly terminated");
             } else if ((c == u'n' || c == u'N') && peek(1) == u'\'') {
-                if (!quoted(u'\'', TokenType::String, m_i + 1))
+                if (!quoted(TokenType::String, m_i + 1))
                     return fail("ORA-01756: quoted string not properly terminated");
             } else if (c == u'"') {
-                if (!quoted(u'"', TokenType::QuotedName, m_i))
+                if (!quoted(TokenType::QuotedName, m_i))
                     return fail("ORA-01740: missing double quote in identifier");
             } else if (c.isDigit() || (c == u'.' && peek(1).isDigit())) {
                 number();
@@ -118,28 +119,14 @@ private:
     }
 
     // Reads a literal from its opening quote at quotePos; false when unterminated.
-    bool quoted(QChar quote, TokenType type, int quotePos)
+    bool quoted(TokenType type, int quotePos)
     {
         const int start = m_i;
-        QString value;
-        int i = quotePos + 1;
-        for (;;) {
-            if (i >= m_sql.size()) {
-                m_i = m_sql.size();
-                return false;
-            }
-            if (m_sql[i] == quote) {
-                if (i + 1 < m_sql.size() && m_sql[i + 1] == quote) {
-                    value += quote;
-                    i += 2;
-                    continue;
-                }
-                break;
-            }
-            value += m_sql[i++];
-        }
-        m_i = i + 1;
-        push(type, value, start);
+        const quotes::Run run = quotes::runAt(m_sql, quotePos, quotes::Style::Oracle);
+        m_i = int(run.end);
+        if (!run.closed)
+            return false;
+        push(type, quotes::inside(QStringView(m_sql).mid(quotePos, run.end - quotePos)), start);
         return true;
     }
 

@@ -106,9 +106,9 @@ protected:
     void TearDown() override { m_database->adoptHandle(nullptr); }
 
     // The state the program starts from: every row unchecked, company 1 in its mode.
-    static ExpedicaoFiltros inicial()
+    static DispatchFilters inicial()
     {
-        ExpedicaoFiltros f;
+        DispatchFilters f;
         f.empresa = 1;
         f.romaneio = false;
         f.filtroDigitacaoPedido = carregaFiltroDigitacao(1);

@@ -26,20 +26,20 @@ TEST_F(KorvaExpedicaoTest, TheSharedRunStopsOnAnEmptyResultAForbiddenCompanyAndN
     struct Case
     {
         const char *name;
-        std::function<void(ExpedicaoFiltros &)> state;
+        std::function<void(DispatchFilters &)> state;
         QString message;
         QString focus;
         RunStop::Kind kind;
     };
     const QList<Case> cases{
         {"load list 0: nothing matches",
-         [](ExpedicaoFiltros &f) {
+         [](DispatchFilters &f) {
              f.romaneio = true;
              f.numeroRomaneio = 0;
          },
          DispatchRun::noDataMessage(), QString(), RunStop::Kind::Information},
         {"a company that does not exist",
-         [](ExpedicaoFiltros &f) {
+         [](DispatchFilters &f) {
              f.empresa = 7;
              f.romaneio = true;
              f.numeroRomaneio = 1;
@@ -47,7 +47,7 @@ TEST_F(KorvaExpedicaoTest, TheSharedRunStopsOnAnEmptyResultAForbiddenCompanyAndN
          QStringLiteral("A empresa 7 não está entre as empresas que o usuário pode ver!"),
          QStringLiteral("DBLookupComboBox1"), RunStop::Kind::Information},
         {"a load list without dispatched items",
-         [](ExpedicaoFiltros &f) {
+         [](DispatchFilters &f) {
              f.romaneio = true;
              f.numeroRomaneio = 999999;
          },
@@ -55,7 +55,7 @@ TEST_F(KorvaExpedicaoTest, TheSharedRunStopsOnAnEmptyResultAForbiddenCompanyAndN
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ExpedicaoFiltros f = inicial();
+        DispatchFilters f = inicial();
         c.state(f);
         DispatchRun run(f);
         db::Query expedicao, resumo;
@@ -73,12 +73,12 @@ TEST_F(KorvaExpedicaoTest, TheSharedRunStopsOnAnEmptyResultAForbiddenCompanyAndN
 
 TEST_F(KorvaExpedicaoTest, TheSyntheticRunHasNoBoxFilterAndItsHeaderSaysSo)
 {
-    ExpedicaoFiltros f = inicial();
+    DispatchFilters f = inicial();
     f.romaneio = true;
     f.numeroRomaneio = 1;
     f.caixa = true;
     f.numeroCaixa = QStringLiteral("123");
-    f.tipo = ExpedicaoFiltros::Tipo::Sintetico;
+    f.tipo = DispatchFilters::Tipo::Sintetico;
     DispatchRun run(f);
     run.check();
     run.compose();
@@ -219,7 +219,7 @@ TEST_F(KorvaExpedicaoTest, ReplacingKeepsPermissionsFollowsLinksAndWritesPipesIn
 
 TEST_F(KorvaExpedicaoTest, TheSlaughterSummaryOfACompanyListsNoLotOfAnother)
 {
-    ExpedicaoFiltros f = inicial();
+    DispatchFilters f = inicial();
     f.movimento = true;
     f.movimentoInicial = QDateTime(QDate(1900, 1, 1), QTime(0, 0));
     f.movimentoFinal = QDateTime(QDate(2100, 12, 31), QTime(23, 59, 59));

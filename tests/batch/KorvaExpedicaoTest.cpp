@@ -10,26 +10,26 @@ TEST_F(KorvaExpedicaoTest, ExplainIsTheComposersStatementForTheSameFilters)
     struct Case
     {
         QStringList options;
-        std::function<void(ExpedicaoFiltros &)> state;
+        std::function<void(DispatchFilters &)> state;
     };
     const QList<Case> cases{
         {{"--load-list", "1"},
-         [](ExpedicaoFiltros &f) {
+         [](DispatchFilters &f) {
              f.romaneio = true;
              f.numeroRomaneio = 1;
          }},
         {{"--load-list", "1", "--synthetic", "--break", "order", "--traceability", "--remarks"},
-         [](ExpedicaoFiltros &f) {
+         [](DispatchFilters &f) {
              f.romaneio = true;
              f.numeroRomaneio = 1;
-             f.tipo = ExpedicaoFiltros::Tipo::Sintetico;
-             f.quebra = ExpedicaoFiltros::Quebra::Pedido;
+             f.tipo = DispatchFilters::Tipo::Sintetico;
+             f.quebra = DispatchFilters::Quebra::Pedido;
              f.rastreabilidade = true;
              f.observacao = true;
          }},
         {{"--lines", "60,61", "--movement", "01/01/2020 00:00:00", "31/12/2030 23:59:59", "--box",
           "123"},
-         [](ExpedicaoFiltros &f) {
+         [](DispatchFilters &f) {
              f.linhas = true;
              f.textoLinhas = QStringLiteral("60,61");
              f.movimento = true;
@@ -39,7 +39,7 @@ TEST_F(KorvaExpedicaoTest, ExplainIsTheComposersStatementForTheSameFilters)
              f.numeroCaixa = QStringLiteral("123");
          }},
         {{"--load-list", "1", "--unit", "001"},
-         [](ExpedicaoFiltros &f) {
+         [](DispatchFilters &f) {
              f.romaneio = true;
              f.numeroRomaneio = 1;
              f.unidadeFabril = true;
@@ -47,7 +47,7 @@ TEST_F(KorvaExpedicaoTest, ExplainIsTheComposersStatementForTheSameFilters)
          }},
         {{"--client", "58", "--region", "0", "--production", "01/01/2020", "31/12/2030",
           "--billing", "01/01/2020", "31/12/2030", "--synthetic"},
-         [](ExpedicaoFiltros &f) {
+         [](DispatchFilters &f) {
              f.cliente = true;
              f.codigoCliente = 58;
              f.regiao = true;
@@ -57,12 +57,12 @@ TEST_F(KorvaExpedicaoTest, ExplainIsTheComposersStatementForTheSameFilters)
              f.faturamento = true;
              f.faturamentoInicial = QDate(2020, 1, 1);
              f.faturamentoFinal = QDate(2030, 12, 31);
-             f.tipo = ExpedicaoFiltros::Tipo::Sintetico;
+             f.tipo = DispatchFilters::Tipo::Sintetico;
          }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.options.join(QLatin1Char(' ')).toStdString());
-        ExpedicaoFiltros f = inicial();
+        DispatchFilters f = inicial();
         c.state(f);
         const Resultado result = run(c.options + QStringList{QStringLiteral("--explain")});
         ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
@@ -90,7 +90,7 @@ TEST_F(KorvaExpedicaoTest, PdfHoldsFilterSummaryGrandTotalsAndSlaughterSummary)
     EXPECT_TRUE(pages.contains(QStringLiteral("Cliente: <Todas>")));
 
     // Grand totals against the rows of the statement --explain shows.
-    ExpedicaoFiltros f = inicial();
+    DispatchFilters f = inicial();
     f.romaneio = true;
     f.numeroRomaneio = 1;
     db::Query query;

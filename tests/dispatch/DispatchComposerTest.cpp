@@ -1,8 +1,8 @@
 #include "DispatchFixture.h"
 
 #include "db/Query.h"
+#include "dispatch/DispatchClosing.h"
 #include "dispatch/DispatchComposer.h"
-#include "dispatch/ExpedicaoClosing.h"
 
 #include <gtest/gtest.h>
 
@@ -82,9 +82,9 @@ public:
     }
 
     // A state with no filter, for this company, region mode.
-    ExpedicaoFiltros none() const
+    DispatchFilters none() const
     {
-        ExpedicaoFiltros f;
+        DispatchFilters f;
         f.empresa = s.company();
         f.romaneio = false;
         return f;
@@ -115,7 +115,7 @@ ComposerScenario &scenario()
 struct Case
 {
     const char *name;
-    std::function<void(ExpedicaoFiltros &)> set;
+    std::function<void(DispatchFilters &)> set;
     QStringList fragments; // the filter lines expected
     Binds binds;           // expected before EMPRESA and QUEBRA
     QStringList rows;      // "order/product", sorted
@@ -123,7 +123,7 @@ struct Case
 
 // The whole statement a state must give: base text (with the order details
 // when asked), the filter lines, the closing; binds plus EMPRESA (and QUEBRA).
-void expectComposition(const ExpedicaoFiltros &f, const Case &k)
+void expectComposition(const DispatchFilters &f, const Case &k)
 {
     auto &sc = scenario();
     const DispatchComposition c = DispatchComposer::compose(f);
@@ -134,11 +134,11 @@ void expectComposition(const ExpedicaoFiltros &f, const Case &k)
 
     QStringList expected = DispatchStatements::text(component);
     if (f.synthetic() && f.pedido)
-        expected.replaceInStrings(ExpedicaoClosing::detailsMarker(),
-                                  ExpedicaoClosing::orderDetailsColumns());
+        expected.replaceInStrings(DispatchClosing::detailsMarker(),
+                                  DispatchClosing::orderDetailsColumns());
     expected += k.fragments;
-    expected += f.synthetic() ? ExpedicaoClosing::syntheticLines(f.rastreabilidade, f.pedido)
-                              : ExpedicaoClosing::analyticLines(f.rastreabilidade);
+    expected += f.synthetic() ? DispatchClosing::syntheticLines(f.rastreabilidade, f.pedido)
+                              : DispatchClosing::analyticLines(f.rastreabilidade);
     EXPECT_EQ(toStd(c.lines), toStd(expected));
 
     Binds binds = k.binds;
@@ -152,7 +152,7 @@ void expectComposition(const ExpedicaoFiltros &f, const Case &k)
     EXPECT_EQ(toStd(sc.rows(c)), toStd(rows));
 }
 
-using F = ExpedicaoFiltros;
+using F = DispatchFilters;
 
 } // namespace
 
@@ -347,7 +347,7 @@ TEST(DispatchComposer, EachFilterAloneAndInCombination)
 
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
-        ExpedicaoFiltros f = sc.none();
+        DispatchFilters f = sc.none();
         k.set(f);
         expectComposition(f, k);
     }
@@ -356,7 +356,7 @@ TEST(DispatchComposer, EachFilterAloneAndInCombination)
 TEST(DispatchComposer, SyntheticOrderRunCarriesTheOrderDetails)
 {
     auto &sc = scenario();
-    ExpedicaoFiltros f = sc.none();
+    DispatchFilters f = sc.none();
     f.tipo = F::Tipo::Sintetico;
     f.pedido = true;
     f.numeroPedido = sc.a;
@@ -388,7 +388,7 @@ TEST(DispatchComposer, LineCodeThatIsNotAWholeNumberStopsBeforeAnyStatement)
     for (const QString &text :
          {QString("5,x"), QString("3.5"), QString(""), QString("5,,7"), QString("1e3")}) {
         SCOPED_TRACE(text.toStdString());
-        ExpedicaoFiltros f;
+        DispatchFilters f;
         f.linhas = true;
         f.textoLinhas = text;
         try {
@@ -451,7 +451,7 @@ TEST(DispatchComposer, LayoutAdaptationsFollowThePanel)
         F f;
         f.romaneio = false;
         k.set(f);
-        const ExpedicaoLayoutAjustes l = DispatchComposer::compose(f).layout;
+        const DispatchLayoutAdjustments l = DispatchComposer::compose(f).layout;
         EXPECT_EQ(l.validadeCaption, k.caption);
         EXPECT_EQ(l.validadeField, k.field);
         EXPECT_EQ(l.producaoCaption, k.production);

@@ -3,7 +3,7 @@
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/Session.h"
-#include "dispatch/ExpedicaoClosing.h"
+#include "dispatch/DispatchClosing.h"
 #include "hostdb/Schema.h"
 
 #include <QTemporaryDir>
@@ -290,14 +290,14 @@ QList<Row> Scenario::run(DispatchStatements::Component component, const QString 
     db::Query query;
     query.setSql(DispatchStatements::text(component) + filters);
     if (orderDetails)
-        ExpedicaoClosing::replaceOrderDetails(query);
+        DispatchClosing::replaceOrderDetails(query);
     if (analytic) {
-        ExpedicaoClosing::appendAnalytic(query, traceability);
+        DispatchClosing::appendAnalytic(query, traceability);
     } else {
         // The traceability variants always run with the traceability option on.
         const bool traced = component == DispatchStatements::Component::SinteticoRast ||
                             component == DispatchStatements::Component::SinteticoEquipeRast;
-        ExpedicaoClosing::appendSynthetic(query, traced, orderDetails);
+        DispatchClosing::appendSynthetic(query, traced, orderDetails);
         query.param(QStringLiteral("QUEBRA")).setFloat(quebra);
     }
     query.param(QStringLiteral("EMPRESA")).setFloat(m_company);

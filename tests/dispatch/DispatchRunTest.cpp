@@ -46,7 +46,7 @@ TEST(DispatchRunSnapshot, TheSummaryCoversExactlyTheLotsOfTheRowsWhileAnotherSes
          {QStringLiteral("P"), order},
          {QStringLiteral("R"), s.loadListOf(order)}});
 
-    ExpedicaoFiltros filtros;
+    DispatchFilters filtros;
     filtros.empresa = s.company();
     filtros.romaneio = true;
     filtros.numeroRomaneio = s.loadListOf(order);

@@ -1,6 +1,6 @@
 #include "DispatchFixture.h"
 
-#include "dispatch/ExpedicaoClosing.h"
+#include "dispatch/DispatchClosing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dispatch/ExpedicaoPesquisas.h"
+#include "dispatch/DispatchLookups.h"
 #include "dispatch/TF_RExpedicao.h"
 #include "forms/TNumEdit.h"
 
@@ -13,7 +13,7 @@
 // edit and description label, and the row of each search.
 namespace korva::dispatch::test {
 
-using P = ExpedicaoPesquisas::Pesquisa;
+using P = DispatchLookups::Pesquisa;
 
 // One code row, in the form's order (region, load list, order, agent,
 // client, product, production order).
@@ -34,7 +34,7 @@ inline QList<Linha> linhasDeCodigo(TF_RExpedicao &f)
 
 inline QToolButton *botao(TF_RExpedicao &f, P p)
 {
-    return f.findChild<QToolButton *>(ExpedicaoPesquisas::botao(p));
+    return f.findChild<QToolButton *>(DispatchLookups::botao(p));
 }
 
 inline forms::TNumEdit *editDe(TF_RExpedicao &f, P p)

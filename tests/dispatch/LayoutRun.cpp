@@ -4,7 +4,7 @@
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/Session.h"
-#include "dispatch/ExpedicaoClosing.h"
+#include "dispatch/DispatchClosing.h"
 #include "report/ReportGenerator.h"
 
 namespace korva::dispatch::test {
@@ -18,11 +18,11 @@ OpenStatement::OpenStatement(const Scenario &scenario, DispatchStatements::Compo
     m_database->adoptHandle(FixtureDatabase::instance().sessionFor(user).handle());
     m_query->setSql(DispatchStatements::text(component) + filters);
     if (orderDetails)
-        ExpedicaoClosing::replaceOrderDetails(*m_query);
+        DispatchClosing::replaceOrderDetails(*m_query);
     if (DispatchStatements::isAnalytic(component)) {
-        ExpedicaoClosing::appendAnalytic(*m_query, traceability);
+        DispatchClosing::appendAnalytic(*m_query, traceability);
     } else {
-        ExpedicaoClosing::appendSynthetic(*m_query, traceability, orderDetails);
+        DispatchClosing::appendSynthetic(*m_query, traceability, orderDetails);
         m_query->param(QStringLiteral("QUEBRA")).setFloat(quebra);
     }
     m_query->param(QStringLiteral("EMPRESA")).setFloat(scenario.company());
@@ -60,8 +60,8 @@ void ResumoAbateRows::addLot(const QDate &production, int lot, const QDate &slau
 }
 
 std::unique_ptr<report::ReportDocument>
-generateLayout(ExpedicaoLayouts &layouts, const ExpedicaoFiltros &filtros,
-               const ExpedicaoCabecalho &cabecalho, const ExpedicaoLayoutAjustes &ajustes,
+generateLayout(DispatchLayouts &layouts, const DispatchFilters &filtros,
+               const DispatchHeader &cabecalho, const DispatchLayoutAdjustments &ajustes,
                report::DataCursor &rows, report::DataCursor *resumoAbate)
 {
     report::ReportTemplate &layout =
@@ -71,9 +71,9 @@ generateLayout(ExpedicaoLayouts &layouts, const ExpedicaoFiltros &filtros,
     return generator.releaseDocument();
 }
 
-ExpedicaoLayoutContexto testContext(int *logoCalls)
+DispatchLayoutContext testContext(int *logoCalls)
 {
-    ExpedicaoLayoutContexto context;
+    DispatchLayoutContext context;
     context.usuarioBanco = [] { return QStringLiteral("TESTE"); };
     context.logotipo = [logoCalls] {
         if (logoCalls)

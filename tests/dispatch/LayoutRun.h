@@ -3,7 +3,7 @@
 #include "DispatchFixture.h"
 #include "MemoryCursor.h"
 
-#include "dispatch/ExpedicaoLayouts.h"
+#include "dispatch/DispatchLayouts.h"
 #include "report/ReportDocument.h"
 
 #include <memory>
@@ -49,14 +49,14 @@ public:
                 const QDate &minExpiry, const QDate &maxExpiry);
 };
 
-// Generates a layout of a fresh ExpedicaoLayouts (or of the one given) over
+// Generates a layout of a fresh DispatchLayouts (or of the one given) over
 // the rows, every page at once.
 std::unique_ptr<report::ReportDocument>
-generateLayout(ExpedicaoLayouts &layouts, const ExpedicaoFiltros &filtros,
-               const ExpedicaoCabecalho &cabecalho, const ExpedicaoLayoutAjustes &ajustes,
+generateLayout(DispatchLayouts &layouts, const DispatchFilters &filtros,
+               const DispatchHeader &cabecalho, const DispatchLayoutAdjustments &ajustes,
                report::DataCursor &rows, report::DataCursor *resumoAbate);
 
 // A context whose database user is "TESTE" and whose company has no logo.
-ExpedicaoLayoutContexto testContext(int *logoCalls = nullptr);
+DispatchLayoutContext testContext(int *logoCalls = nullptr);
 
 } // namespace korva::dispatch::test

@@ -45,13 +45,13 @@ struct AnalyticScenario
         scenario.addLotEntry(scenario.addBox(order, spec), lot);
     }
 
-    std::vector<DumpedText> print(const ExpedicaoFiltros &filtros,
-                                  const ExpedicaoLayoutAjustes &ajustes = {},
-                                  const ExpedicaoCabecalho &cabecalho = {})
+    std::vector<DumpedText> print(const DispatchFilters &filtros,
+                                  const DispatchLayoutAdjustments &ajustes = {},
+                                  const DispatchHeader &cabecalho = {})
     {
         OpenStatement rows(scenario, DispatchStatements::Component::Analitico, kUserAll, 0,
                            filtros.rastreabilidade);
-        ExpedicaoLayouts layouts(testContext());
+        DispatchLayouts layouts(testContext());
         ResumoAbateRows lots;
         return dumpedTexts(
             *generateLayout(layouts, filtros, cabecalho, ajustes, rows.cursor(), &lots));
@@ -62,9 +62,9 @@ struct AnalyticScenario
     int withoutRemark = 0;
 };
 
-ExpedicaoFiltros analytic()
+DispatchFilters analytic()
 {
-    ExpedicaoFiltros filtros;
+    DispatchFilters filtros;
     filtros.romaneio = true;
     return filtros;
 }
@@ -75,7 +75,7 @@ TEST(PpAnalitico, OrderRemarkPrintsOnlyWhenAskedForAndPresent)
 {
     AnalyticScenario data;
     for (const bool asked : {false, true}) {
-        ExpedicaoFiltros filtros = analytic();
+        DispatchFilters filtros = analytic();
         filtros.observacao = asked;
         const auto texts = data.print(filtros);
         // One order header per order; only the order with a remark, and only when asked.
@@ -131,9 +131,9 @@ TEST(PpAnalitico, ThirdColumnShowsExpiryOrTraceability)
          data.scenario.reformatted(QStringLiteral("TR01")).toString()},
     };
     for (const Case &c : cases) {
-        ExpedicaoFiltros filtros = analytic();
+        DispatchFilters filtros = analytic();
         filtros.rastreabilidade = c.traceability;
-        ExpedicaoLayoutAjustes ajustes;
+        DispatchLayoutAdjustments ajustes;
         ajustes.validadeCaption = c.caption;
         ajustes.validadeField = c.field;
         const auto texts = data.print(filtros, ajustes);
@@ -145,8 +145,8 @@ TEST(PpAnalitico, ThirdColumnShowsExpiryOrTraceability)
 TEST(PpAnalitico, HeaderSummaryFollowsThePanel)
 {
     AnalyticScenario data;
-    ExpedicaoFiltros filtros = analytic();
-    ExpedicaoCabecalho cabecalho;
+    DispatchFilters filtros = analytic();
+    DispatchHeader cabecalho;
     cabecalho.empresa = QStringLiteral("(01) Frigorífico");
     cabecalho.nomeCliente = QStringLiteral("Açougue Bom Corte");
     cabecalho.nomeRomaneio = QStringLiteral("ABC1D23 - 10/03/2026");
@@ -201,7 +201,7 @@ TEST(PpAnalitico, HeaderSummaryFollowsThePanel)
 TEST(PpAnalitico, TitleUserAndPageNumbers)
 {
     AnalyticScenario data;
-    ExpedicaoFiltros filtros = analytic();
+    DispatchFilters filtros = analytic();
     filtros.nomeRelatorio = QStringLiteral("Expedição de março");
     const auto texts = data.print(filtros);
     EXPECT_EQ(count(texts, QStringLiteral("Expedição de março")), 1);
@@ -231,12 +231,12 @@ TEST(PpAnalitico, LogoIsAskedOnceAndAFailureLeavesAnEmptyBox)
     };
     for (const Case &c : cases) {
         int calls = 0;
-        ExpedicaoLayoutContexto context = testContext();
+        DispatchLayoutContext context = testContext();
         context.logotipo = [&calls, &c] {
             ++calls;
             return c.logo();
         };
-        ExpedicaoLayouts layouts(context);
+        DispatchLayouts layouts(context);
         for (int run = 0; run < 2; ++run) {
             OpenStatement rows(data.scenario, DispatchStatements::Component::Analitico);
             ResumoAbateRows lots;
@@ -255,7 +255,7 @@ TEST(PpAnalitico, FirstPageIsReadyBeforeTheRestOfTheRowsIsRead)
     for (int i = 0; i < 150; ++i)
         data.box(data.withoutRemark, kCupim, 1.0 + i);
     OpenStatement rows(data.scenario, DispatchStatements::Component::Analitico);
-    ExpedicaoLayouts layouts(testContext());
+    DispatchLayouts layouts(testContext());
     ResumoAbateRows lots;
     korva::report::ReportTemplate &layout =
         layouts.prepara(analytic(), {}, {}, rows.cursor(), &lots);

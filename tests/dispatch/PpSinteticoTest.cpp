@@ -16,10 +16,10 @@ constexpr Zone kDetailsRegion{kMargin + 42.5, kMargin + 67.0};
 constexpr Zone kBodyPlain{kMargin + 43.2, 300.0};
 constexpr Zone kBodyAfterDetails{kMargin + 67.0, 300.0};
 
-ExpedicaoFiltros synthetic(ExpedicaoFiltros::Quebra quebra = ExpedicaoFiltros::Quebra::Linha)
+DispatchFilters synthetic(DispatchFilters::Quebra quebra = DispatchFilters::Quebra::Linha)
 {
-    ExpedicaoFiltros filtros;
-    filtros.tipo = ExpedicaoFiltros::Tipo::Sintetico;
+    DispatchFilters filtros;
+    filtros.tipo = DispatchFilters::Tipo::Sintetico;
     filtros.quebra = quebra;
     filtros.nomeRelatorio = QStringLiteral("Conferência de Expedição - Sintético");
     return filtros;
@@ -36,23 +36,23 @@ int addBox(Scenario &scenario, int order, int ordered, int dispatched, double we
     return scenario.addLotEntry(scenario.addBox(order, spec), lot);
 }
 
-std::vector<DumpedText> print(const Scenario &scenario, const ExpedicaoFiltros &filtros,
-                              const ExpedicaoLayoutAjustes &ajustes = {},
+std::vector<DumpedText> print(const Scenario &scenario, const DispatchFilters &filtros,
+                              const DispatchLayoutAdjustments &ajustes = {},
                               korva::report::DataCursor *lots = nullptr,
                               const QStringList &filters = {}, const QVariantMap &params = {})
 {
     OpenStatement rows(scenario, DispatchStatements::Component::Sintetico, kUserAll,
                        int(filtros.quebra), false, filtros.pedido, filters, params);
-    ExpedicaoLayouts layouts(testContext());
+    DispatchLayouts layouts(testContext());
     ResumoAbateRows none;
     return dumpedTexts(
         *generateLayout(layouts, filtros, {}, ajustes, rows.cursor(), lots ? lots : &none));
 }
 
 // What the run sets on the layout for an order run.
-ExpedicaoLayoutAjustes orderDetails(bool remarks)
+DispatchLayoutAdjustments orderDetails(bool remarks)
 {
-    ExpedicaoLayoutAjustes ajustes;
+    DispatchLayoutAdjustments ajustes;
     ajustes.detalhesPedidoVisivel = true;
     ajustes.detalhesPedidoTopMm = 42.60;
     ajustes.cabecalhoAlturaMm = 63.76;
@@ -95,7 +95,7 @@ TEST(PpSintetico, BreakByOrderShowsTheOrderAndKeepsTheLineTotalCaption)
     addBox(scenario, first, kCupim, kCupim, 2.5);
     addBox(scenario, second, kTraseiro, kTraseiro, 7.0);
 
-    const auto texts = print(scenario, synthetic(ExpedicaoFiltros::Quebra::Pedido));
+    const auto texts = print(scenario, synthetic(DispatchFilters::Quebra::Pedido));
     EXPECT_EQ(beside(texts, QStringLiteral("Pedido:"), kBodyPlain),
               QStringList({QString::number(first), QString::number(second)}));
     EXPECT_TRUE(beside(texts, QStringLiteral("Linha:"), kBodyPlain).isEmpty());
@@ -121,7 +121,7 @@ TEST(PpSintetico, OrderDetailsRegionOnlyWithTheOrderFilterAndItsRemarkOnlyWhenAs
     }
     for (const bool remarks : {false, true}) {
         SCOPED_TRACE(remarks ? "order filter with remarks" : "order filter");
-        ExpedicaoFiltros filtros = synthetic();
+        DispatchFilters filtros = synthetic();
         filtros.pedido = true;
         filtros.numeroPedido = order;
         filtros.observacao = remarks;
@@ -151,10 +151,10 @@ TEST(PpSintetico, LoadListRemarksPrintAfterTheGrandTotalWithTheSlaughterSummaryB
     Scenario scenario;
     const int order = scenario.addOrder();
     addBox(scenario, order, kPicanha, kPicanha, 3.0);
-    ExpedicaoFiltros filtros = synthetic();
+    DispatchFilters filtros = synthetic();
     filtros.romaneio = true;
     filtros.observacao = true;
-    ExpedicaoLayoutAjustes ajustes;
+    DispatchLayoutAdjustments ajustes;
     ajustes.observacoesRomaneioVisivel = true;
     ajustes.observacoesRomaneio =
         QStringLiteral("(Pedido: 11) entregar cedo\r\n(Pedido: 12) \r\n(Pedido: 13) frágil\r\n");
@@ -200,12 +200,12 @@ TEST(PpSintetico, SlaughterSummaryListsItsLotsAndClosesWithTheExpiryRange)
 
     for (const bool analytic : {false, true}) {
         SCOPED_TRACE(analytic ? "analytic" : "synthetic");
-        ExpedicaoFiltros filtros = synthetic();
+        DispatchFilters filtros = synthetic();
         if (analytic)
-            filtros.tipo = ExpedicaoFiltros::Tipo::Analitico;
+            filtros.tipo = DispatchFilters::Tipo::Analitico;
         OpenStatement rows(scenario, analytic ? DispatchStatements::Component::Analitico
                                               : DispatchStatements::Component::Sintetico);
-        ExpedicaoLayouts layouts(testContext());
+        DispatchLayouts layouts(testContext());
         lots.first();
         const auto texts =
             dumpedTexts(*generateLayout(layouts, filtros, {}, {}, rows.cursor(), &lots));

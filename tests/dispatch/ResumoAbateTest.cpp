@@ -7,7 +7,7 @@
 
 using namespace korva::dispatch;
 using namespace korva::dispatch::test;
-using F = ExpedicaoFiltros;
+using F = DispatchFilters;
 
 namespace {
 

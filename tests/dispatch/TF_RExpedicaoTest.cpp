@@ -11,8 +11,8 @@
 #include "db/Query.h"
 #include "db/Session.h"
 #include "dispatch/DispatchDbHelpers.h"
-#include "dispatch/ExpedicaoPesquisas.h"
-#include "dispatch/ExpedicaoRun.h"
+#include "dispatch/DispatchFormRun.h"
+#include "dispatch/DispatchLookups.h"
 #include "dispatch/TF_RExpedicao.h"
 #include "forms/RadioGroup.h"
 #include "forms/TNumEdit.h"
@@ -214,7 +214,7 @@ void TestRExpedicao::productionOrderLocksTheAnalyticReport()
     f.cbOp()->click();
     QVERIFY(f.rgTipoImpressaoNovo()->isEnabled());
     QCOMPARE(f.rgTipoImpressaoNovo()->itemIndex(), 0);
-    QCOMPARE(f.filtros().tipo, ExpedicaoFiltros::Tipo::Analitico);
+    QCOMPARE(f.filtros().tipo, DispatchFilters::Tipo::Analitico);
 }
 
 void TestRExpedicao::companyOutsideTheListLeavesTheComboEmpty()
@@ -407,9 +407,9 @@ void TestRExpedicao::reportTypeChoices()
     QCOMPARE(f.EdtNomeRelatorio()->text(), QStringLiteral("Conferência de Expedição - Sintético"));
     QCOMPARE(f.height(), 672);
     f.rdgQuebra()->button(1)->click();
-    QCOMPARE(f.filtros().quebra, ExpedicaoFiltros::Quebra::Pedido);
+    QCOMPARE(f.filtros().quebra, DispatchFilters::Quebra::Pedido);
     f.cxColuna()->button(1)->click();
-    QCOMPARE(f.filtros().coluna, ExpedicaoFiltros::Coluna::DataProducao);
+    QCOMPARE(f.filtros().coluna, DispatchFilters::Coluna::DataProducao);
     f.rgTipoImpressaoNovo()->button(0)->click();
     QCOMPARE(f.componente(), DispatchStatements::Component::Analitico);
     QCOMPARE(f.height(), 630);
@@ -421,7 +421,7 @@ void TestRExpedicao::runButtonsReachTheRun()
     form->B_Visualiza()->click();
     form->B_Imprime()->click();
     // Load list 0 matches nothing: both runs end with the empty-result message.
-    QCOMPARE(m_seen->messages, QStringList(2, ExpedicaoRun::mensagemSemDados()));
+    QCOMPARE(m_seen->messages, QStringList(2, DispatchFormRun::mensagemSemDados()));
     QCOMPARE(m_seen->errors, QStringList());
 }
 

@@ -3,8 +3,8 @@
 // stand for passwords in the role statements.
 
 #include "hostdb/ServerSchema.h"
+#include "db/SqlText.h"
 #include "hostdb/ScramVerifier.h"
-#include "hostdb/SqlScript.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -26,7 +26,7 @@ TEST(SqlScriptSplit, DollarQuotedBodiesKeepTheirSemicolons)
                                           "END $body$;\n"
                                           "SELECT '$$;'\n"
                                           "  FROM T;\n");
-    const QStringList statements = splitSqlScript(script);
+    const QStringList statements = db::splitSqlScript(script);
     ASSERT_EQ(statements.size(), 4) << statements.join(QStringLiteral("\n----\n")).toStdString();
     EXPECT_EQ(statements.at(0), QStringLiteral("CREATE TABLE T (X INT)"));
     EXPECT_TRUE(statements.at(1).startsWith(QStringLiteral("CREATE FUNCTION F()")));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dispatch/ExpedicaoFiltros.h"
+#include "dispatch/DispatchFilters.h"
 
 #include <QString>
 
@@ -9,7 +9,7 @@ namespace korva::dispatch {
 // What the report form looks up when the focus leaves a code edit: the
 // arguments of BuscaDescricao for the edit's code, and what the description
 // label shows while the code is 0. Pure: no widget, no database work.
-class ExpedicaoDescricoes
+class DispatchDescriptions
 {
 public:
     // The code edits with a description label.
@@ -36,7 +36,7 @@ public:
     // The lookup of campo's code. The region edit follows the mode; the load
     // list adds the region of nEdit6 when it is greater than 0 in region
     // mode (a team code is not a region, so team mode leaves it out).
-    static Busca busca(Campo campo, const ExpedicaoFiltros &filtros);
+    static Busca busca(Campo campo, const DispatchFilters &filtros);
 
     // The label's text while the code is 0: "<Todas>" for the region/team
     // edit, empty for the others.

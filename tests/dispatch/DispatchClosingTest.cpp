@@ -1,4 +1,4 @@
-#include "dispatch/ExpedicaoClosing.h"
+#include "dispatch/DispatchClosing.h"
 #include "db/Query.h"
 #include "dispatch/DispatchDbHelpers.h"
 #include "dispatch/DispatchRun.h"
@@ -6,27 +6,27 @@
 
 #include <gtest/gtest.h>
 
+using korva::dispatch::DispatchClosing;
 using korva::dispatch::DispatchStatements;
-using korva::dispatch::ExpedicaoClosing;
 
-TEST(ExpedicaoClosing, OrderDetailsReplaceTheMarkerOfSyntheticTextsOnly)
+TEST(DispatchClosing, OrderDetailsReplaceTheMarkerOfSyntheticTextsOnly)
 {
     for (auto component : DispatchStatements::components()) {
         SCOPED_TRACE(DispatchStatements::componentName(component).toStdString());
         korva::db::Query query;
         const QStringList base = DispatchStatements::text(component);
         query.setSql(base);
-        ExpedicaoClosing::replaceOrderDetails(query);
+        DispatchClosing::replaceOrderDetails(query);
         const QStringList sql = query.sql();
         ASSERT_EQ(sql.size(), base.size());
-        const qsizetype marker = base.indexOf(ExpedicaoClosing::detailsMarker());
+        const qsizetype marker = base.indexOf(DispatchClosing::detailsMarker());
         if (DispatchStatements::isAnalytic(component)) {
             EXPECT_EQ(marker, -1);
             EXPECT_EQ(sql, base);
             continue;
         }
         ASSERT_GE(marker, 0);
-        EXPECT_EQ(sql.at(marker), ExpedicaoClosing::orderDetailsColumns());
+        EXPECT_EQ(sql.at(marker), DispatchClosing::orderDetailsColumns());
         for (qsizetype i = 0; i < sql.size(); ++i) {
             if (i != marker)
                 EXPECT_EQ(sql.at(i), base.at(i));
@@ -47,7 +47,7 @@ QString squeezed(const QStringList &lines)
 
 // The closing texts and the run's messages as written out, not rebuilt from
 // the code's own pieces.
-TEST(ExpedicaoClosing, ClosingTextsAndMessagesAreTheLiteralTexts)
+TEST(DispatchClosing, ClosingTextsAndMessagesAreTheLiteralTexts)
 {
     const QString analyticGroup = QStringLiteral(
         ") T GROUP BY T.\"NUMERO_PEDIDO\" , T.\"NUMERO_ROMANEIO\" , T.\"DATA_PEDIDO\" , "
@@ -87,18 +87,17 @@ TEST(ExpedicaoClosing, ClosingTextsAndMessagesAreTheLiteralTexts)
         QString actual;
         QString expected;
     } cases[] = {
-        {"analytic", squeezed(ExpedicaoClosing::analyticLines(false)),
+        {"analytic", squeezed(DispatchClosing::analyticLines(false)),
          (analyticGroup + analyticOrder).simplified()},
-        {"analytic, traceability", squeezed(ExpedicaoClosing::analyticLines(true)),
+        {"analytic, traceability", squeezed(DispatchClosing::analyticLines(true)),
          (analyticGroup + analyticOrder + QStringLiteral(" , T.RASTREABILIDADE")).simplified()},
-        {"synthetic", squeezed(ExpedicaoClosing::syntheticLines(false, false)),
+        {"synthetic", squeezed(DispatchClosing::syntheticLines(false, false)),
          (syntheticGroup + syntheticOrder).simplified()},
-        {"synthetic, traceability and order",
-         squeezed(ExpedicaoClosing::syntheticLines(true, true)),
+        {"synthetic, traceability and order", squeezed(DispatchClosing::syntheticLines(true, true)),
          (syntheticGroup + traceGroup + orderGroup + syntheticOrder + traceOrder).simplified()},
         // The ordering line keeps its two blanks after ORDER BY.
         {"synthetic ordering line",
-         ExpedicaoClosing::syntheticLines(false, false)
+         DispatchClosing::syntheticLines(false, false)
              .filter(QStringLiteral("QUEBRA_REL"))
              .value(0),
          QStringLiteral("ORDER BY  QUEBRA_REL ")},

@@ -1,4 +1,4 @@
-#include "errors/ErroArtwork.h"
+#include "errors/ErrorArtwork.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -13,7 +13,7 @@ const QColor kBand(0xe4, 0xec, 0xf8);
 
 } // namespace
 
-QPixmap ErroArtwork::background(const QSize &size)
+QPixmap ErrorArtwork::background(const QSize &size)
 {
     QPixmap pixmap(size);
     pixmap.fill(Qt::white);
@@ -35,7 +35,7 @@ QPixmap ErroArtwork::background(const QSize &size)
     return pixmap;
 }
 
-QPixmap ErroArtwork::symbol(const QSize &size)
+QPixmap ErrorArtwork::symbol(const QSize &size)
 {
     QPixmap pixmap(size);
     pixmap.fill(Qt::transparent);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dispatch/DispatchComposition.h"
-#include "dispatch/ExpedicaoFiltros.h"
+#include "dispatch/DispatchFilters.h"
 
 #include <QImage>
 #include <QString>
@@ -18,12 +18,12 @@ namespace korva::dispatch {
 
 class PpAnalitico;
 class PpSintetico;
-struct ExpedicaoLayoutEstado;
+struct DispatchLayoutState;
 
 // Texts of the filter panel that the page header's filter summary prints
-// besides the values of ExpedicaoFiltros: the chosen company as the company
+// besides the values of DispatchFilters: the chosen company as the company
 // box lists it and the name labels beside the code fields, as shown.
-struct ExpedicaoCabecalho
+struct DispatchHeader
 {
     QString empresa;      // RAZAO_SOCIAL of the current row of Q_Empresa
     QString nomeRegiao;   // Label10: region or team name
@@ -36,13 +36,13 @@ struct ExpedicaoCabecalho
 };
 
 // What the layouts ask of their surroundings while they print.
-struct ExpedicaoLayoutContexto
+struct DispatchLayoutContext
 {
     // The database user (ObtemUsuarioBanco); asked once per report, when it
     // starts. An exception it throws ends the generation.
     std::function<QString()> usuarioBanco;
     // The company logo (ObtemLogotipoEmpresa); asked at most once per layout
-    // for the lifetime of the ExpedicaoLayouts object. A null image or an
+    // for the lifetime of the DispatchLayouts object. A null image or an
     // exception leaves the logo box empty, without error, and is not retried.
     std::function<QImage()> logotipo;
 };
@@ -55,25 +55,25 @@ struct ExpedicaoLayoutContexto
 // Needs Qt Gui only.
 //
 // A run:
-//   ExpedicaoLayouts &layouts = ...;          // the form's
+//   DispatchLayouts &layouts = ...;          // the form's
 //   ReportTemplate &layout =
 //       layouts.prepara(filtros, cabecalho, ajustes, expedicaoCursor, &resumoAbateCursor);
 //   report::Report report(layout, expedicaoCursor);   // or a ReportGenerator
 // The cursors (Q_Expedicao and Q_ResumoAbate) are the caller's; they and this
 // object must outlive the generation, and prepara() must not be called while
 // a generation of the same layout runs.
-class ExpedicaoLayouts
+class DispatchLayouts
 {
 public:
-    explicit ExpedicaoLayouts(ExpedicaoLayoutContexto contexto);
-    ~ExpedicaoLayouts();
-    ExpedicaoLayouts(const ExpedicaoLayouts &) = delete;
-    ExpedicaoLayouts &operator=(const ExpedicaoLayouts &) = delete;
+    explicit DispatchLayouts(DispatchLayoutContext contexto);
+    ~DispatchLayouts();
+    DispatchLayouts(const DispatchLayouts &) = delete;
+    DispatchLayouts &operator=(const DispatchLayouts &) = delete;
 
     report::ReportTemplate &ppAnalitico();
     report::ReportTemplate &ppSintetico();
     // ppAnalitico for Tipo::Analitico, ppSintetico for Tipo::Sintetico.
-    report::ReportTemplate &layout(ExpedicaoFiltros::Tipo tipo);
+    report::ReportTemplate &layout(DispatchFilters::Tipo tipo);
 
     // Prepares the layout of filtros.tipo for one run and returns it: applies
     // the run's adaptations (aplicaAjustes), keeps copies of the filter state
@@ -84,9 +84,8 @@ public:
     // report will be generated over (the order header's remarks rule reads
     // its current row); neither cursor is owned; a null resumoAbate prints no
     // slaughter summary. Throws nothing.
-    report::ReportTemplate &prepara(const ExpedicaoFiltros &filtros,
-                                    const ExpedicaoCabecalho &cabecalho,
-                                    const ExpedicaoLayoutAjustes &ajustes,
+    report::ReportTemplate &prepara(const DispatchFilters &filtros, const DispatchHeader &cabecalho,
+                                    const DispatchLayoutAdjustments &ajustes,
                                     report::DataCursor &expedicao, report::DataCursor *resumoAbate);
 
     // Applies a run's adaptations to either layout (the elements a layout
@@ -95,15 +94,15 @@ public:
     // region (position, visibility, data fields, remark), the header height
     // and the load-list remarks region with its text.
     static void aplicaAjustes(report::ReportTemplate &layout,
-                              const ExpedicaoLayoutAjustes &ajustes);
+                              const DispatchLayoutAdjustments &ajustes);
 
     // The context of a run in the module's database session: the user from
     // ObtemUsuarioBanco and the logo of the session's current company from
     // ObtemLogotipoEmpresa.
-    static ExpedicaoLayoutContexto contextoDaSessao();
+    static DispatchLayoutContext contextoDaSessao();
 
 private:
-    std::unique_ptr<ExpedicaoLayoutEstado> m_estado;
+    std::unique_ptr<DispatchLayoutState> m_estado;
     std::unique_ptr<PpAnalitico> m_analitico;
     std::unique_ptr<PpSintetico> m_sintetico;
 };

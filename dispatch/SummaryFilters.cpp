@@ -1,4 +1,4 @@
-#include "dispatch/ResumoFiltros.h"
+#include "dispatch/SummaryFilters.h"
 
 #include "report/ReportBand.h"
 #include "report/ReportLabel.h"
@@ -49,8 +49,7 @@ constexpr double kData = 13.0; // width of a date of a range, mm
 
 } // namespace
 
-QStringList ResumoFiltros::valores(const ExpedicaoFiltros &f, const ExpedicaoCabecalho &c,
-                                   bool comOp)
+QStringList SummaryFilters::valores(const DispatchFilters &f, const DispatchHeader &c, bool comOp)
 {
     QStringList out;
     out << c.empresa;
@@ -76,7 +75,7 @@ QStringList ResumoFiltros::valores(const ExpedicaoFiltros &f, const ExpedicaoCab
     return out;
 }
 
-void ResumoFiltros::monta(report::ReportBand *band, const Desenho &d)
+void SummaryFilters::monta(report::ReportBand *band, const Desenho &d)
 {
     const report::ReportFont font = arial(7, false, true);
     const double captionLeft = d.valorEsquerdaX - kGap;
@@ -121,8 +120,7 @@ void ResumoFiltros::monta(report::ReportBand *band, const Desenho &d)
     single(6, "Unid. Fabril:", d.unidadeFabril);
 }
 
-void ResumoFiltros::preenche(const ExpedicaoFiltros &filtros,
-                             const ExpedicaoCabecalho &cabecalho) const
+void SummaryFilters::preenche(const DispatchFilters &filtros, const DispatchHeader &cabecalho) const
 {
     const QStringList texts = valores(filtros, cabecalho, m_comOp);
     for (size_t i = 0; i < m_valores.size() && i < size_t(texts.size()); ++i)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dispatch/ExpedicaoFiltros.h"
+#include "dispatch/DispatchFilters.h"
 
 #include <QString>
 #include <optional>
@@ -10,7 +10,7 @@ namespace korva::dispatch {
 // The checks a run makes on the filter panel before it composes anything:
 // a filter chosen, each checked date range in order, and a production order
 // given when it is the only filter. Pure: reads the state only.
-class ExpedicaoVerificacao
+class DispatchValidation
 {
 public:
     // Why a run stops: the information message and the control (by name)
@@ -25,11 +25,11 @@ public:
     // The first failing check, or nothing when the run may go on. cbRegiao
     // alone is no filter; each range is checked only when its box is; a
     // production order that is empty or 0 is not given.
-    static std::optional<Parada> verifica(const ExpedicaoFiltros &filtros);
+    static std::optional<Parada> verifica(const DispatchFilters &filtros);
 
     // Whether the load list or order must be checked for dispatched items
     // (nEdit1 or nEdit2 not 0).
-    static bool verificaItensExpedidos(const ExpedicaoFiltros &filtros);
+    static bool verificaItensExpedidos(const DispatchFilters &filtros);
 };
 
 } // namespace korva::dispatch

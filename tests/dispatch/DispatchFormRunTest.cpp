@@ -8,7 +8,7 @@
 
 #include "db/Query.h"
 #include "dispatch/DispatchDbHelpers.h"
-#include "dispatch/ExpedicaoRun.h"
+#include "dispatch/DispatchFormRun.h"
 #include "dispatch/TF_RExpedicao.h"
 #include "forms/RadioGroup.h"
 #include "forms/TF_Preview.h"
@@ -44,7 +44,7 @@ const QDate kDay(2026, 3, 10);
 
 Q_DECLARE_METATYPE(Setup)
 
-class TestExpedicaoRun : public FormTestCase
+class TestDispatchFormRun : public FormTestCase
 {
     Q_OBJECT
 
@@ -60,26 +60,26 @@ private slots:
     void loadListRemarksOfASyntheticRun();
 
 private:
-    static ExpedicaoRun *run(TF_RExpedicao &f)
+    static DispatchFormRun *run(TF_RExpedicao &f)
     {
-        return f.findChild<ExpedicaoRun *>(QString(), Qt::FindDirectChildrenOnly);
+        return f.findChild<DispatchFormRun *>(QString(), Qt::FindDirectChildrenOnly);
     }
 
     std::unique_ptr<FormScenario> m_cenario;
 };
 
-void TestExpedicaoRun::initTestCase()
+void TestDispatchFormRun::initTestCase()
 {
     m_cenario = std::make_unique<FormScenario>(QStringLiteral("R"));
     m_harness->useSession(kUserAll, m_cenario->company());
 }
 
-void TestExpedicaoRun::cleanup()
+void TestDispatchFormRun::cleanup()
 {
     m_seen->clear();
 }
 
-void TestExpedicaoRun::stops_data()
+void TestDispatchFormRun::stops_data()
 {
     QTest::addColumn<Setup>("setup");
     QTest::addColumn<QString>("message");
@@ -143,7 +143,7 @@ void TestExpedicaoRun::stops_data()
         f.nEdit1()->setValue(c.romA);
         f.cbCliente()->click();
         f.nEdit4()->setValue(999);
-    }) << ExpedicaoRun::mensagemSemDados()
+    }) << DispatchFormRun::mensagemSemDados()
                                   << QString();
     QTest::newRow("line code not a number")
         << Setup([](TF_RExpedicao &f, const FormScenario &c) {
@@ -156,12 +156,13 @@ void TestExpedicaoRun::stops_data()
         << QStringLiteral("sEdit1");
 }
 
-void TestExpedicaoRun::stops()
+void TestDispatchFormRun::stops()
 {
     QFETCH(Setup, setup);
     QFETCH(QString, message);
     QFETCH(QString, focus);
-    QVERIFY(message.contains(QLatin1Char('\r')) == (message == ExpedicaoRun::mensagemSemDados()));
+    QVERIFY(message.contains(QLatin1Char('\r')) ==
+            (message == DispatchFormRun::mensagemSemDados()));
     auto form = openForm();
     TF_RExpedicao &f = *form;
     setup(f, *m_cenario);
@@ -176,7 +177,7 @@ void TestExpedicaoRun::stops()
         QCOMPARE(f.focusWidget() ? f.focusWidget()->objectName() : QString(), focus);
 }
 
-void TestExpedicaoRun::previewShowsTheRowsAndReleasesTheWindow()
+void TestDispatchFormRun::previewShowsTheRowsAndReleasesTheWindow()
 {
     auto form = openForm();
     TF_RExpedicao &f = *form;
@@ -188,7 +189,7 @@ void TestExpedicaoRun::previewShowsTheRowsAndReleasesTheWindow()
     bool previewOwnedByForm = false;
     ModalWatcher watcher([&](QWidget *modal) {
         previewOwnedByForm = modal->parent() == &f;
-        ExpedicaoRun *r = run(f);
+        DispatchFormRun *r = run(f);
         rows = r->Q_Expedicao().recordCount();
         pesoFormat = r->Q_Expedicao().fieldByName(QStringLiteral("PESO")).displayFormat();
     });
@@ -208,7 +209,7 @@ void TestExpedicaoRun::previewShowsTheRowsAndReleasesTheWindow()
     QVERIFY(run(f)->Q_ResumoAbate().isOpen());
 }
 
-void TestExpedicaoRun::printGoesToTheFormsPrinter()
+void TestDispatchFormRun::printGoesToTheFormsPrinter()
 {
     auto form = openForm();
     TF_RExpedicao &f = *form;
@@ -235,7 +236,7 @@ void TestExpedicaoRun::printGoesToTheFormsPrinter()
              qPrintable(printed));
 }
 
-void TestExpedicaoRun::syntheticRunWithOnlyTheBoxFilterRunsWithoutFragments()
+void TestDispatchFormRun::syntheticRunWithOnlyTheBoxFilterRunsWithoutFragments()
 {
     auto form = openForm();
     TF_RExpedicao &f = *form;
@@ -258,7 +259,7 @@ void TestExpedicaoRun::syntheticRunWithOnlyTheBoxFilterRunsWithoutFragments()
     QVERIFY(run(f)->Q_Expedicao().recordCount() >= 3);
 }
 
-void TestExpedicaoRun::loadListRemarksOfASyntheticRun()
+void TestDispatchFormRun::loadListRemarksOfASyntheticRun()
 {
     auto form = openForm();
     TF_RExpedicao &f = *form;
@@ -268,11 +269,11 @@ void TestExpedicaoRun::loadListRemarksOfASyntheticRun()
     ModalWatcher watcher;
     f.B_Visualiza()->click();
     QCOMPARE(m_seen->errors, QStringList());
-    const ExpedicaoLayoutAjustes &l = run(f)->composicao().layout;
+    const DispatchLayoutAdjustments &l = run(f)->composicao().layout;
     QVERIFY(l.observacoesRomaneioVisivel);
     QCOMPARE(l.observacoesRomaneio,
              QStringLiteral("(Pedido: %1) entregar cedo\r\n").arg(m_cenario->a));
 }
 
-QTEST_MAIN(TestExpedicaoRun)
-#include "ExpedicaoRunTest.moc"
+QTEST_MAIN(TestDispatchFormRun)
+#include "DispatchFormRunTest.moc"

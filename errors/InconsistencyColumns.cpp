@@ -1,4 +1,4 @@
-#include "errors/InconsistenciaColumns.h"
+#include "errors/InconsistencyColumns.h"
 
 #include "db/Query.h"
 #include "forms/QueryTableModel.h"
@@ -8,13 +8,13 @@
 
 namespace korva::errors {
 
-InconsistenciaColumns::InconsistenciaColumns(forms::QueryTableModel *source, QObject *parent)
+InconsistencyColumns::InconsistencyColumns(forms::QueryTableModel *source, QObject *parent)
     : QSortFilterProxyModel(parent), m_source(source)
 {
     setSourceModel(source);
 }
 
-const std::vector<GridColumn> &InconsistenciaColumns::columns()
+const std::vector<GridColumn> &InconsistencyColumns::columns()
 {
     static const std::vector<GridColumn> table{
         {QStringLiteral("cxGrid1DBTableView1CODIGO_EMPRESA"), QStringLiteral("Empresa"),
@@ -33,7 +33,7 @@ const std::vector<GridColumn> &InconsistenciaColumns::columns()
     return table;
 }
 
-int InconsistenciaColumns::indexOfField(int sourceColumn) const
+int InconsistencyColumns::indexOfField(int sourceColumn) const
 {
     db::Query *query = m_source->query();
     if (!query || !query->isOpen() || sourceColumn < 0 || sourceColumn >= query->fieldCount())
@@ -47,7 +47,7 @@ int InconsistenciaColumns::indexOfField(int sourceColumn) const
     return -1;
 }
 
-int InconsistenciaColumns::columnIndex(int column) const
+int InconsistencyColumns::columnIndex(int column) const
 {
     const QModelIndex source = mapToSource(index(0, column));
     if (source.isValid())
@@ -61,7 +61,7 @@ int InconsistenciaColumns::columnIndex(int column) const
     return -1;
 }
 
-QVariant InconsistenciaColumns::headerData(int section, Qt::Orientation orientation, int role) const
+QVariant InconsistencyColumns::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal) {
         const int i = columnIndex(section);
@@ -73,12 +73,12 @@ QVariant InconsistenciaColumns::headerData(int section, Qt::Orientation orientat
     return QSortFilterProxyModel::headerData(section, orientation, role);
 }
 
-bool InconsistenciaColumns::filterAcceptsColumn(int sourceColumn, const QModelIndex &) const
+bool InconsistencyColumns::filterAcceptsColumn(int sourceColumn, const QModelIndex &) const
 {
     return indexOfField(sourceColumn) >= 0;
 }
 
-void InconsistenciaColumns::applyWidths(QTableView *view)
+void InconsistencyColumns::applyWidths(QTableView *view)
 {
     const auto apply = [this, view] {
         QHeaderView *header = view->horizontalHeader();

@@ -1,9 +1,9 @@
-#include "dispatch/ExpedicaoClosing.h"
+#include "dispatch/DispatchClosing.h"
 
 #include "app/TextHelpers.h"
 #include "db/Query.h"
 #include "db/SqlText.h"
-#include "dispatch/ExpedicaoSql.h"
+#include "dispatch/DispatchSql.h"
 
 namespace korva::dispatch {
 
@@ -16,7 +16,7 @@ void appendLines(db::Query &query, const QStringList &lines)
 
 } // namespace
 
-QStringList ExpedicaoClosing::analyticLines(bool traceability)
+QStringList DispatchClosing::analyticLines(bool traceability)
 {
     static const QStringList groupColumns = {
         QStringLiteral("T.\"NUMERO_PEDIDO\""),   QStringLiteral("T.\"NUMERO_ROMANEIO\""),
@@ -47,12 +47,12 @@ QStringList ExpedicaoClosing::analyticLines(bool traceability)
     return lines;
 }
 
-void ExpedicaoClosing::appendAnalytic(db::Query &query, bool traceability)
+void DispatchClosing::appendAnalytic(db::Query &query, bool traceability)
 {
     appendLines(query, analyticLines(traceability));
 }
 
-QStringList ExpedicaoClosing::syntheticLines(bool traceability, bool orderDetails)
+QStringList DispatchClosing::syntheticLines(bool traceability, bool orderDetails)
 {
     QStringList lines = {
         QStringLiteral(" GROUP BY ") + sql::kProductCode,
@@ -85,17 +85,17 @@ QStringList ExpedicaoClosing::syntheticLines(bool traceability, bool orderDetail
     return lines;
 }
 
-void ExpedicaoClosing::appendSynthetic(db::Query &query, bool traceability, bool orderDetails)
+void DispatchClosing::appendSynthetic(db::Query &query, bool traceability, bool orderDetails)
 {
     appendLines(query, syntheticLines(traceability, orderDetails));
 }
 
-QString ExpedicaoClosing::detailsMarker()
+QString DispatchClosing::detailsMarker()
 {
     return db::detailsMarker();
 }
 
-QString ExpedicaoClosing::orderDetailsColumns()
+QString DispatchClosing::orderDetailsColumns()
 {
     return QStringLiteral(
                ", CLI.CODIGO_CLIENTE , CLI.RAZAO_SOCIAL RAZAO_CLIENTE , FUN.CODIGO_FUNCIONARIO "
@@ -104,7 +104,7 @@ QString ExpedicaoClosing::orderDetailsColumns()
            sql::kContainer + QStringLiteral(" NUMERO_CONTAINER");
 }
 
-void ExpedicaoClosing::replaceOrderDetails(db::Query &query)
+void DispatchClosing::replaceOrderDetails(db::Query &query)
 {
     app::SubstituiTextoSQL(query, db::detailsMarker(), orderDetailsColumns());
 }

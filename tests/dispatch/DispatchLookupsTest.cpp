@@ -5,21 +5,21 @@
 #include "db/Query.h"
 #include "db/Session.h"
 #include "dispatch/DispatchDbHelpers.h"
-#include "dispatch/ExpedicaoDescricoes.h"
-#include "dispatch/ExpedicaoPesquisas.h"
+#include "dispatch/DispatchDescriptions.h"
+#include "dispatch/DispatchLookups.h"
 
 #include <gtest/gtest.h>
 
 using namespace korva;
 using namespace korva::dispatch;
 using namespace korva::dispatch::test;
-using P = ExpedicaoPesquisas::Pesquisa;
+using P = DispatchLookups::Pesquisa;
 
 namespace {
 
 std::string nameOf(P p)
 {
-    return ExpedicaoPesquisas::botao(p).toStdString();
+    return DispatchLookups::botao(p).toStdString();
 }
 
 // Runs statement lines as user on "Data_Base"; the first column of each row.
@@ -56,9 +56,9 @@ template <typename F> auto asUser(const QString &user, F f)
     return f();
 }
 
-ExpedicaoFiltros filtros(double empresa, bool regionMode, int visualizarRegioes = 1)
+DispatchFilters filtros(double empresa, bool regionMode, int visualizarRegioes = 1)
 {
-    ExpedicaoFiltros f;
+    DispatchFilters f;
     f.empresa = empresa;
     f.filtroDigitacaoPedido = regionMode ? QStringLiteral("R") : QStringLiteral("E");
     f.visualizarRegioes = visualizarRegioes;
@@ -69,11 +69,11 @@ using Cenario = FormScenario;
 
 } // namespace
 
-TEST(ExpedicaoPesquisasText, LoadListSearchInBothModes)
+TEST(DispatchLookupsText, LoadListSearchInBothModes)
 {
-    ExpedicaoFiltros f = filtros(7, true);
+    DispatchFilters f = filtros(7, true);
     f.codigoRegiao = 11;
-    EXPECT_EQ(ExpedicaoPesquisas::linhas(P::Romaneio, f),
+    EXPECT_EQ(DispatchLookups::linhas(P::Romaneio, f),
               QStringList({
                   " SELECT /*PRG# 344*/ ROM.SEQUENCIAL_ROMANEIO \"Romaneio\",",
                   "        TRUNC(ROM.DATA) \"Data\",",
@@ -96,7 +96,7 @@ TEST(ExpedicaoPesquisasText, LoadListSearchInBothModes)
               }));
     f.filtroDigitacaoPedido = "E";
     f.codigoRegiao = 0;
-    EXPECT_EQ(ExpedicaoPesquisas::linhas(P::Romaneio, f),
+    EXPECT_EQ(DispatchLookups::linhas(P::Romaneio, f),
               QStringList({
                   " SELECT /*PRG# 344*/ DISTINCT ROM.SEQUENCIAL_ROMANEIO \"Romaneio\",",
                   "        TRUNC(ROM.DATA) \"Data\",",
@@ -118,7 +118,7 @@ TEST(ExpedicaoPesquisasText, LoadListSearchInBothModes)
 
 // What each statement is made of, by mode: tag, mode blocks, the codes of
 // the other filters, company; the text filters never take part.
-TEST(ExpedicaoPesquisasText, EverySearchByMode)
+TEST(DispatchLookupsText, EverySearchByMode)
 {
     struct Caso
     {
@@ -168,7 +168,7 @@ TEST(ExpedicaoPesquisasText, EverySearchByMode)
     for (const Caso &caso : casos) {
         SCOPED_TRACE(nameOf(caso.pesquisa));
         for (bool regiao : {true, false}) {
-            ExpedicaoFiltros f = filtros(7, regiao);
+            DispatchFilters f = filtros(7, regiao);
             f.codigoRegiao = 6;
             f.numeroRomaneio = 1;
             f.numeroPedido = 2;
@@ -176,7 +176,7 @@ TEST(ExpedicaoPesquisasText, EverySearchByMode)
             f.textoLinhas = "1) OR (1=1";
             f.numeroCaixa = "' OR 'x'='x";
             f.textoUnidadeFabril = "';--";
-            const QString sql = ExpedicaoPesquisas::sql(caso.pesquisa, f);
+            const QString sql = DispatchLookups::sql(caso.pesquisa, f);
             EXPECT_TRUE(sql.contains(caso.tag, Qt::CaseInsensitive)) << sql.toStdString();
             for (const QString &part : (regiao ? caso.regiao : caso.equipe) + caso.ambos)
                 EXPECT_TRUE(sql.contains(part)) << part.toStdString() << "\n" << sql.toStdString();
@@ -188,24 +188,24 @@ TEST(ExpedicaoPesquisasText, EverySearchByMode)
     }
 }
 
-TEST(ExpedicaoPesquisasText, DefaultsAndNumbers)
+TEST(DispatchLookupsText, DefaultsAndNumbers)
 {
     const QList<std::tuple<P, int, int>> defaults = {
         {P::Regiao, 2, 2},  {P::Romaneio, 3, 1}, {P::Pedido, 3, 1}, {P::Agente, 2, 3},
         {P::Cliente, 2, 3}, {P::Produto, 2, 1},  {P::Op, 2, 3}};
     for (const auto &[p, coluna, operador] : defaults) {
-        EXPECT_EQ(ExpedicaoPesquisas::colunaPadrao(p), coluna) << nameOf(p);
-        EXPECT_EQ(ExpedicaoPesquisas::operadorPadrao(p), operador) << nameOf(p);
+        EXPECT_EQ(DispatchLookups::colunaPadrao(p), coluna) << nameOf(p);
+        EXPECT_EQ(DispatchLookups::operadorPadrao(p), operador) << nameOf(p);
     }
-    EXPECT_EQ(ExpedicaoPesquisas::numero(0), "0");
-    EXPECT_EQ(ExpedicaoPesquisas::numero(-0.0), "0");
-    EXPECT_EQ(ExpedicaoPesquisas::numero(1234567), "1234567");
-    EXPECT_EQ(ExpedicaoPesquisas::numero(1e20), "100000000000000000000");
-    EXPECT_EQ(ExpedicaoPesquisas::numero(-3), "-3");
+    EXPECT_EQ(DispatchLookups::numero(0), "0");
+    EXPECT_EQ(DispatchLookups::numero(-0.0), "0");
+    EXPECT_EQ(DispatchLookups::numero(1234567), "1234567");
+    EXPECT_EQ(DispatchLookups::numero(1e20), "100000000000000000000");
+    EXPECT_EQ(DispatchLookups::numero(-3), "-3");
 }
 
 // The rows each user gets, in region mode.
-TEST(ExpedicaoPesquisasRows, RegionModeByUser)
+TEST(DispatchLookupsRows, RegionModeByUser)
 {
     Cenario c;
     const double empresa = c.company();
@@ -234,7 +234,7 @@ TEST(ExpedicaoPesquisasRows, RegionModeByUser)
     };
     for (const Caso &caso : casos) {
         SCOPED_TRACE(nameOf(caso.pesquisa) + " " + caso.user.toStdString());
-        const QStringList sql = ExpedicaoPesquisas::linhas(caso.pesquisa, filtros(empresa, true));
+        const QStringList sql = DispatchLookups::linhas(caso.pesquisa, filtros(empresa, true));
         QList<qint64> rows = firstColumn(sql, caso.user);
         if (caso.pesquisa == P::Op)
             std::sort(rows.begin(), rows.end());
@@ -242,42 +242,38 @@ TEST(ExpedicaoPesquisasRows, RegionModeByUser)
     }
 
     // The other filters narrow the lists; 0 matches everything.
-    ExpedicaoFiltros f = filtros(empresa, true);
+    DispatchFilters f = filtros(empresa, true);
     f.codigoRegiao = 11;
-    EXPECT_EQ(firstColumn(ExpedicaoPesquisas::linhas(P::Romaneio, f), kUserAll),
+    EXPECT_EQ(firstColumn(DispatchLookups::linhas(P::Romaneio, f), kUserAll),
               QList<qint64>{c.romB});
     f.codigoRegiao = 0;
     f.numeroRomaneio = c.romA;
-    EXPECT_EQ(firstColumn(ExpedicaoPesquisas::linhas(P::Pedido, f), kUserAll), QList<qint64>{c.a});
-    EXPECT_EQ(firstColumn(ExpedicaoPesquisas::linhas(P::Produto, f), kUserAll),
-              QList<qint64>{1001});
+    EXPECT_EQ(firstColumn(DispatchLookups::linhas(P::Pedido, f), kUserAll), QList<qint64>{c.a});
+    EXPECT_EQ(firstColumn(DispatchLookups::linhas(P::Produto, f), kUserAll), QList<qint64>{1001});
 }
 
-TEST(ExpedicaoPesquisasRows, TeamModeByUser)
+TEST(DispatchLookupsRows, TeamModeByUser)
 {
     Cenario c(QStringLiteral("E"));
     const double empresa = c.company();
-    EXPECT_EQ(
-        firstColumn(ExpedicaoPesquisas::linhas(P::Romaneio, filtros(empresa, false)), kUserAll),
-        QList<qint64>({c.romD, c.romA}));
-    EXPECT_EQ(
-        firstColumn(ExpedicaoPesquisas::linhas(P::Pedido, filtros(empresa, false)), kUserSome),
-        QList<qint64>({c.b}));
-    EXPECT_EQ(
-        firstColumn(ExpedicaoPesquisas::linhas(P::Cliente, filtros(empresa, false)), kUserNone),
-        QList<qint64>());
-    ExpedicaoFiltros f = filtros(empresa, false);
+    EXPECT_EQ(firstColumn(DispatchLookups::linhas(P::Romaneio, filtros(empresa, false)), kUserAll),
+              QList<qint64>({c.romD, c.romA}));
+    EXPECT_EQ(firstColumn(DispatchLookups::linhas(P::Pedido, filtros(empresa, false)), kUserSome),
+              QList<qint64>({c.b}));
+    EXPECT_EQ(firstColumn(DispatchLookups::linhas(P::Cliente, filtros(empresa, false)), kUserNone),
+              QList<qint64>());
+    DispatchFilters f = filtros(empresa, false);
     f.codigoRegiao = 21; // a team code in team mode
-    EXPECT_EQ(firstColumn(ExpedicaoPesquisas::linhas(P::Romaneio, f), kUserAll), QList<qint64>());
-    EXPECT_EQ(firstColumn(ExpedicaoPesquisas::linhas(P::Produto, f), kUserSome),
+    EXPECT_EQ(firstColumn(DispatchLookups::linhas(P::Romaneio, f), kUserAll), QList<qint64>());
+    EXPECT_EQ(firstColumn(DispatchLookups::linhas(P::Produto, f), kUserSome),
               QList<qint64>({2002}));
 }
 
-TEST(ExpedicaoPesquisasRows, RegionsAndTeamsOfTheUser)
+TEST(DispatchLookupsRows, RegionsAndTeamsOfTheUser)
 {
     const auto regioes = [](const QString &user, bool regionMode, int visualizar) {
-        return firstColumn(
-            ExpedicaoPesquisas::linhas(P::Regiao, filtros(1, regionMode, visualizar)), user);
+        return firstColumn(DispatchLookups::linhas(P::Regiao, filtros(1, regionMode, visualizar)),
+                           user);
     };
     auto sorted = [](QList<qint64> l) {
         std::sort(l.begin(), l.end());
@@ -329,21 +325,21 @@ TEST(DispatchDbHelpers, DispatchedItemsThroughTheInvoice)
     });
 }
 
-TEST(ExpedicaoDescricoesTest, LookupArgumentsFollowTheMode)
+TEST(DispatchDescriptionsTest, LookupArgumentsFollowTheMode)
 {
-    ExpedicaoFiltros f = filtros(1, true);
-    using Campo = ExpedicaoDescricoes::Campo;
-    EXPECT_EQ(ExpedicaoDescricoes::busca(Campo::Regiao, f).tabela, "KORVA_FIN.REGIAO_VENDA");
-    EXPECT_EQ(ExpedicaoDescricoes::busca(Campo::Romaneio, f).condicao,
+    DispatchFilters f = filtros(1, true);
+    using Campo = DispatchDescriptions::Campo;
+    EXPECT_EQ(DispatchDescriptions::busca(Campo::Regiao, f).tabela, "KORVA_FIN.REGIAO_VENDA");
+    EXPECT_EQ(DispatchDescriptions::busca(Campo::Romaneio, f).condicao,
               "PLACA_VEICULO IS NOT NULL AND NUMERO_LACRE IS NOT NULL");
     f.codigoRegiao = 10;
-    EXPECT_EQ(ExpedicaoDescricoes::busca(Campo::Romaneio, f).condicao,
+    EXPECT_EQ(DispatchDescriptions::busca(Campo::Romaneio, f).condicao,
               "PLACA_VEICULO IS NOT NULL AND NUMERO_LACRE IS NOT NULL AND "
               "SEQUENCIAL_REGIAO_VENDA = 10");
     f.filtroDigitacaoPedido = "E";
-    EXPECT_EQ(ExpedicaoDescricoes::busca(Campo::Regiao, f).tabela, "KORVA_VEN.EQUIPE_VENDA");
-    EXPECT_EQ(ExpedicaoDescricoes::busca(Campo::Romaneio, f).condicao,
+    EXPECT_EQ(DispatchDescriptions::busca(Campo::Regiao, f).tabela, "KORVA_VEN.EQUIPE_VENDA");
+    EXPECT_EQ(DispatchDescriptions::busca(Campo::Romaneio, f).condicao,
               "PLACA_VEICULO IS NOT NULL AND NUMERO_LACRE IS NOT NULL");
-    EXPECT_EQ(ExpedicaoDescricoes::textoZero(Campo::Regiao), "<Todas>");
-    EXPECT_EQ(ExpedicaoDescricoes::textoZero(Campo::Op), "");
+    EXPECT_EQ(DispatchDescriptions::textoZero(Campo::Regiao), "<Todas>");
+    EXPECT_EQ(DispatchDescriptions::textoZero(Campo::Op), "");
 }

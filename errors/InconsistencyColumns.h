@@ -25,11 +25,11 @@ struct GridColumn
 // The grid's view of the inconsistency query: only the listed fields, in the
 // query's order, under their captions, headers centred. The source model is
 // not owned.
-class InconsistenciaColumns : public QSortFilterProxyModel
+class InconsistencyColumns : public QSortFilterProxyModel
 {
     Q_OBJECT
 public:
-    InconsistenciaColumns(forms::QueryTableModel *source, QObject *parent = nullptr);
+    InconsistencyColumns(forms::QueryTableModel *source, QObject *parent = nullptr);
 
     // The six columns, in order: Empresa, Data, Chave, Espécie, Documento, Descrição.
     static const std::vector<GridColumn> &columns();

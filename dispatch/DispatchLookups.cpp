@@ -1,4 +1,4 @@
-#include "dispatch/ExpedicaoPesquisas.h"
+#include "dispatch/DispatchLookups.h"
 
 #include <cmath>
 
@@ -6,7 +6,7 @@ namespace korva::dispatch {
 
 namespace {
 
-using Pesquisa = ExpedicaoPesquisas::Pesquisa;
+using Pesquisa = DispatchLookups::Pesquisa;
 
 const QString kPrg344 = QStringLiteral(" SELECT /*PRG# 344*/");
 
@@ -17,13 +17,13 @@ const QString kFuncionario = QStringLiteral(
 // C = DECODE(v,0,C,v): the optional equality of a column with a code.
 QString opcional(const QString &coluna, double valor)
 {
-    const QString v = ExpedicaoPesquisas::numero(valor);
+    const QString v = DispatchLookups::numero(valor);
     return QStringLiteral("    AND %1 = DECODE(%2,0,%1,%2)").arg(coluna, v);
 }
 
 // Region or team choice of nEdit6; regionColumn is the region column of the
 // searched rows (the team column is always the order's).
-QString regiaoOuEquipe(const ExpedicaoFiltros &f, const QString &regionColumn)
+QString regiaoOuEquipe(const DispatchFilters &f, const QString &regionColumn)
 {
     if (f.regionMode())
         return opcional(regionColumn, f.codigoRegiao);
@@ -32,7 +32,7 @@ QString regiaoOuEquipe(const ExpedicaoFiltros &f, const QString &regionColumn)
 
 // Visibility of the rows to the user; alias is the table holding the region
 // (region mode) - the team is always the order's.
-QString visibilidade(const ExpedicaoFiltros &f, const QString &alias)
+QString visibilidade(const DispatchFilters &f, const QString &alias)
 {
     if (f.regionMode()) {
         return QStringLiteral(
@@ -46,13 +46,13 @@ QString visibilidade(const ExpedicaoFiltros &f, const QString &alias)
                           "EU.ID_EQUIPE_VENDA = PED.ID_EQUIPE_VENDA AND EU.USERNAME = USER)");
 }
 
-QString empresa(const ExpedicaoFiltros &f, const QString &alias)
+QString empresa(const DispatchFilters &f, const QString &alias)
 {
     return QStringLiteral("    AND %1.CODIGO_EMPRESA = %2")
-        .arg(alias, ExpedicaoPesquisas::numero(f.empresa));
+        .arg(alias, DispatchLookups::numero(f.empresa));
 }
 
-QStringList romaneios(const ExpedicaoFiltros &f)
+QStringList romaneios(const DispatchFilters &f)
 {
     QStringList l;
     if (f.regionMode()) {
@@ -80,7 +80,7 @@ QStringList romaneios(const ExpedicaoFiltros &f)
     return l;
 }
 
-QStringList pedidos(const ExpedicaoFiltros &f)
+QStringList pedidos(const DispatchFilters &f)
 {
     QStringList l;
     l << kPrg344 + QStringLiteral(" PED.SEQUENCIAL_PEDIDO \"Pedido\",")
@@ -110,7 +110,7 @@ QStringList pedidos(const ExpedicaoFiltros &f)
     return l;
 }
 
-QStringList agentes(const ExpedicaoFiltros &f)
+QStringList agentes(const DispatchFilters &f)
 {
     QStringList l;
     l << kPrg344 + QStringLiteral(" DISTINCT PED.CODIGO_REPRESENTANTE \"Agente\",")
@@ -131,7 +131,7 @@ QStringList agentes(const ExpedicaoFiltros &f)
     return l;
 }
 
-QStringList clientes(const ExpedicaoFiltros &f)
+QStringList clientes(const DispatchFilters &f)
 {
     QStringList l;
     l << kPrg344 + QStringLiteral(" DISTINCT CLI.CODIGO_CLIENTE \"Código\",")
@@ -156,7 +156,7 @@ QStringList clientes(const ExpedicaoFiltros &f)
     return l;
 }
 
-QStringList produtos(const ExpedicaoFiltros &f)
+QStringList produtos(const DispatchFilters &f)
 {
     QStringList l;
     l << kPrg344 + QStringLiteral(" DISTINCT PRD.CODIGO_PRODUTO \"Produto\",")
@@ -180,7 +180,7 @@ QStringList produtos(const ExpedicaoFiltros &f)
 }
 
 // Not limited by company: the user's teams, every region, or the user's regions.
-QStringList regioes(const ExpedicaoFiltros &f)
+QStringList regioes(const DispatchFilters &f)
 {
     if (!f.regionMode()) {
         return {
@@ -202,23 +202,23 @@ QStringList regioes(const ExpedicaoFiltros &f)
             QStringLiteral("   and ru.usuario = user")};
 }
 
-QStringList ops(const ExpedicaoFiltros &f)
+QStringList ops(const DispatchFilters &f)
 {
     return {QStringLiteral(" SELECT /*PRG #7852*/ T.ID_TABELA_PCP \"Número\","),
             QStringLiteral("        T.DESCRICAO \"Descrição\""),
             QStringLiteral("   FROM KORVA_PCP.TABELA_PCP T"),
-            QStringLiteral("  WHERE T.codigo_empresa = ") + ExpedicaoPesquisas::numero(f.empresa)};
+            QStringLiteral("  WHERE T.codigo_empresa = ") + DispatchLookups::numero(f.empresa)};
 }
 
 } // namespace
 
-QList<Pesquisa> ExpedicaoPesquisas::todas()
+QList<Pesquisa> DispatchLookups::todas()
 {
     return {Pesquisa::Regiao,  Pesquisa::Romaneio, Pesquisa::Pedido, Pesquisa::Agente,
             Pesquisa::Cliente, Pesquisa::Produto,  Pesquisa::Op};
 }
 
-QString ExpedicaoPesquisas::botao(Pesquisa pesquisa)
+QString DispatchLookups::botao(Pesquisa pesquisa)
 {
     switch (pesquisa) {
     case Pesquisa::Regiao:
@@ -239,7 +239,7 @@ QString ExpedicaoPesquisas::botao(Pesquisa pesquisa)
     return {};
 }
 
-QStringList ExpedicaoPesquisas::linhas(Pesquisa pesquisa, const ExpedicaoFiltros &filtros)
+QStringList DispatchLookups::linhas(Pesquisa pesquisa, const DispatchFilters &filtros)
 {
     switch (pesquisa) {
     case Pesquisa::Regiao:
@@ -260,12 +260,12 @@ QStringList ExpedicaoPesquisas::linhas(Pesquisa pesquisa, const ExpedicaoFiltros
     return {};
 }
 
-QString ExpedicaoPesquisas::sql(Pesquisa pesquisa, const ExpedicaoFiltros &filtros)
+QString DispatchLookups::sql(Pesquisa pesquisa, const DispatchFilters &filtros)
 {
     return linhas(pesquisa, filtros).join(QLatin1Char('\n'));
 }
 
-int ExpedicaoPesquisas::colunaPadrao(Pesquisa pesquisa)
+int DispatchLookups::colunaPadrao(Pesquisa pesquisa)
 {
     switch (pesquisa) {
     case Pesquisa::Romaneio:
@@ -276,7 +276,7 @@ int ExpedicaoPesquisas::colunaPadrao(Pesquisa pesquisa)
     }
 }
 
-int ExpedicaoPesquisas::operadorPadrao(Pesquisa pesquisa)
+int DispatchLookups::operadorPadrao(Pesquisa pesquisa)
 {
     switch (pesquisa) {
     case Pesquisa::Regiao:
@@ -290,7 +290,7 @@ int ExpedicaoPesquisas::operadorPadrao(Pesquisa pesquisa)
     }
 }
 
-QString ExpedicaoPesquisas::numero(double valor)
+QString DispatchLookups::numero(double valor)
 {
     if (!std::isfinite(valor))
         return QStringLiteral("0");

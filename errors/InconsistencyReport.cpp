@@ -1,4 +1,4 @@
-#include "errors/RelatorioInconsistencias.h"
+#include "errors/InconsistencyReport.h"
 
 #include "report/LayoutElements.h"
 #include "report/ReportMemo.h"
@@ -16,12 +16,12 @@ constexpr double kRightEdge = 196.85;
 
 } // namespace
 
-QString RelatorioInconsistencias::produto()
+QString InconsistencyReport::produto()
 {
     return QStringLiteral("Korva ERP");
 }
 
-RelatorioInconsistencias::Labels RelatorioInconsistencias::monta(ReportTemplate &relatorio)
+InconsistencyReport::Labels InconsistencyReport::monta(ReportTemplate &relatorio)
 {
     relatorio.setName(QStringLiteral("Relatorio"));
     ReportPageSetup &page = relatorio.pageSetup();

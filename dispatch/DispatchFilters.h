@@ -16,7 +16,7 @@ namespace korva::dispatch {
 // an unchecked code filter holds 0 and an unchecked text filter "" (the
 // panel resets a row when its check box is cleared). Dates keep their value
 // whether their row is checked or not.
-struct ExpedicaoFiltros
+struct DispatchFilters
 {
     enum class Tipo
     {

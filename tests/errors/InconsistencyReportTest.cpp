@@ -3,7 +3,7 @@
 
 #include "db/Query.h"
 #include "db/Session.h"
-#include "errors/InconsistenciaColumns.h"
+#include "errors/InconsistencyColumns.h"
 #include "errors/TF_ProcessarContabilizacaoInconsistencia.h"
 #include "report/Report.h"
 #include "report/ReportDocument.h"
@@ -230,4 +230,4 @@ void TestInconsistencias::enterLeavesTheGrid()
 }
 
 QTEST_MAIN(TestInconsistencias)
-#include "RelatorioInconsistenciasTest.moc"
+#include "InconsistencyReportTest.moc"

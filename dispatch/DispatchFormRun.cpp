@@ -1,11 +1,11 @@
-#include "dispatch/ExpedicaoRun.h"
+#include "dispatch/DispatchFormRun.h"
 
 #include "app/Abort.h"
 #include "app/Guard.h"
 #include "app/QueryCursor.h"
 #include "db/Query.h"
+#include "dispatch/DispatchLayouts.h"
 #include "dispatch/DispatchRun.h"
-#include "dispatch/ExpedicaoLayouts.h"
 #include "dispatch/TF_RExpedicao.h"
 #include "forms/MessageBox.h"
 #include "forms/TF_Preview.h"
@@ -17,28 +17,28 @@
 
 namespace korva::dispatch {
 
-ExpedicaoRun::ExpedicaoRun(TF_RExpedicao &form)
+DispatchFormRun::DispatchFormRun(TF_RExpedicao &form)
     : QObject(&form), m_form(form), m_expedicao(new db::Query(this)),
       m_resumoAbate(new db::Query(this)),
       m_expedicaoCursor(std::make_unique<app::QueryCursor>(*m_expedicao)),
       m_resumoCursor(std::make_unique<app::QueryCursor>(*m_resumoAbate)),
-      m_layouts(std::make_unique<ExpedicaoLayouts>(ExpedicaoLayouts::contextoDaSessao()))
+      m_layouts(std::make_unique<DispatchLayouts>(DispatchLayouts::contextoDaSessao()))
 {
-    setObjectName(QStringLiteral("ExpedicaoRun"));
+    setObjectName(QStringLiteral("DispatchFormRun"));
     m_expedicao->setObjectName(QStringLiteral("Q_Expedicao"));
     m_resumoAbate->setObjectName(QStringLiteral("Q_ResumoAbate"));
     connect(m_expedicao, &db::Query::opened, this,
             [this] { app::guard(this, [this] { Q_ExpedicaoAfterOpen(); }); });
 }
 
-ExpedicaoRun::~ExpedicaoRun() = default;
+DispatchFormRun::~DispatchFormRun() = default;
 
-QString ExpedicaoRun::mensagemSemDados()
+QString DispatchFormRun::mensagemSemDados()
 {
     return DispatchRun::noDataMessage();
 }
 
-void ExpedicaoRun::para(const RunStop &stop)
+void DispatchFormRun::para(const RunStop &stop)
 {
     if (stop.kind() == RunStop::Kind::Error)
         forms::MessageBox::error(&m_form, stop.message());
@@ -51,9 +51,9 @@ void ExpedicaoRun::para(const RunStop &stop)
     app::silentAbort();
 }
 
-ExpedicaoCabecalho ExpedicaoRun::cabecalho() const
+DispatchHeader DispatchFormRun::cabecalho() const
 {
-    ExpedicaoCabecalho c;
+    DispatchHeader c;
     db::Query &empresas = m_form.Q_Empresa();
     if (empresas.isOpen() && !empresas.isEmpty())
         c.empresa = empresas.fieldByName(QStringLiteral("RAZAO_SOCIAL")).asString();
@@ -67,7 +67,7 @@ ExpedicaoCabecalho ExpedicaoRun::cabecalho() const
     return c;
 }
 
-void ExpedicaoRun::executa(bool imprimir)
+void DispatchFormRun::executa(bool imprimir)
 {
     // The run's company is the current row of Q_Empresa, which the company
     // box keeps in step with its choice.
@@ -101,18 +101,18 @@ void ExpedicaoRun::executa(bool imprimir)
     preview->Execute(*m_relatorio);
 }
 
-void ExpedicaoRun::MontaResumoAbate(const ExpedicaoFiltros &filtros)
+void DispatchFormRun::MontaResumoAbate(const DispatchFilters &filtros)
 {
     DispatchRun(filtros).openSlaughterSummary(*m_resumoAbate);
 }
 
-void ExpedicaoRun::Q_ExpedicaoAfterOpen()
+void DispatchFormRun::Q_ExpedicaoAfterOpen()
 {
     if (db::Field *peso = m_expedicao->findField(QStringLiteral("PESO")))
         peso->setDisplayFormat(QStringLiteral("0.000"));
 }
 
-void ExpedicaoRun::libera()
+void DispatchFormRun::libera()
 {
     m_relatorio.reset();
     m_expedicao->close();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dispatch/DispatchComposition.h"
-#include "dispatch/ExpedicaoFiltros.h"
+#include "dispatch/DispatchFilters.h"
 
 #include <QObject>
 #include <memory>
@@ -18,9 +18,9 @@ class Report;
 
 namespace korva::dispatch {
 
-class ExpedicaoLayouts;
+class DispatchLayouts;
 class RunStop;
-struct ExpedicaoCabecalho;
+struct DispatchHeader;
 class TF_RExpedicao;
 
 // The run of the dispatch report form (B_ImprimeClick): the shared run
@@ -29,12 +29,12 @@ class TF_RExpedicao;
 // dialog. Both
 // queries run on Data_Base and stay open after a run (the preview reads
 // them); the next run closes them first. A child of its form.
-class ExpedicaoRun : public QObject
+class DispatchFormRun : public QObject
 {
     Q_OBJECT
 public:
-    explicit ExpedicaoRun(TF_RExpedicao &form);
-    ~ExpedicaoRun() override;
+    explicit DispatchFormRun(TF_RExpedicao &form);
+    ~DispatchFormRun() override;
 
     // Runs the report: to the printer when imprimir, else in a preview
     // window owned by the form (released when it closes or fails). A stop
@@ -46,7 +46,7 @@ public:
 
     // Composes Q_ResumoAbate for filtros and opens it. Throws
     // InvalidDispatchFilter, db::DbError.
-    void MontaResumoAbate(const ExpedicaoFiltros &filtros);
+    void MontaResumoAbate(const DispatchFilters &filtros);
     // After-open handler of Q_Expedicao: PESO shows with "0.000".
     void Q_ExpedicaoAfterOpen();
     // Closes Q_Expedicao and Q_ResumoAbate, releasing their rows (the form
@@ -55,7 +55,7 @@ public:
 
     db::Query &Q_Expedicao() const { return *m_expedicao; }
     db::Query &Q_ResumoAbate() const { return *m_resumoAbate; }
-    ExpedicaoLayouts &layouts() const { return *m_layouts; }
+    DispatchLayouts &layouts() const { return *m_layouts; }
     // The statement of the latest run that got as far as composing.
     const DispatchComposition &composicao() const { return m_composicao; }
 
@@ -69,14 +69,14 @@ public:
 private:
     // Shows the stop's message, focuses its control and ends silently.
     [[noreturn]] void para(const RunStop &stop);
-    ExpedicaoCabecalho cabecalho() const;
+    DispatchHeader cabecalho() const;
 
     TF_RExpedicao &m_form;
     db::Query *m_expedicao;
     db::Query *m_resumoAbate;
     std::unique_ptr<app::QueryCursor> m_expedicaoCursor;
     std::unique_ptr<app::QueryCursor> m_resumoCursor;
-    std::unique_ptr<ExpedicaoLayouts> m_layouts;
+    std::unique_ptr<DispatchLayouts> m_layouts;
     std::unique_ptr<report::Report> m_relatorio;
     DispatchComposition m_composicao;
 };

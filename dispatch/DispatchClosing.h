@@ -12,7 +12,7 @@ namespace korva::dispatch {
 // Closing texts of the dispatch report's working query: appended after the
 // base text (DispatchStatements) and its filter lines. Appending changes the
 // query's SQL, which closes it; parameter values already bound are kept.
-class ExpedicaoClosing
+class DispatchClosing
 {
 public:
     // Closes the analytic inner select (") T"), groups the outer select by

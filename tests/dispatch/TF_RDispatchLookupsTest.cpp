@@ -21,7 +21,7 @@ using namespace korva;
 using namespace korva::dispatch;
 using namespace korva::dispatch::test;
 
-class TestRExpedicaoPesquisas : public FormTestCase
+class TestRDispatchLookups : public FormTestCase
 {
     Q_OBJECT
 
@@ -41,7 +41,7 @@ private:
     std::unique_ptr<FormScenario> m_equipe;
 };
 
-void TestRExpedicaoPesquisas::initTestCase()
+void TestRDispatchLookups::initTestCase()
 {
     m_pesquisa = m_harness->pesquisa();
     m_regiao = std::make_unique<FormScenario>(QStringLiteral("R"));
@@ -49,13 +49,13 @@ void TestRExpedicaoPesquisas::initTestCase()
     useSession(kUserAll, m_regiao->company());
 }
 
-void TestRExpedicaoPesquisas::cleanup()
+void TestRDispatchLookups::cleanup()
 {
     m_seen->clear();
     useSession(kUserAll, m_regiao->company());
 }
 
-void TestRExpedicaoPesquisas::searchOpensTheLookupWithTheComposedStatement_data()
+void TestRDispatchLookups::searchOpensTheLookupWithTheComposedStatement_data()
 {
     QTest::addColumn<int>("pesquisa");
     QTest::addColumn<QString>("user");
@@ -89,7 +89,7 @@ void TestRExpedicaoPesquisas::searchOpensTheLookupWithTheComposedStatement_data(
                                       << "OP 2";
 }
 
-void TestRExpedicaoPesquisas::searchOpensTheLookupWithTheComposedStatement()
+void TestRDispatchLookups::searchOpensTheLookupWithTheComposedStatement()
 {
     QFETCH(int, pesquisa);
     QFETCH(QString, user);
@@ -129,9 +129,9 @@ void TestRExpedicaoPesquisas::searchOpensTheLookupWithTheComposedStatement()
     botao(f, p)->click();
     QVERIFY(driver.acted());
     QCOMPARE(m_seen->errors, QStringList());
-    QCOMPARE(sql, ExpedicaoPesquisas::sql(p, f.filtrosPesquisa()));
-    QCOMPARE(coluna, ExpedicaoPesquisas::colunaPadrao(p));
-    QCOMPARE(operador, ExpedicaoPesquisas::operadorPadrao(p));
+    QCOMPARE(sql, DispatchLookups::sql(p, f.filtrosPesquisa()));
+    QCOMPARE(coluna, DispatchLookups::colunaPadrao(p));
+    QCOMPARE(operador, DispatchLookups::operadorPadrao(p));
     if (codigo.isEmpty()) {
         QCOMPARE(rows, 0);
         QCOMPARE(editDe(f, p)->value(), 0.0);
@@ -145,7 +145,7 @@ void TestRExpedicaoPesquisas::searchOpensTheLookupWithTheComposedStatement()
     QCOMPARE(m_seen->messages, QStringList());
 }
 
-void TestRExpedicaoPesquisas::searchesFollowTheCompanyChosen()
+void TestRDispatchLookups::searchesFollowTheCompanyChosen()
 {
     auto form = openForm();
     TF_RExpedicao &f = *form;
@@ -161,7 +161,7 @@ void TestRExpedicaoPesquisas::searchesFollowTheCompanyChosen()
     QVERIFY(sql.contains(QStringLiteral("EU.USERNAME = USER")));
 }
 
-void TestRExpedicaoPesquisas::f3OpensTheSearchOfItsRow_data()
+void TestRDispatchLookups::f3OpensTheSearchOfItsRow_data()
 {
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("check");
@@ -179,7 +179,7 @@ void TestRExpedicaoPesquisas::f3OpensTheSearchOfItsRow_data()
                             << "F_RExpedicaoLinhas";
 }
 
-void TestRExpedicaoPesquisas::f3OpensTheSearchOfItsRow()
+void TestRDispatchLookups::f3OpensTheSearchOfItsRow()
 {
     QFETCH(QString, edit);
     QFETCH(QString, check);
@@ -197,5 +197,5 @@ void TestRExpedicaoPesquisas::f3OpensTheSearchOfItsRow()
     QCOMPARE(m_seen->errors, QStringList());
 }
 
-QTEST_MAIN(TestRExpedicaoPesquisas)
-#include "TF_RExpedicaoPesquisasTest.moc"
+QTEST_MAIN(TestRDispatchLookups)
+#include "TF_RDispatchLookupsTest.moc"

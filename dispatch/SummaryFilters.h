@@ -17,7 +17,7 @@ namespace korva::dispatch::layout {
 // right-aligned against their values, the values filled from the filter
 // panel on every page. The two layouts place it differently and name its
 // labels differently; the captions and the value rules are the same.
-class ResumoFiltros
+class SummaryFilters
 {
 public:
     // Where the summary goes and what its labels are called.
@@ -48,11 +48,11 @@ public:
     void monta(report::ReportBand *band, const Desenho &desenho);
 
     // Fills the values from the run's filter state (every page header).
-    void preenche(const ExpedicaoFiltros &filtros, const ExpedicaoCabecalho &cabecalho) const;
+    void preenche(const DispatchFilters &filtros, const DispatchHeader &cabecalho) const;
 
     // The texts the summary prints for a filter state, in the order of the
     // labels of Desenho (left rows, then right rows; ranges as three texts).
-    static QStringList valores(const ExpedicaoFiltros &filtros, const ExpedicaoCabecalho &cabecalho,
+    static QStringList valores(const DispatchFilters &filtros, const DispatchHeader &cabecalho,
                                bool comOp);
 
 private:

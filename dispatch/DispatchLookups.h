@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dispatch/ExpedicaoFiltros.h"
+#include "dispatch/DispatchFilters.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,7 +15,7 @@ namespace korva::dispatch {
 // company, each written as a whole decimal number. The text filters (line
 // codes, box number, manufacturing unit) never take part in a search.
 // Optional filters are written C = DECODE(v,0,C,v), so 0 matches every row.
-class ExpedicaoPesquisas
+class DispatchLookups
 {
 public:
     // The search buttons, with the code edit each one fills.
@@ -37,9 +37,9 @@ public:
     // The statement, one SQL line per entry. Uses filtros.empresa (the
     // company of the searches), the mode, nEdit6/nEdit1/nEdit2/nEdit5 as the
     // search needs them and, for the region search, visualizarRegioes.
-    static QStringList linhas(Pesquisa pesquisa, const ExpedicaoFiltros &filtros);
+    static QStringList linhas(Pesquisa pesquisa, const DispatchFilters &filtros);
     // The same lines joined by line feeds, as handed to the lookup window.
-    static QString sql(Pesquisa pesquisa, const ExpedicaoFiltros &filtros);
+    static QString sql(Pesquisa pesquisa, const DispatchFilters &filtros);
 
     // 1-based column of the lookup list searched by default.
     static int colunaPadrao(Pesquisa pesquisa);

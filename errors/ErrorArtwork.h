@@ -6,7 +6,7 @@
 namespace korva::errors {
 
 // The artwork of the message window, drawn with QPainter (no image files).
-class ErroArtwork
+class ErrorArtwork
 {
 public:
     // Background of the whole window (size in px): white, a navy frame and a

@@ -1,12 +1,12 @@
-#include "dispatch/ExpedicaoVerificacao.h"
+#include "dispatch/DispatchValidation.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-using korva::dispatch::ExpedicaoFiltros;
-using korva::dispatch::ExpedicaoVerificacao;
-using F = ExpedicaoFiltros;
+using korva::dispatch::DispatchFilters;
+using korva::dispatch::DispatchValidation;
+using F = DispatchFilters;
 
 namespace {
 
@@ -21,7 +21,7 @@ const QDate kDay(2026, 3, 10);
 
 } // namespace
 
-TEST(ExpedicaoVerificacao, EveryStopWithItsMessageAndFocus)
+TEST(DispatchValidation, EveryStopWithItsMessageAndFocus)
 {
     struct Case
     {
@@ -97,7 +97,7 @@ TEST(ExpedicaoVerificacao, EveryStopWithItsMessageAndFocus)
         F f;
         f.romaneio = false;
         k.set(f);
-        const auto stop = ExpedicaoVerificacao::verifica(f);
+        const auto stop = DispatchValidation::verifica(f);
         if (k.message.isEmpty()) {
             EXPECT_FALSE(stop.has_value());
             continue;
@@ -108,13 +108,13 @@ TEST(ExpedicaoVerificacao, EveryStopWithItsMessageAndFocus)
     }
 }
 
-TEST(ExpedicaoVerificacao, DispatchedItemsAreCheckedWhenLoadListOrOrderIsGiven)
+TEST(DispatchValidation, DispatchedItemsAreCheckedWhenLoadListOrOrderIsGiven)
 {
     F f;
-    EXPECT_FALSE(ExpedicaoVerificacao::verificaItensExpedidos(f));
+    EXPECT_FALSE(DispatchValidation::verificaItensExpedidos(f));
     f.numeroPedido = 12;
-    EXPECT_TRUE(ExpedicaoVerificacao::verificaItensExpedidos(f));
+    EXPECT_TRUE(DispatchValidation::verificaItensExpedidos(f));
     f.numeroPedido = 0;
     f.numeroRomaneio = 3;
-    EXPECT_TRUE(ExpedicaoVerificacao::verificaItensExpedidos(f));
+    EXPECT_TRUE(DispatchValidation::verificaItensExpedidos(f));
 }

@@ -1,11 +1,11 @@
-#include "dispatch/ExpedicaoVerificacao.h"
+#include "dispatch/DispatchValidation.h"
 
 namespace korva::dispatch {
 
 namespace {
 
 // The thirteen check boxes that count as a filter, cbRegiao excluded.
-int filtrosMarcados(const ExpedicaoFiltros &f)
+int filtrosMarcados(const DispatchFilters &f)
 {
     int count = 0;
     for (bool marcado :
@@ -19,8 +19,7 @@ int filtrosMarcados(const ExpedicaoFiltros &f)
 
 } // namespace
 
-std::optional<ExpedicaoVerificacao::Parada>
-ExpedicaoVerificacao::verifica(const ExpedicaoFiltros &f)
+std::optional<DispatchValidation::Parada> DispatchValidation::verifica(const DispatchFilters &f)
 {
     const int marcados = filtrosMarcados(f);
     if (marcados == 0)
@@ -48,7 +47,7 @@ ExpedicaoVerificacao::verifica(const ExpedicaoFiltros &f)
     return std::nullopt;
 }
 
-bool ExpedicaoVerificacao::verificaItensExpedidos(const ExpedicaoFiltros &f)
+bool DispatchValidation::verificaItensExpedidos(const DispatchFilters &f)
 {
     return f.numeroRomaneio != 0 || f.numeroPedido != 0;
 }

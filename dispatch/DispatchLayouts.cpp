@@ -1,4 +1,4 @@
-#include "dispatch/ExpedicaoLayouts.h"
+#include "dispatch/DispatchLayouts.h"
 
 #include "app/DbHelpers.h"
 #include "dispatch/LayoutKit.h"
@@ -14,7 +14,7 @@
 
 namespace korva::dispatch {
 
-struct ExpedicaoLayoutEstado : layout::Estado
+struct DispatchLayoutState : layout::LayoutState
 {};
 
 namespace {
@@ -44,36 +44,36 @@ void setVisible(report::ReportTemplate &layout, const char *name, bool visible)
 
 } // namespace
 
-ExpedicaoLayouts::ExpedicaoLayouts(ExpedicaoLayoutContexto contexto)
-    : m_estado(std::make_unique<ExpedicaoLayoutEstado>())
+DispatchLayouts::DispatchLayouts(DispatchLayoutContext contexto)
+    : m_estado(std::make_unique<DispatchLayoutState>())
 {
     m_estado->contexto = std::move(contexto);
     m_analitico = std::make_unique<PpAnalitico>(*m_estado);
     m_sintetico = std::make_unique<PpSintetico>(*m_estado);
 }
 
-ExpedicaoLayouts::~ExpedicaoLayouts() = default;
+DispatchLayouts::~DispatchLayouts() = default;
 
-report::ReportTemplate &ExpedicaoLayouts::ppAnalitico()
+report::ReportTemplate &DispatchLayouts::ppAnalitico()
 {
     return m_analitico->layout();
 }
 
-report::ReportTemplate &ExpedicaoLayouts::ppSintetico()
+report::ReportTemplate &DispatchLayouts::ppSintetico()
 {
     return m_sintetico->layout();
 }
 
-report::ReportTemplate &ExpedicaoLayouts::layout(ExpedicaoFiltros::Tipo tipo)
+report::ReportTemplate &DispatchLayouts::layout(DispatchFilters::Tipo tipo)
 {
-    return tipo == ExpedicaoFiltros::Tipo::Sintetico ? ppSintetico() : ppAnalitico();
+    return tipo == DispatchFilters::Tipo::Sintetico ? ppSintetico() : ppAnalitico();
 }
 
-report::ReportTemplate &ExpedicaoLayouts::prepara(const ExpedicaoFiltros &filtros,
-                                                  const ExpedicaoCabecalho &cabecalho,
-                                                  const ExpedicaoLayoutAjustes &ajustes,
-                                                  report::DataCursor &expedicao,
-                                                  report::DataCursor *resumoAbate)
+report::ReportTemplate &DispatchLayouts::prepara(const DispatchFilters &filtros,
+                                                 const DispatchHeader &cabecalho,
+                                                 const DispatchLayoutAdjustments &ajustes,
+                                                 report::DataCursor &expedicao,
+                                                 report::DataCursor *resumoAbate)
 {
     m_estado->filtros = filtros;
     m_estado->cabecalho = cabecalho;
@@ -85,16 +85,16 @@ report::ReportTemplate &ExpedicaoLayouts::prepara(const ExpedicaoFiltros &filtro
     return chosen;
 }
 
-ExpedicaoLayoutContexto ExpedicaoLayouts::contextoDaSessao()
+DispatchLayoutContext DispatchLayouts::contextoDaSessao()
 {
-    ExpedicaoLayoutContexto contexto;
+    DispatchLayoutContext contexto;
     contexto.usuarioBanco = [] { return app::ObtemUsuarioBanco(); };
     contexto.logotipo = [] { return app::ObtemLogotipoEmpresa(); };
     return contexto;
 }
 
-void ExpedicaoLayouts::aplicaAjustes(report::ReportTemplate &layout,
-                                     const ExpedicaoLayoutAjustes &ajustes)
+void DispatchLayouts::aplicaAjustes(report::ReportTemplate &layout,
+                                    const DispatchLayoutAdjustments &ajustes)
 {
     // Expiry or traceability column, production-date caption (both layouts).
     setCaption(layout, "ppLabel95", ajustes.validadeCaption);

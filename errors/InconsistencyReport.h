@@ -14,7 +14,7 @@ namespace korva::errors {
 // one detail band per row whose error text wraps in full (the band grows),
 // and a page footer with the product caption, issue date and page number.
 // Positions in mm from the left margin.
-class RelatorioInconsistencias
+class InconsistencyReport
 {
 public:
     // The product caption printed at the left of the footer.

@@ -1,10 +1,10 @@
-#include "dispatch/ExpedicaoDescricoes.h"
+#include "dispatch/DispatchDescriptions.h"
 
-#include "dispatch/ExpedicaoPesquisas.h"
+#include "dispatch/DispatchLookups.h"
 
 namespace korva::dispatch {
 
-ExpedicaoDescricoes::Busca ExpedicaoDescricoes::busca(Campo campo, const ExpedicaoFiltros &filtros)
+DispatchDescriptions::Busca DispatchDescriptions::busca(Campo campo, const DispatchFilters &filtros)
 {
     switch (campo) {
     case Campo::Regiao:
@@ -22,7 +22,7 @@ ExpedicaoDescricoes::Busca ExpedicaoDescricoes::busca(Campo campo, const Expedic
         QString condicao = QStringLiteral("PLACA_VEICULO IS NOT NULL AND NUMERO_LACRE IS NOT NULL");
         if (filtros.regionMode() && filtros.codigoRegiao > 0) {
             condicao += QStringLiteral(" AND SEQUENCIAL_REGIAO_VENDA = ") +
-                        ExpedicaoPesquisas::numero(filtros.codigoRegiao);
+                        DispatchLookups::numero(filtros.codigoRegiao);
         }
         return {QStringLiteral("KORVA_VEN.ROMANEIO"),
                 QStringLiteral("PLACA_VEICULO ||' - ' || TO_DATE(DATA, 'DD/MM/YYYY')"),
@@ -54,7 +54,7 @@ ExpedicaoDescricoes::Busca ExpedicaoDescricoes::busca(Campo campo, const Expedic
     return {};
 }
 
-QString ExpedicaoDescricoes::textoZero(Campo campo)
+QString DispatchDescriptions::textoZero(Campo campo)
 {
     return campo == Campo::Regiao ? QStringLiteral("<Todas>") : QString();
 }

@@ -35,8 +35,9 @@ QByteArray readLine(int fd)
     return line;
 }
 
-// The password of a file's text: the value of its "password=" line, else its first line.
-QString passwordOf(const QByteArray &text)
+// The value of a file's "key=" line; else its first line when firstLine is
+// set, else an empty text.
+QString valueOf(const QByteArray &text, const QByteArray &key, bool firstLine)
 {
     qsizetype start = 0;
     qsizetype firstEnd = -1;
@@ -46,18 +47,42 @@ QString passwordOf(const QByteArray &text)
             end = text.size();
         if (firstEnd < 0)
             firstEnd = end;
-        if (text.mid(start, 9) == "password=") {
-            QByteArray value = text.mid(start + 9, end - start - 9);
+        if (text.mid(start, key.size()) == key) {
+            QByteArray value = text.mid(start + key.size(), end - start - key.size());
             const QString password = QString::fromUtf8(value.trimmed());
             db::Secret::wipe(value);
             return password;
         }
         start = end + 1;
     }
+    if (!firstLine)
+        return {};
     QByteArray first = text.left(firstEnd);
     const QString password = QString::fromUtf8(first.trimmed());
     db::Secret::wipe(first);
     return password;
+}
+
+// The text of a private password file, for valueOf(); wipe it after use.
+QByteArray privateFileText(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isFile() && (info.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ReadOther | QFileDevice::WriteOther)))
+        fail(QStringLiteral("the password file %1 may be read or changed by other users;"
+                            " make it private with: chmod 600 %1")
+                 .arg(path));
+    // Unbuffered: the text goes straight into the array wiped by the
+    // caller, not through a buffer of the file's that is freed unwiped.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        fail(QStringLiteral("cannot read the password file %1").arg(path));
+    return file.readAll();
+}
+
+bool isStandardInput(const QString &path)
+{
+    return path == QLatin1String("-") || path == QLatin1String("/dev/stdin");
 }
 
 } // namespace
@@ -65,29 +90,27 @@ QString passwordOf(const QByteArray &text)
 QString PasswordSource::fromFile(const QString &path)
 {
     QString password;
-    if (path == QLatin1String("-") || path == QLatin1String("/dev/stdin")) {
+    if (isStandardInput(path)) {
         QByteArray line = readLine(STDIN_FILENO);
         password = QString::fromUtf8(line.trimmed());
         db::Secret::wipe(line);
     } else {
-        const QFileInfo info(path);
-        if (info.isFile() &&
-            (info.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup |
-                                   QFileDevice::ReadOther | QFileDevice::WriteOther)))
-            fail(QStringLiteral("the password file %1 may be read or changed by other users;"
-                                " make it private with: chmod 600 %1")
-                     .arg(path));
-        // Unbuffered: the text goes straight into the array wiped below,
-        // not through a buffer of the file's that is freed unwiped.
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-            fail(QStringLiteral("cannot read the password file %1").arg(path));
-        QByteArray text = file.readAll();
-        password = passwordOf(text);
+        QByteArray text = privateFileText(path);
+        password = valueOf(text, "password=", true);
         db::Secret::wipe(text);
     }
     if (password.isEmpty())
         fail(QStringLiteral("the password file %1 holds an empty password").arg(path));
+    return password;
+}
+
+QString PasswordSource::rolePasswordFromFile(const QString &path)
+{
+    if (path.isEmpty() || isStandardInput(path) || !QFileInfo(path).isFile())
+        return {};
+    QByteArray text = privateFileText(path);
+    const QString password = valueOf(text, "role_password=", false);
+    db::Secret::wipe(text);
     return password;
 }
 

@@ -19,6 +19,12 @@ public:
     // key. Throws std::runtime_error, whose message never holds a password.
     static QString fromFile(const QString &path);
 
+    // The password of the role KORVA_USER in a credentials file (its
+    // "role_password=" line), or an empty text when path is empty, standard
+    // input, not a regular file or has no such line. Refuses a file others
+    // may read, as fromFile() does (std::runtime_error).
+    static QString rolePasswordFromFile(const QString &path);
+
     // Asks for the password on the controlling terminal without echo.
     // Throws std::runtime_error when there is no terminal.
     static QString prompt(const QString &user);

@@ -111,6 +111,8 @@ BatchOptions BatchOptions::parse(const QStringList &arguments)
             o.user = in.value(opt);
         } else if (opt == QLatin1String("--password-file")) {
             o.passwordFile = in.value(opt);
+        } else if (opt == QLatin1String("--role-password-file")) {
+            o.rolePasswordFile = in.value(opt);
         } else if (opt == QLatin1String("--company")) {
             o.company = int(in.code(opt, kDigitosEmpresa));
         } else if (opt == QLatin1String("--language")) {
@@ -222,17 +224,25 @@ BatchOptions BatchOptions::parse(const QStringList &arguments)
 QString BatchOptions::helpText()
 {
     return QStringLiteral(
-        "Usage: korva-expedicao --db FILE --user U [--password-file F] [--company N]\n"
+        "Usage: korva-expedicao --db FILE|URI --user U [--password-file F]\n"
+        "                       [--role-password-file F] [--company N]\n"
         "                       [--language 1|2|3] [filters] [choices] OUTPUT\n"
         "\n"
         "Writes the dispatch report without any window.\n"
         "\n"
         "Login:\n"
-        "  --db FILE               the host database\n"
+        "  --db FILE|URI           the host database: a file, or a PostgreSQL server\n"
+        "                          database postgresql://[user@]host[:port]/dbname or\n"
+        "                          postgresql:///dbname?host=/socket/folder (never with\n"
+        "                          a password in it)\n"
         "  --user U                database user\n"
         "  --password-file F       file holding the password (a \"password=\" line or the\n"
         "                          first line); - reads standard input. Without it the\n"
         "                          password is asked on the terminal without echo.\n"
+        "  --role-password-file F  file holding the password of the role KORVA_USER (a\n"
+        "                          \"role_password=\" line or the first line), enabled at\n"
+        "                          login; default: the role_password= line of the\n"
+        "                          password file. Needed on a server database.\n"
         "  --company N             company of the run (default 1); one the user may see\n"
         "  --language 1|2|3        session language (default 1)\n"
         "\n"

@@ -34,7 +34,8 @@ struct BatchOptions
 
     QString databaseFile;
     QString user;
-    QString passwordFile; // "-" reads standard input; empty prompts
+    QString passwordFile;     // "-" reads standard input; empty prompts
+    QString rolePasswordFile; // KORVA_USER's; empty: the password file's role_password=
     int company = 1;
     int language = 1;
     bool help = false;

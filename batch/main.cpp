@@ -8,6 +8,7 @@
 #include "batch/DispatchBatch.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/Secret.h"
 #include "db/Session.h"
 #include "dispatch/DispatchRun.h"
 
@@ -52,8 +53,16 @@ int run(const batch::BatchOptions &o)
 {
     std::unique_ptr<db::Session> session;
     try {
-        QString password = app::SessionLogin::readPassword(o.passwordFile, o.user);
-        session = app::SessionLogin::open(o.databaseFile, o.user, password, o.company);
+        QString password;
+        QString rolePassword;
+        const auto wipe = qScopeGuard([&] {
+            db::Secret::wipe(password);
+            db::Secret::wipe(rolePassword);
+        });
+        password = app::SessionLogin::readPassword(o.passwordFile, o.user);
+        rolePassword = app::SessionLogin::readRolePassword(o.rolePasswordFile, o.passwordFile);
+        session =
+            app::SessionLogin::open(o.databaseFile, o.user, password, o.company, rolePassword);
     } catch (const std::exception &error) {
         const auto *dbError = dynamic_cast<const db::DbError *>(&error);
         printError(

@@ -185,7 +185,11 @@ ResultColumns::describe(SessionPrivate &session, Statement &statement, const QSt
             if (declared.isEmpty())
                 kind = derived->kinds.at(i);
         } else {
-            result->names.append(quotedAliases.contains(name) ? name : name.toUpper());
+            // On the server a quoted alias without lower-case letters ("TOTAL")
+            // is written in lower case (see the query translator).
+            const bool keepCase =
+                quotedAliases.contains(name) && !(session.server && name == name.toLower());
+            result->names.append(keepCase ? name : name.toUpper());
         }
         if (declared.isEmpty() && itemsMatch && inference.isDate(shape.items.at(i).expression))
             kind = Kind::DateTime;

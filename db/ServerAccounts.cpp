@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 namespace korva::db {
 
@@ -157,7 +158,7 @@ void ServerAccounts::runAccountStatement(const oracle::RewrittenStatement &state
         grantees << grantee(g);
     switch (statement.kind) {
     case Kind::SetRole:
-        pg.exec(QStringLiteral("SET ROLE ") + pg.quotedIdentifier(role));
+        enableRole(statement);
         return;
     case Kind::CreateUser: {
         QString password = statement.secret;
@@ -187,6 +188,32 @@ void ServerAccounts::runAccountStatement(const oracle::RewrittenStatement &state
     default:
         return;
     }
+}
+
+void ServerAccounts::enableRole(const oracle::RewrittenStatement &statement)
+{
+    // The database's role guard checks the role's password on the server and
+    // marks this server session; its business rows are seen only then. The
+    // password travels as a bound value, never in a statement's text.
+    QString password = statement.secret;
+    const auto wipe = qScopeGuard([&password] { Secret::wipe(password); });
+    const bool guarded =
+        value(QStringLiteral("SELECT to_regprocedure('korva_ora.enable_role(text, text)')"
+                             " IS NOT NULL"),
+              {})
+            .toLongLong() != 0;
+    // Without the guard nothing on the server could check the password: the
+    // role is refused rather than taken unchecked.
+    if (!guarded)
+        throw DbError(ErrorServer,
+                      QStringLiteral("ORA-01031: insufficient privileges (the database keeps no"
+                                     " verifier of the password of role '%1')")
+                          .arg(statement.objectName.toUpper()));
+    Statement enable(m_session, QStringLiteral("SELECT korva_ora.enable_role($1, $2)"));
+    enable.bind(
+        {QStringLiteral("R"), QStringLiteral("P")},
+        {{QStringLiteral("R"), statement.objectName.toUpper()}, {QStringLiteral("P"), password}});
+    enable.step();
 }
 
 // Privileges on a table or view, or EXECUTE on a routine or a whole package

@@ -28,8 +28,10 @@ public:
     // Runs rewritten DDL: creates the schema a new object is qualified by,
     // records global temporary tables (and forgets dropped ones). Throws DbError.
     void runDdl(const oracle::RewrittenStatement &statement, const Params &params);
-    // CREATE USER/ROLE, GRANT, REVOKE and SET ROLE as the server's own
-    // statements. A new user's password reaches the server as its SCRAM
+    // CREATE USER/ROLE, GRANT, REVOKE as the server's own statements; SET
+    // ROLE ... IDENTIFIED BY through the database's role guard (hostdb's
+    // role_guard.sql: the server checks the password), refused with
+    // ORA-01031 on a database without one. A new user's password reaches the server as its SCRAM
     // verifier, never as text. Throws DbError.
     void runAccountStatement(const oracle::RewrittenStatement &statement);
 
@@ -43,6 +45,7 @@ private:
     void loadTemporaryTables();
     QString grantee(const QString &name) const;
     void grantObject(const oracle::RewrittenStatement &statement, bool revoke);
+    void enableRole(const oracle::RewrittenStatement &statement);
 
     SessionPrivate &m_session;
     QHash<QString, bool> m_routines;           // by upper-case dotted name

@@ -36,14 +36,16 @@ HostLogin HostLogin::resolve(const HostOptions &options)
     HostLogin login;
     if (options.databaseFile.isEmpty()) {
         login.databaseFile = demoDatabaseFile();
-        if (!QFileInfo::exists(login.databaseFile)) {
+        const bool server = login.databaseFile.contains(QLatin1String("://"));
+        if (!server && !QFileInfo::exists(login.databaseFile)) {
             std::fprintf(stderr, "korva-host: creating the demo database %s\n",
                          qPrintable(login.databaseFile));
             hostdb::DemoDatabaseFile::ensure(login.databaseFile, options.demoBoxes);
         }
     } else {
         login.databaseFile = options.databaseFile;
-        if (!QFileInfo::exists(login.databaseFile))
+        const bool server = login.databaseFile.contains(QLatin1String("://"));
+        if (!server && !QFileInfo::exists(login.databaseFile))
             fail(QStringLiteral("no database file %1").arg(login.databaseFile));
     }
     const bool demo = options.databaseFile.isEmpty();
@@ -53,11 +55,12 @@ HostLogin HostLogin::resolve(const HostOptions &options)
             fail(QStringLiteral("--user is needed with --db"));
         login.user = hostdb::DemoGenerator::userNames().value(0);
     }
-    if (options.passwordFile.isEmpty() && demo)
-        login.password =
-            app::PasswordSource::fromFile(hostdb::DemoCredentials::fileFor(login.databaseFile));
-    else
-        login.password = app::SessionLogin::readPassword(options.passwordFile, login.user);
+    const QString passwordFile = options.passwordFile.isEmpty() && demo
+                                     ? hostdb::DemoCredentials::fileFor(login.databaseFile)
+                                     : options.passwordFile;
+    login.password = app::SessionLogin::readPassword(passwordFile, login.user);
+    login.rolePassword =
+        app::SessionLogin::readRolePassword(options.rolePasswordFile, passwordFile);
     return login;
 }
 

@@ -55,6 +55,11 @@ HostOptions HostOptions::parse(const QStringList &arguments)
         "korva.korva_session, loads libkorva_expedicao.so from beside itself, calls\n"
         "DBSync and shows a main window whose Relatórios menu opens the dispatch\n"
         "report, modal or not. LibExit runs before the module is unloaded.\n\n"
+        "--db takes a database file or a PostgreSQL server database:\n"
+        "postgresql://[user@]host[:port]/dbname or postgresql:///dbname?host=/socket/folder\n"
+        "(an address never carries a password). The role KORVA_USER is enabled at login\n"
+        "with its password (--role-password-file, or the role_password= line of the\n"
+        "password file); a server database requires it.\n\n"
         "Without --db it uses the demo database in the user's data folder, created\n"
         "on first use, and logs in as its first demo user with the passwords of its\n"
         "owner-only credentials file. The password is never taken from the command\n"
@@ -62,11 +67,17 @@ HostOptions HostOptions::parse(const QStringList &arguments)
         "credentials file with a password= line) or a prompt on the terminal."));
     const QCommandLineOption help = parser.addHelpOption();
     parser.addOptions({
-        {QStringLiteral("db"), QStringLiteral("Database file to open."), QStringLiteral("FILE")},
+        {QStringLiteral("db"),
+         QStringLiteral("Database to open: a file, or a server address postgresql://..."),
+         QStringLiteral("FILE|URI")},
         {QStringLiteral("user"),
          QStringLiteral("Database user (default: DEMO on the demo database)."),
          QStringLiteral("NAME")},
         {QStringLiteral("password-file"), QStringLiteral("File holding the user's password."),
+         QStringLiteral("FILE")},
+        {QStringLiteral("role-password-file"),
+         QStringLiteral("File holding the password of the role KORVA_USER (a role_password= "
+                        "line or its first line)."),
          QStringLiteral("FILE")},
         {QStringLiteral("language"),
          QStringLiteral("Interface language handed to the module: 1 Portuguese, 2 Spanish, "
@@ -107,6 +118,7 @@ HostOptions HostOptions::parse(const QStringList &arguments)
     options.databaseFile = parser.value(QStringLiteral("db"));
     options.user = parser.value(QStringLiteral("user"));
     options.passwordFile = parser.value(QStringLiteral("password-file"));
+    options.rolePasswordFile = parser.value(QStringLiteral("role-password-file"));
     options.modulePath = parser.value(QStringLiteral("module"));
     options.language = toInt(parser, QStringLiteral("language"), 1, 1, 3);
     options.company = toInt(parser, QStringLiteral("company"), 1, 0);

@@ -16,11 +16,12 @@ struct HostOptions
         NonModal
     };
 
-    QString databaseFile; // empty: the demo database in the user's data folder
-    QString user;         // empty: the first demo user
-    QString passwordFile; // empty: the demo credentials, or a terminal prompt
-    QString modulePath;   // empty: libkorva_expedicao.so beside the program
-    int language = 1;     // 1 Portuguese, 2 Spanish, 3 English
+    QString databaseFile;     // empty: the demo database in the user's data folder
+    QString user;             // empty: the first demo user
+    QString passwordFile;     // empty: the demo credentials, or a terminal prompt
+    QString rolePasswordFile; // KORVA_USER's; empty: the password file's role_password=
+    QString modulePath;       // empty: libkorva_expedicao.so beside the program
+    int language = 1;         // 1 Portuguese, 2 Spanish, 3 English
     int company = 1;
     int demoBoxes = 2000; // size of a demo database created on first use
     OpenReport openReport = OpenReport::None;

@@ -74,7 +74,7 @@ int main(int argc, char *argv[])
     try {
         host::HostLogin login = host::HostLogin::resolve(options);
         session = app::SessionLogin::open(login.databaseFile, login.user, login.password,
-                                          options.company);
+                                          options.company, login.rolePassword);
         app::SessionHandOver::write(*session, app::SessionHandOver::parameters(
                                                   login.databaseFile, login.user, options.language,
                                                   options.company, options.provokeError));

@@ -78,6 +78,7 @@ void createUserRole(db::Session &session, const QString &password)
 {
     if (session.isServer()) {
         runServerStatements(session, serverUserRoleStatements(password));
+        runServerStatements(session, serverRoleGuardStatements(password));
         return;
     }
     requireValidPassword(password);

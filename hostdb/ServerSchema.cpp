@@ -76,6 +76,17 @@ QStringList serverUserRoleStatements(const QString &password)
     return statements;
 }
 
+QStringList serverRoleGuardStatements(const QString &password)
+{
+    requireValidPassword(password);
+    QStringList statements = scriptStatements(QStringLiteral("pg/role_guard.sql"));
+    statements << QStringLiteral("INSERT INTO korva_ora.role_verifier (role_name, verifier)"
+                                 " VALUES ('%1', '%2') ON CONFLICT (role_name)"
+                                 " DO UPDATE SET verifier = EXCLUDED.verifier")
+                      .arg(serverRoleName(), scramSha256Verifier(password));
+    return statements;
+}
+
 QStringList serverUserStatements(const QString &user, const QString &password)
 {
     if (!isValidUserName(user))

@@ -21,6 +21,14 @@ QStringList serverSchemaStatements();
 // enters the statements.
 QStringList serverUserRoleStatements(const QString &password);
 
+// Makes the server enforce that KORVA_USER is enabled by its password
+// (sql/pg/role_guard.sql): keeps the verifier of password for the
+// database's own check, and lets only sessions that enabled the role with it
+// ("SET ROLE KORVA_USER IDENTIFIED BY ...") read or change business rows.
+// Call after serverUserRoleStatements() with the same password; throws
+// std::invalid_argument for a bad password.
+QStringList serverRoleGuardStatements(const QString &password);
+
 // Creates the login role of a database user unless the cluster has it (an
 // existing superuser of that name is refused by the server with ORA-01031),
 // sets its password (the verifier only, as above), takes away any power

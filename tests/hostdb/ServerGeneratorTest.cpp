@@ -93,6 +93,9 @@ TEST(ServerGenerator, TheSameSeedGivesTheFilesRows)
     auto fileUser = DemoDatabase::connect(QStringLiteral("REGIONAL"));
     auto serverUser = db::Session::connect(server.address(), QStringLiteral("REGIONAL"),
                                            DemoDatabase::password());
+    // On the server the business rows are seen only with the role enabled by its password.
+    serverUser->execute(QStringLiteral("SET ROLE KORVA_USER IDENTIFIED BY ") +
+                        DemoDatabase::rolePassword());
     EXPECT_EQ(serverUser->queryValue(question, {{QStringLiteral("E"), 1.0}}).toInt(),
               fileUser->queryValue(question, {{QStringLiteral("E"), 1.0}}).toInt());
 }

@@ -15,6 +15,36 @@ namespace korva::db {
 
 namespace {
 
+// A transaction of the engine's own for statements that must stand or fall
+// together: rolled back unless commit() was reached.
+class EngineTransaction
+{
+public:
+    explicit EngineTransaction(Engine &engine) : m_engine(engine) { m_engine.begin(true); }
+    ~EngineTransaction()
+    {
+        if (!m_open)
+            return;
+        try {
+            m_engine.rollback();
+        } catch (const DbError &) {
+            // the connection is gone; so is the transaction
+        }
+    }
+    EngineTransaction(const EngineTransaction &) = delete;
+    EngineTransaction &operator=(const EngineTransaction &) = delete;
+
+    void commit()
+    {
+        m_engine.commit();
+        m_open = false;
+    }
+
+private:
+    Engine &m_engine;
+    bool m_open = true;
+};
+
 PgEngine &pgEngine(SessionPrivate &session)
 {
     return static_cast<PgEngine &>(*session.engine);
@@ -108,6 +138,9 @@ void ServerAccounts::runDdl(const oracle::RewrittenStatement &statement, const P
         if (m_temporaryTables.contains(name))
             throw DbError(ErrorServer, QStringLiteral("ORA-00955: name is already used by an"
                                                       " existing object"));
+        // The definition is kept only with the table: a definition the server
+        // refuses would otherwise be created again at every logon, and fail it.
+        EngineTransaction transaction(*m_session.engine);
         Statement record(m_session,
                          QStringLiteral("INSERT INTO korva_ora.temporary_table (name, definition)"
                                         " VALUES ($1, $2)"));
@@ -115,6 +148,7 @@ void ServerAccounts::runDdl(const oracle::RewrittenStatement &statement, const P
                     {{QStringLiteral("N"), name}, {QStringLiteral("D"), sql}});
         record.step();
         m_session.engine->exec(ifNotExists(sql));
+        transaction.commit();
         m_temporaryTables.insert(name, sql);
         return;
     }

@@ -259,6 +259,18 @@ TEST_P(SessionOnEngine, GlobalTemporaryTableRowsArePrivateToTheSession)
     EXPECT_EQ(second->queryValue(QStringLiteral("SELECT COUNT(*) FROM KORVA.MARCA")).toInt(), 0);
 }
 
+TEST_P(SessionOnEngine, ARefusedTemporaryTableLeavesEveryLogonWorking)
+{
+    EXPECT_THROW(m_owner->execute(QStringLiteral("CREATE GLOBAL TEMPORARY TABLE KORVA.RASCUNHO "
+                                                 "(X NUMBER, X NUMBER) ON COMMIT PRESERVE ROWS")),
+                 DbError);
+    const std::unique_ptr<Session> seller = m_database->connect(kSeller, kSellerPassword);
+    EXPECT_EQ(seller->queryValue(QStringLiteral("SELECT COUNT(*) FROM KORVA.MARCA")).toInt(), 0);
+    m_owner->execute(QStringLiteral("CREATE GLOBAL TEMPORARY TABLE KORVA.RASCUNHO "
+                                    "(X NUMBER) ON COMMIT PRESERVE ROWS"));
+    EXPECT_NO_THROW(m_database->connect(kSeller, kSellerPassword));
+}
+
 TEST_P(SessionOnEngine, RoutinesAreCalledByTheirOracleNames)
 {
     if (GetParam() == TestEngine::File) {

@@ -24,8 +24,8 @@ esac
 started=$(date +%s)
 
 # The subset's test programs; report_test without its viewer tests.
-subset_tests=(db_test db_oracle_test dispatch_queries_test dispatch_layouts_test
-              report_test batch_program_test report_headless_pdf_test)
+subset_tests=(db_test db_oracle_test dispatch_queries_test dispatch_statements_test
+              dispatch_layouts_test report_test batch_program_test report_headless_pdf_test)
 
 bash "$root/scripts/setup.sh" --sanitize
 
@@ -40,7 +40,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_FLAGS="$sanitizers -fno-omit-frame-pointer -fno-sanitize-recover=all" \
   -DCMAKE_CXX_FLAGS="$sanitizers -fno-omit-frame-pointer -fno-sanitize-recover=all" \
   -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" -DCMAKE_SHARED_LINKER_FLAGS="$sanitizers" \
-  -DKORVA_FUZZ=ON "${launcher[@]}" >/dev/null
+  -DKORVA_FUZZ=ON -DKORVA_TEST_TIMEOUT_SCALE=5 "${launcher[@]}" >/dev/null
 if [ "$subset" = 1 ]; then
   cmake --build "$build" -j"$(nproc)" --target "${subset_tests[@]}" fuzz_rewriter
 else
@@ -60,6 +60,8 @@ if [ "$subset" = 1 ]; then
         bash "$root/tests/report/headless_pdf_test.sh" "$build/bin/$test" ;;
       report_test)
         (cd "$build" && "bin/$test" --gtest_brief=1 --gtest_filter='-ReportViewerTest.*') ;;
+      dispatch_statements_test) # the subset starts no server: the file engine's half
+        (cd "$build" && "bin/$test" --gtest_brief=1 --gtest_filter='-*/Server') ;;
       *)
         (cd "$build" && "bin/$test" --gtest_brief=1) ;;
     esac

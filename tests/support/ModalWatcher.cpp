@@ -32,8 +32,14 @@ void ModalWatcher::poll()
         m_current = nullptr;
         return;
     }
-    if (modal != m_current)
+    if (modal != m_current) {
         act(modal);
+    } else if (m_closedAt.isValid() && m_closedAt.elapsed() > 500) {
+        // Closed before its own event loop had started (a busy machine): the
+        // window is still up, so it is closed again.
+        m_closedAt.restart();
+        modal->close();
+    }
 }
 
 void ModalWatcher::act(QWidget *window)
@@ -45,6 +51,7 @@ void ModalWatcher::act(QWidget *window)
         m_action(window);
     if (!m_current || !m_current->isVisible())
         return;
+    m_closedAt.start();
     if (m_dialog)
         m_dialog->reject();
     else

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -41,5 +42,6 @@ private:
     Action m_action;
     QTimer m_timer;
     QPointer<QWidget> m_current;
+    QElapsedTimer m_closedAt; // when the current window was closed
     QStringList m_seen;
 };

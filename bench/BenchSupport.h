@@ -33,8 +33,12 @@ public:
 
     // Opens a session of user on a demo database made by korva-demodb or
     // createDemoDatabase() (its password from the credentials file beside
-    // it) and sets it to work for company, as the ERP does at login.
-    // Throws std::runtime_error or db::DbError.
+    // it); on a server KORVA_USER is enabled by the role password of that
+    // file, as the ERP's login does. Throws std::runtime_error or db::DbError.
+    static std::unique_ptr<db::Session> connectDemo(const QString &file, const QString &user);
+
+    // connectDemo(), then the session set to work for company, as the ERP
+    // does at login. Throws std::runtime_error or db::DbError.
     static std::unique_ptr<db::Session> openDemoSession(const QString &file, const QString &user,
                                                         int company);
 };

@@ -363,7 +363,7 @@ int main(int argc, char **argv)
 
         // A user who sees every company and region.
         const QString user = hostdb::DemoGenerator::userNames().value(0);
-        auto session = db::Session::connect(file, user, credentials.password());
+        auto session = korva::bench::BenchSupport::connectDemo(file, user);
         db::Database database(QStringLiteral("Data_Base"));
         database.adoptHandle(session->handle());
         const int company =

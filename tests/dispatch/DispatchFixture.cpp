@@ -145,8 +145,13 @@ QVariant FixtureDatabase::value(const QString &sql, const QVariantMap &params)
 db::Session &FixtureDatabase::sessionFor(const QString &user)
 {
     auto &session = d->sessions[user];
-    if (!session)
+    if (!session) {
         session = db::Session::connect(d->database.address(), user, d->password);
+        // On a server business rows are seen only with the role enabled.
+        if (session->isServer())
+            session->execute(QStringLiteral("SET ROLE KORVA_USER IDENTIFIED BY ") +
+                             rolePassword(engine()));
+    }
     return *session;
 }
 

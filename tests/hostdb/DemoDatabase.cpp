@@ -68,7 +68,15 @@ QString DemoDatabase::file()
 
 std::unique_ptr<db::Session> DemoDatabase::connect(const QString &user, TestEngine engine)
 {
-    return db::Session::connect(of(engine).address(), user, password());
+    return login(of(engine).address(), user);
+}
+
+std::unique_ptr<db::Session> DemoDatabase::login(const QString &address, const QString &user)
+{
+    auto session = db::Session::connect(address, user, password());
+    if (session->isServer())
+        session->execute(QStringLiteral("SET ROLE KORVA_USER IDENTIFIED BY ") + rolePassword());
+    return session;
 }
 
 std::unique_ptr<db::Session> DemoDatabase::owner(TestEngine engine)

@@ -27,6 +27,10 @@ public:
     static QString password();
     static QString rolePassword();
     // A session of a demo user; throws db::DbError.
+    // A session of user (the demo password) on the database at address; on a
+    // server KORVA_USER is enabled by its password, as the ERP's login does,
+    // since only then are business rows seen there.
+    static std::unique_ptr<db::Session> login(const QString &address, const QString &user);
     static std::unique_ptr<db::Session> connect(const QString &user = QStringLiteral("DEMO"),
                                                 TestEngine engine = TestEngine::File);
     // A session of the owner, for what no ordinary user may read.

@@ -159,7 +159,7 @@ EngineDatabase &pristine(TestEngine engine)
 
 std::unique_ptr<Session> login(const QString &address, const char *user)
 {
-    return Session::connect(address, QLatin1String(user), DemoDatabase::password());
+    return DemoDatabase::login(address, QLatin1String(user));
 }
 
 class PermissionsTest : public ::testing::TestWithParam<TestEngine>

@@ -195,6 +195,9 @@ TEST(SafeFileWriterTest, AnEndingSignalRemovesTheTemporaryFile)
         if (child == 0) {
             const rlimit noCore{0, 0};
             setrlimit(RLIMIT_CORE, &noCore);
+            // A signal the parent ignores (a job started in the background
+            // ignores SIGINT and SIGQUIT, nohup SIGHUP) would not end the child.
+            ::signal(signal, SIG_DFL);
             SafeFileWriter writer(target);
             writer.device().write("half a report");
             ::kill(::getpid(), signal);

@@ -34,21 +34,22 @@ hostdb::DemoCredentials BenchSupport::createDemoDatabase(const QString &file, in
     return credentials;
 }
 
-std::unique_ptr<db::Session> BenchSupport::connectDemo(const QString &file, const QString &user)
+std::unique_ptr<db::Session> BenchSupport::connectDemo(const QString &file, const QString &user,
+                                                       const hostdb::DemoCredentials &credentials)
 {
-    auto credentials = hostdb::DemoCredentials::read(hostdb::DemoCredentials::fileFor(file));
     auto session = db::Session::connect(file, user, credentials.password());
     if (session->isServer())
         session->execute(QStringLiteral("SET ROLE KORVA_USER IDENTIFIED BY ") +
                          credentials.rolePassword());
-    credentials.wipe();
     return session;
 }
 
 std::unique_ptr<db::Session> BenchSupport::openDemoSession(const QString &file, const QString &user,
                                                            int company)
 {
-    auto session = connectDemo(file, user);
+    auto credentials = hostdb::DemoCredentials::read(hostdb::DemoCredentials::fileFor(file));
+    auto session = connectDemo(file, user, credentials);
+    credentials.wipe();
     session->execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"),
                      {{QStringLiteral("empresa"), company}});
     return session;

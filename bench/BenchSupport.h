@@ -31,14 +31,16 @@ public:
     // (db::DbError).
     static hostdb::DemoCredentials createDemoDatabase(const QString &file, int boxes);
 
-    // Opens a session of user on a demo database made by korva-demodb or
-    // createDemoDatabase() (its password from the credentials file beside
-    // it); on a server KORVA_USER is enabled by the role password of that
-    // file, as the ERP's login does. Throws std::runtime_error or db::DbError.
-    static std::unique_ptr<db::Session> connectDemo(const QString &file, const QString &user);
+    // Opens a session of user on the demo database at file with the password
+    // of credentials; on a server KORVA_USER is enabled by their role
+    // password, as the ERP's login does. Throws db::DbError.
+    static std::unique_ptr<db::Session> connectDemo(const QString &file, const QString &user,
+                                                    const hostdb::DemoCredentials &credentials);
 
-    // connectDemo(), then the session set to work for company, as the ERP
-    // does at login. Throws std::runtime_error or db::DbError.
+    // connectDemo() with the credentials file beside a demo database made by
+    // korva-demodb or createDemoDatabase(), then the session set to work for
+    // company, as the ERP does at login. Throws std::runtime_error or
+    // db::DbError.
     static std::unique_ptr<db::Session> openDemoSession(const QString &file, const QString &user,
                                                         int company);
 };

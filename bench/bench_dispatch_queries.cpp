@@ -363,7 +363,7 @@ int main(int argc, char **argv)
 
         // A user who sees every company and region.
         const QString user = hostdb::DemoGenerator::userNames().value(0);
-        auto session = korva::bench::BenchSupport::connectDemo(file, user);
+        auto session = korva::bench::BenchSupport::connectDemo(file, user, credentials);
         db::Database database(QStringLiteral("Data_Base"));
         database.adoptHandle(session->handle());
         const int company =

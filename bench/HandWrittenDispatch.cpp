@@ -1,5 +1,7 @@
 #include "bench/HandWrittenDispatch.h"
 
+#include "bench/HandWrittenParts.h"
+
 #include <QStringList>
 
 namespace korva::bench {
@@ -12,28 +14,8 @@ QString dateText(const QString &format, const QString &day)
     return QStringLiteral("strftime('%1', %2 + 2415018.5)").arg(format, day);
 }
 
-// Printed traceability code: groups of four characters joined by '-'.
-QString groupsOfFour(const QString &code)
-{
-    QString out =
-        QStringLiteral("CASE WHEN length(%1) <= 4 THEN %1 ELSE substr(%1, 1, 4)").arg(code);
-    for (int group = 1; group < 10; ++group)
-        out += QStringLiteral(" || CASE WHEN length(%1) > %2 THEN '-' || substr(%1, %3, 4)"
-                              " ELSE '' END")
-                   .arg(code)
-                   .arg(group * 4)
-                   .arg(group * 4 + 1);
-    return out + QStringLiteral(" END");
-}
-
-const char kShown[] = "CASE WHEN PRM.EXIBE_PROD_EXPEDICAO = 1 THEN PRD_EXP.%1 ELSE PRD_PED.%1 END";
 const char kLine[] =
     "CASE WHEN IFNULL(PRM.EXIBE_PROD_EXPEDICAO, 0) = 1 THEN LIN_EXP.%1 ELSE LIN.%1 END";
-
-QString shown(const char *column)
-{
-    return QString::fromLatin1(kShown).arg(QLatin1String(column));
-}
 
 QString line(const char *column)
 {
@@ -120,13 +102,13 @@ QString handWrittenAnalytic()
                        " PED.DATA_FATURAMENTO DATA_FATURAMENTO, CLI.RAZAO_SOCIAL RAZAO_CLIENTE,"
                        " IPL.PESO PESO,"
                        " CASE WHEN IFNULL(") +
-        shown("TIPO_PECA") +
+        shownProduct("TIPO_PECA") +
         QStringLiteral(", 0) = 4 THEN substr(IPL.NUMERO_CAIXA, 1, 15) || '1'"
                        " ELSE IPL.NUMERO_CAIXA END CAIXA, ") +
         productionDate + QStringLiteral(" PRODUCAO, ") +
         dateText(QStringLiteral("%H:%M:%S"), QStringLiteral("LE.DATA_ETIQUETA")) +
-        QStringLiteral(" HORA_PRODUCAO, ") + shown("CODIGO_PRODUTO") +
-        QStringLiteral(" COD_PRODUTO, ") + shown("DESCRICAO") +
+        QStringLiteral(" HORA_PRODUCAO, ") + shownProduct("CODIGO_PRODUTO") +
+        QStringLiteral(" COD_PRODUTO, ") + shownProduct("DESCRICAO") +
         QStringLiteral(" DESC_PRODUTO, IPL.QUANTIDADE QTDE_LOTE,"
                        " IPL.DATA_MOVIMENTACAO MOVIMENTACAO, ") +
         line("CODIGO_LINHA") + QStringLiteral(" CODIGO_LINHA, ") + line("DESCRICAO") +
@@ -137,7 +119,7 @@ QString handWrittenAnalytic()
                        " || '/' || IFNULL(IPR.NIVEL, '') || '/' || IFNULL(IPR.POSICAO, '')"
                        " END PRATELEIRA, ") +
         rawCode + QStringLiteral(" RASTREABILIDADE, ") + groupsOfFour(rawCode) +
-        QStringLiteral(" RASTREABILIDADE_IMPRESSA, ") + shown("TIPO_CLASSIFICACAO") +
+        QStringLiteral(" RASTREABILIDADE_IMPRESSA, ") + shownProduct("TIPO_CLASSIFICACAO") +
         QStringLiteral(" TIPO_CLASSIFICACAO, CLI.CODIGO_CLIENTE CODIGO_CLIENTE,"
                        " FUN.CODIGO_FUNCIONARIO CODIGO_MOTORISTA, FUN.NOME MOTORISTA,"
                        " ROM.PLACA_VEICULO PLACA,"
@@ -176,8 +158,8 @@ QString handWrittenSynthetic()
 {
     const QString productionDay = QStringLiteral("IFNULL(LE.DATA_IMPRESSA, IPL.DATA_PRODUCAO)");
     const QString remarks = QStringLiteral("NULLIF(substr(ltrim(PED.OBSERVACAO), 1, 100), '')");
-    const QStringList groups = {shown("CODIGO_PRODUTO"),
-                                shown("DESCRICAO"),
+    const QStringList groups = {shownProduct("CODIGO_PRODUTO"),
+                                shownProduct("DESCRICAO"),
                                 line("CODIGO_LINHA"),
                                 line("DESCRICAO"),
                                 QStringLiteral("LIN.CODIGO_LINHA"),
@@ -187,8 +169,9 @@ QString handWrittenSynthetic()
                                 productionDay,
                                 remarks,
                                 QStringLiteral("LE.DATA_VALIDADE")};
-    return QStringLiteral("SELECT ") + shown("CODIGO_PRODUTO") + QStringLiteral(" COD_PRODUTO, ") +
-           shown("DESCRICAO") + QStringLiteral(" DESC_PRODUTO, ") + line("CODIGO_LINHA") +
+    return QStringLiteral("SELECT ") + shownProduct("CODIGO_PRODUTO") +
+           QStringLiteral(" COD_PRODUTO, ") + shownProduct("DESCRICAO") +
+           QStringLiteral(" DESC_PRODUTO, ") + line("CODIGO_LINHA") +
            QStringLiteral(" CODIGO_LINHA, ") + line("DESCRICAO") +
            QStringLiteral(" DESCRICAO_LINHA, SUM(IPL.PESO) PESO,"
                           " SUM(IPL.QUANTIDADE) QTDE_LOTE, ' ' RASTREABILIDADE, ") +
@@ -204,7 +187,7 @@ QString handWrittenSynthetic()
                           " ELSE PED.SEQUENCIAL_PEDIDO END QUEBRA_REL") +
            fromAndWhere(false) + QStringLiteral(" GROUP BY ") + groups.join(QStringLiteral(", ")) +
            QStringLiteral(" ORDER BY QUEBRA_REL NULLS LAST, ") +
-           productSortKey(shown("CODIGO_PRODUTO")) + QStringLiteral(" NULLS LAST, ") +
+           productSortKey(shownProduct("CODIGO_PRODUTO")) + QStringLiteral(" NULLS LAST, ") +
            productionDay + QStringLiteral(" NULLS LAST");
 }
 

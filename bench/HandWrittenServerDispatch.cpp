@@ -1,31 +1,12 @@
 #include "bench/HandWrittenServerDispatch.h"
 
+#include "bench/HandWrittenParts.h"
+
 #include <QStringList>
 
 namespace korva::bench {
 
 namespace {
-
-// Printed traceability code: groups of four characters joined by '-'.
-QString groupsOfFour(const QString &code)
-{
-    QString out =
-        QStringLiteral("CASE WHEN length(%1) <= 4 THEN %1 ELSE substr(%1, 1, 4)").arg(code);
-    for (int group = 1; group < 10; ++group)
-        out += QStringLiteral(" || CASE WHEN length(%1) > %2 THEN '-' || substr(%1, %3, 4)"
-                              " ELSE '' END")
-                   .arg(code)
-                   .arg(group * 4)
-                   .arg(group * 4 + 1);
-    return out + QStringLiteral(" END");
-}
-
-QString shown(const char *column)
-{
-    return QStringLiteral(
-               "CASE WHEN PRM.EXIBE_PROD_EXPEDICAO = 1 THEN PRD_EXP.%1 ELSE PRD_PED.%1 END")
-        .arg(QLatin1String(column));
-}
 
 QString line(const char *column)
 {
@@ -95,12 +76,13 @@ QString handWrittenServerAnalytic()
                        " PED.SEQUENCIAL_ROMANEIO NUMERO_ROMANEIO, PED.DATA_EMISSAO DATA_PEDIDO,"
                        " PED.DATA_FATURAMENTO DATA_FATURAMENTO, CLI.RAZAO_SOCIAL RAZAO_CLIENTE,"
                        " IPL.PESO PESO, CASE WHEN COALESCE(") +
-        shown("TIPO_PECA") +
+        shownProduct("TIPO_PECA") +
         QStringLiteral(", 0) = 4 THEN substr(IPL.NUMERO_CAIXA, 1, 15) || '1'"
                        " ELSE IPL.NUMERO_CAIXA END CAIXA,"
                        " to_char(COALESCE(LE.DATA_IMPRESSA, IPL.DATA_PRODUCAO), 'DD/MM/YYYY')"
                        " PRODUCAO, to_char(LE.DATA_ETIQUETA, 'HH24:MI:SS') HORA_PRODUCAO, ") +
-        shown("CODIGO_PRODUTO") + QStringLiteral(" COD_PRODUTO, ") + shown("DESCRICAO") +
+        shownProduct("CODIGO_PRODUTO") + QStringLiteral(" COD_PRODUTO, ") +
+        shownProduct("DESCRICAO") +
         QStringLiteral(" DESC_PRODUTO, IPL.QUANTIDADE QTDE_LOTE,"
                        " IPL.DATA_MOVIMENTACAO MOVIMENTACAO, ") +
         line("CODIGO_LINHA") + QStringLiteral(" CODIGO_LINHA, ") + line("DESCRICAO") +
@@ -112,7 +94,7 @@ QString handWrittenServerAnalytic()
                        " || '/' || COALESCE(IPR.NIVEL::text, '') || '/'"
                        " || COALESCE(IPR.POSICAO::text, '') END PRATELEIRA, ") +
         rawCode + QStringLiteral(" RASTREABILIDADE, ") + groupsOfFour(rawCode) +
-        QStringLiteral(" RASTREABILIDADE_IMPRESSA, ") + shown("TIPO_CLASSIFICACAO") +
+        QStringLiteral(" RASTREABILIDADE_IMPRESSA, ") + shownProduct("TIPO_CLASSIFICACAO") +
         QStringLiteral(" TIPO_CLASSIFICACAO, CLI.CODIGO_CLIENTE CODIGO_CLIENTE,"
                        " FUN.CODIGO_FUNCIONARIO CODIGO_MOTORISTA, FUN.NOME MOTORISTA,"
                        " ROM.PLACA_VEICULO PLACA,"
@@ -152,8 +134,8 @@ QString handWrittenServerSynthetic()
 {
     const QString productionDay = QStringLiteral("COALESCE(LE.DATA_IMPRESSA, IPL.DATA_PRODUCAO)");
     const QString remarks = QStringLiteral("NULLIF(substr(ltrim(PED.OBSERVACAO), 1, 100), '')");
-    const QStringList groups = {shown("CODIGO_PRODUTO"),
-                                shown("DESCRICAO"),
+    const QStringList groups = {shownProduct("CODIGO_PRODUTO"),
+                                shownProduct("DESCRICAO"),
                                 line("CODIGO_LINHA"),
                                 line("DESCRICAO"),
                                 QStringLiteral("LIN.CODIGO_LINHA"),
@@ -163,8 +145,9 @@ QString handWrittenServerSynthetic()
                                 productionDay,
                                 remarks,
                                 QStringLiteral("LE.DATA_VALIDADE")};
-    return QStringLiteral("SELECT ") + shown("CODIGO_PRODUTO") + QStringLiteral(" COD_PRODUTO, ") +
-           shown("DESCRICAO") + QStringLiteral(" DESC_PRODUTO, ") + line("CODIGO_LINHA") +
+    return QStringLiteral("SELECT ") + shownProduct("CODIGO_PRODUTO") +
+           QStringLiteral(" COD_PRODUTO, ") + shownProduct("DESCRICAO") +
+           QStringLiteral(" DESC_PRODUTO, ") + line("CODIGO_LINHA") +
            QStringLiteral(" CODIGO_LINHA, ") + line("DESCRICAO") +
            QStringLiteral(" DESCRICAO_LINHA, SUM(IPL.PESO) PESO,"
                           " SUM(IPL.QUANTIDADE) QTDE_LOTE, ' ' RASTREABILIDADE,"
@@ -180,9 +163,9 @@ QString handWrittenServerSynthetic()
                           " CASE WHEN $3::numeric = 0 THEN LIN.CODIGO_LINHA"
                           " ELSE PED.SEQUENCIAL_PEDIDO END QUEBRA_REL") +
            fromAndWhere(false) + QStringLiteral(" GROUP BY ") + groups.join(QStringLiteral(", ")) +
-           QStringLiteral(" ORDER BY QUEBRA_REL NULLS LAST, to_char(") + shown("CODIGO_PRODUTO") +
-           QStringLiteral(", '999999') NULLS LAST, ") + productionDay +
-           QStringLiteral(" NULLS LAST");
+           QStringLiteral(" ORDER BY QUEBRA_REL NULLS LAST, to_char(") +
+           shownProduct("CODIGO_PRODUTO") + QStringLiteral(", '999999') NULLS LAST, ") +
+           productionDay + QStringLiteral(" NULLS LAST");
 }
 
 } // namespace korva::bench

@@ -153,6 +153,17 @@ void resetPeak()
 
 // Opens the statement 'runs' times, each time reading every row; keeps the
 // best time, the peak memory of the runs and the rows' digests.
+// One line of the table: the layer's run beside the hand-written statement's
+// best wall and processor times (ms), with their ratios.
+void printComparison(const QString &label, const Run &layer, double handMs, double handCpuMs,
+                     bool identical)
+{
+    std::printf("%-22s %8d %10.1f %10.1f %6.2f %10.1f %10.1f %6.2f %9s %8.1f\n", qPrintable(label),
+                layer.rows, layer.bestMs, handMs, handMs > 0 ? layer.bestMs / handMs : 0.0,
+                layer.bestCpuMs, handCpuMs, handCpuMs > 0 ? layer.bestCpuMs / handCpuMs : 0.0,
+                identical ? "yes" : "NO", layer.peakMb);
+}
+
 Run measure(const Statement &s, int runs, bool digests, bool canonical = false)
 {
     Run result;
@@ -398,12 +409,7 @@ int main(int argc, char **argv)
                                         params, runs);
                 const bool identical = layerRun.rowDigests == hand.rowDigests;
                 allIdentical = allIdentical && identical;
-                std::printf("%-22s %8d %10.1f %10.1f %6.2f %10.1f %10.1f %6.2f %9s %8.1f\n",
-                            qPrintable(layer.label), layerRun.rows, layerRun.bestMs, hand.bestMs,
-                            hand.bestMs > 0 ? layerRun.bestMs / hand.bestMs : 0.0,
-                            layerRun.bestCpuMs, hand.bestCpuMs,
-                            hand.bestCpuMs > 0 ? layerRun.bestCpuMs / hand.bestCpuMs : 0.0,
-                            identical ? "yes" : "NO", layerRun.peakMb);
+                printComparison(layer.label, layerRun, hand.bestMs, hand.bestCpuMs, identical);
                 std::printf("%-22s %8d %10s %10.1f\n", "  hand-written, libpq", hand.rows, "",
                             hand.bestMs);
                 if (!identical) {
@@ -427,12 +433,7 @@ int main(int argc, char **argv)
             Run handRun = measure(hand, runs, true);
             const bool identical = layerRun.rowDigests == handRun.rowDigests;
             allIdentical = allIdentical && identical;
-            std::printf("%-22s %8d %10.1f %10.1f %6.2f %10.1f %10.1f %6.2f %9s %8.1f\n",
-                        qPrintable(layer.label), layerRun.rows, layerRun.bestMs, handRun.bestMs,
-                        handRun.bestMs > 0 ? layerRun.bestMs / handRun.bestMs : 0.0,
-                        layerRun.bestCpuMs, handRun.bestCpuMs,
-                        handRun.bestCpuMs > 0 ? layerRun.bestCpuMs / handRun.bestCpuMs : 0.0,
-                        identical ? "yes" : "NO", layerRun.peakMb);
+            printComparison(layer.label, layerRun, handRun.bestMs, handRun.bestCpuMs, identical);
             std::printf("%-22s %8d %10s %10.1f %6s %10s %10.1f %6s %9s %8.1f\n",
                         qPrintable(hand.label), handRun.rows, "", handRun.bestMs, "", "",
                         handRun.bestCpuMs, "", "", handRun.peakMb);

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// Pieces of the hand-written dispatch statements that read the same on
+// SQLite and on PostgreSQL.
+namespace korva::bench {
+
+// The printed traceability code of the SQL expression code: groups of four
+// characters joined by '-'.
+QString groupsOfFour(const QString &code);
+
+// The product's column (e.g. "CODIGO_PRODUTO") as the report shows it: the
+// dispatched product's when the company's parameters say so, else the
+// ordered one's (aliases PRM, PRD_EXP, PRD_PED).
+QString shownProduct(const char *column);
+
+} // namespace korva::bench

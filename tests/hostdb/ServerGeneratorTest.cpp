@@ -91,11 +91,8 @@ TEST(ServerGenerator, TheSameSeedGivesTheFilesRows)
     const QString question = QStringLiteral(
         "SELECT COUNT(*) FROM KORVA_VEN.V_LOTE_ABATE_ROMANEIO V WHERE V.CODIGO_EMPRESA = :E");
     auto fileUser = DemoDatabase::connect(QStringLiteral("REGIONAL"));
-    auto serverUser = db::Session::connect(server.address(), QStringLiteral("REGIONAL"),
-                                           DemoDatabase::password());
     // On the server the business rows are seen only with the role enabled by its password.
-    serverUser->execute(QStringLiteral("SET ROLE KORVA_USER IDENTIFIED BY ") +
-                        DemoDatabase::rolePassword());
+    auto serverUser = DemoDatabase::login(server.address(), QStringLiteral("REGIONAL"));
     EXPECT_EQ(serverUser->queryValue(question, {{QStringLiteral("E"), 1.0}}).toInt(),
               fileUser->queryValue(question, {{QStringLiteral("E"), 1.0}}).toInt());
 }

@@ -1,10 +1,10 @@
 // korva-expedicao on the server database and on the file of the same seed:
 // for each filter state the composed statement and binds, the spreadsheet's
 // cells and the PDF's text are the same on both engines.
+#include "ProgramRun.h"
 #include "ServerDemoDatabase.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -13,13 +13,6 @@
 
 namespace korva::test {
 namespace {
-
-struct Outcome
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
 
 class CrossEngineTest : public ::testing::Test
 {
@@ -36,28 +29,21 @@ protected:
         Server
     };
 
-    static Outcome run(Engine engine, const QString &user, const QStringList &options)
+    static ProgramRun run(Engine engine, const QString &user, const QStringList &options)
     {
         const bool server = engine == Engine::Server;
-        QProcess process;
-        process.start(
+        return runProgram(
             QStringLiteral(KORVA_EXPEDICAO),
             QStringList{QStringLiteral("--db"), server ? s_demo->serverAddress() : s_demo->file(),
                         QStringLiteral("--user"), user, QStringLiteral("--password-file"),
                         server ? s_demo->serverCredentials() : s_demo->fileCredentials()} +
-                options);
-        process.closeWriteChannel();
-        EXPECT_TRUE(process.waitForFinished(240000));
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
+                options,
+            240000);
     }
 
     static QString tool(const QString &program, const QStringList &arguments)
     {
-        QProcess process;
-        process.start(program, arguments);
-        EXPECT_TRUE(process.waitForFinished(60000));
-        return QString::fromUtf8(process.readAllStandardOutput());
+        return runProgram(program, arguments, 60000).out;
     }
 
     // The report's lines as pdftotext -layout reads them, the moment of
@@ -162,9 +148,9 @@ TEST_F(CrossEngineTest, TheSameReportOnBothEngines)
         const std::string label =
             (user + QLatin1Char(' ') + state.options.join(QLatin1Char(' '))).toStdString();
         SCOPED_TRACE(label);
-        const Outcome fileExplain =
+        const ProgramRun fileExplain =
             run(Engine::File, user, state.options + QStringList{"--explain"});
-        const Outcome serverExplain =
+        const ProgramRun serverExplain =
             run(Engine::Server, user, state.options + QStringList{"--explain"});
         EXPECT_EQ(serverExplain.exitCode, fileExplain.exitCode) << serverExplain.err.toStdString();
         EXPECT_EQ(serverExplain.out.toStdString(), fileExplain.out.toStdString());
@@ -174,9 +160,9 @@ TEST_F(CrossEngineTest, TheSameReportOnBothEngines)
 
         const QString filePdf = dir.filePath(QStringLiteral("file.pdf"));
         const QString serverPdf = dir.filePath(QStringLiteral("server.pdf"));
-        const Outcome filePages =
+        const ProgramRun filePages =
             run(Engine::File, user, state.options + QStringList{"--pdf", filePdf});
-        const Outcome serverPages =
+        const ProgramRun serverPages =
             run(Engine::Server, user, state.options + QStringList{"--pdf", serverPdf});
         ASSERT_EQ(filePages.exitCode, 0) << filePages.err.toStdString();
         ASSERT_EQ(serverPages.exitCode, 0) << serverPages.err.toStdString();

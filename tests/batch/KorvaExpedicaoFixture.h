@@ -10,6 +10,8 @@
 #include "dispatch/DispatchDbHelpers.h"
 #include "dispatch/ResumoAbate.h"
 
+#include "ProgramRun.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -26,12 +28,7 @@ namespace korva::dispatch {
 
 inline const QString kPassword = QStringLiteral("Demo1234");
 
-struct Resultado
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using test::ProgramRun;
 
 class KorvaExpedicaoTest : public ::testing::Test
 {
@@ -66,32 +63,30 @@ protected:
     static QString path(const QString &name) { return s_dir->filePath(name); }
 
     // Runs the program as DEMO of company 1 with the given options.
-    static Resultado run(const QStringList &options, const QString &password = passwordFile())
+    static ProgramRun run(const QStringList &options, const QString &password = passwordFile())
     {
         return runAs(QStringLiteral("DEMO"), options, password);
     }
 
     // Runs the program as user; limit, when given, runs in the child before
     // the program starts (a resource limit, for one).
-    static Resultado runAs(const QString &user, const QStringList &options,
-                           const QString &password = passwordFile(),
-                           const std::function<void()> &limit = {})
+    static ProgramRun runAs(const QString &user, const QStringList &options,
+                            const QString &password = passwordFile(),
+                            const std::function<void()> &limit = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             env.remove(QString::fromLatin1(name));
-        QProcess process;
-        process.setProcessEnvironment(env);
-        if (limit)
-            process.setChildProcessModifier(limit);
-        process.start(QStringLiteral(KORVA_EXPEDICAO),
-                      QStringList{QStringLiteral("--db"), database(), QStringLiteral("--user"),
-                                  user, QStringLiteral("--password-file"), password} +
-                          options);
-        process.closeWriteChannel();
-        EXPECT_TRUE(process.waitForFinished(240000));
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
+        return test::runProgram(QStringLiteral(KORVA_EXPEDICAO),
+                                QStringList{QStringLiteral("--db"), database(),
+                                            QStringLiteral("--user"), user,
+                                            QStringLiteral("--password-file"), password} +
+                                    options,
+                                240000, [&](QProcess &process) {
+                                    process.setProcessEnvironment(env);
+                                    if (limit)
+                                        process.setChildProcessModifier(limit);
+                                });
     }
 
     // A session of DEMO for company 1 on "Data_Base", for the test's own queries.
@@ -118,11 +113,9 @@ protected:
     // The text of a PDF file as pdftotext -layout reads it.
     static QString pdfText(const QString &pdf)
     {
-        QProcess text;
-        text.start(QStringLiteral("pdftotext"),
-                   {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        EXPECT_TRUE(text.waitForFinished(60000));
-        return QString::fromUtf8(text.readAllStandardOutput());
+        return test::runProgram(QStringLiteral("pdftotext"),
+                                {QStringLiteral("-layout"), pdf, QStringLiteral("-")}, 60000)
+            .out;
     }
 
     static QString bindText(const QVariant &value)

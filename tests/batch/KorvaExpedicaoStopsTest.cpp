@@ -139,7 +139,7 @@ TEST_F(KorvaExpedicaoTest, EveryStopOfTheProgramGivesItsExitCodeAndMessageAndNoF
                           c.options.join(QLatin1Char(' ')) + QLatin1Char(' ') +
                           QString::fromLatin1(output))
                              .toStdString());
-            const Resultado result =
+            const ProgramRun result =
                 runAs(QString::fromLatin1(c.user), c.options + QStringList{output, target});
             EXPECT_EQ(result.exitCode, c.exitCode);
             EXPECT_TRUE(result.err.contains(c.message)) << result.err.toStdString();
@@ -147,8 +147,8 @@ TEST_F(KorvaExpedicaoTest, EveryStopOfTheProgramGivesItsExitCodeAndMessageAndNoF
         }
     }
     for (const char *output : {"--pdf", "--xlsx"}) {
-        const Resultado empty = run({QStringLiteral("--load-list"), QStringLiteral("1"),
-                                     QString::fromLatin1(output), QString()});
+        const ProgramRun empty = run({QStringLiteral("--load-list"), QStringLiteral("1"),
+                                      QString::fromLatin1(output), QString()});
         EXPECT_EQ(empty.exitCode, 3);
         EXPECT_TRUE(empty.err.contains(QStringLiteral("%1 needs a file name").arg(output)))
             << empty.err.toStdString();
@@ -166,7 +166,7 @@ TEST_F(KorvaExpedicaoTest, AWriteThatFailsKeepsTheOldReportAndExits1)
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("the report of yesterday");
     }
-    const Resultado result =
+    const ProgramRun result =
         runAs(QStringLiteral("DEMO"),
               {QStringLiteral("--load-list"), QStringLiteral("1"), QStringLiteral("--pdf"), target},
               passwordFile(), [] {
@@ -196,7 +196,7 @@ TEST_F(KorvaExpedicaoTest, ReplacingKeepsPermissionsFollowsLinksAndWritesPipesIn
     ASSERT_TRUE(QFile::link(target, link));
     const QStringList loadList{QStringLiteral("--load-list"), QStringLiteral("1")};
 
-    const Resultado written = run(loadList + QStringList{QStringLiteral("--pdf"), link});
+    const ProgramRun written = run(loadList + QStringList{QStringLiteral("--pdf"), link});
     ASSERT_EQ(written.exitCode, 0) << written.err.toStdString();
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     QFile pdf(target);
@@ -208,7 +208,7 @@ TEST_F(KorvaExpedicaoTest, ReplacingKeepsPermissionsFollowsLinksAndWritesPipesIn
 
     // Standard output is a pipe here: the PDF goes down it, the summary line
     // to standard error.
-    const Resultado piped =
+    const ProgramRun piped =
         run(loadList + QStringList{QStringLiteral("--pdf"), QStringLiteral("/dev/stdout")});
     ASSERT_EQ(piped.exitCode, 0) << piped.err.toStdString();
     EXPECT_TRUE(piped.out.startsWith(QStringLiteral("%PDF-")));

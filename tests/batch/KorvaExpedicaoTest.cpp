@@ -64,7 +64,7 @@ TEST_F(KorvaExpedicaoTest, ExplainIsTheComposersStatementForTheSameFilters)
         SCOPED_TRACE(c.options.join(QLatin1Char(' ')).toStdString());
         DispatchFilters f = inicial();
         c.state(f);
-        const Resultado result = run(c.options + QStringList{QStringLiteral("--explain")});
+        const ProgramRun result = run(c.options + QStringList{QStringLiteral("--explain")});
         ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
         const qsizetype rows = result.out.lastIndexOf(QStringLiteral("ROWS="));
         ASSERT_GT(rows, 0);
@@ -78,7 +78,7 @@ TEST_F(KorvaExpedicaoTest, ExplainIsTheComposersStatementForTheSameFilters)
 TEST_F(KorvaExpedicaoTest, PdfHoldsFilterSummaryGrandTotalsAndSlaughterSummary)
 {
     const QString pdf = path(QStringLiteral("analitico.pdf"));
-    const Resultado result =
+    const ProgramRun result =
         run({QStringLiteral("--load-list"), QStringLiteral("1"), QStringLiteral("--pdf"), pdf});
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_TRUE(result.out.startsWith(pdf + QStringLiteral(": "))) << result.out.toStdString();
@@ -147,8 +147,8 @@ TEST_F(KorvaExpedicaoTest, ThePlantUnitFiltersTheBoxesAndHasItsRowInTheHeader)
     box.close();
 
     const QString pdf = path(QStringLiteral("unidade.pdf"));
-    const Resultado result = run({QStringLiteral("--load-list"), QStringLiteral("1"),
-                                  QStringLiteral("--unit"), unit, QStringLiteral("--pdf"), pdf});
+    const ProgramRun result = run({QStringLiteral("--load-list"), QStringLiteral("1"),
+                                   QStringLiteral("--unit"), unit, QStringLiteral("--pdf"), pdf});
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("Unid. Fabril: ") + unit));
 }
@@ -156,12 +156,12 @@ TEST_F(KorvaExpedicaoTest, ThePlantUnitFiltersTheBoxesAndHasItsRowInTheHeader)
 TEST_F(KorvaExpedicaoTest, XlsxHasOneRowPerResultRowPlusTheHeader)
 {
     const QString xlsx = path(QStringLiteral("analitico.xlsx"));
-    const Resultado explain =
+    const ProgramRun explain =
         run({QStringLiteral("--load-list"), QStringLiteral("1"), QStringLiteral("--explain")});
     const QRegularExpressionMatch rows =
         QRegularExpression(QStringLiteral("ROWS=(\\d+)")).match(explain.out);
     ASSERT_TRUE(rows.hasMatch());
-    const Resultado result =
+    const ProgramRun result =
         run({QStringLiteral("--load-list"), QStringLiteral("1"), QStringLiteral("--xlsx"), xlsx});
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_EQ(result.out, xlsx + QStringLiteral(": %1 rows\n").arg(rows.captured(1)));
@@ -190,7 +190,7 @@ TEST_F(KorvaExpedicaoTest, EachStopOfTheRunGivesItsMessageAndExitCode2AndNoFile)
     const QString pdf = path(QStringLiteral("parada.pdf"));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.first.join(QLatin1Char(' ')).toStdString());
-        const Resultado result = run(c.first + QStringList{QStringLiteral("--pdf"), pdf});
+        const ProgramRun result = run(c.first + QStringList{QStringLiteral("--pdf"), pdf});
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_TRUE(result.err.contains(c.second)) << result.err.toStdString();
         EXPECT_TRUE(result.out.isEmpty());
@@ -208,7 +208,7 @@ TEST_F(KorvaExpedicaoTest, WrongPasswordExitsNonZeroWithAClearMessageAndNoFile)
     file.write("NotThePassword1\n");
     file.close();
     const QString pdf = path(QStringLiteral("senha.pdf"));
-    const Resultado result = run(
+    const ProgramRun result = run(
         {QStringLiteral("--load-list"), QStringLiteral("1"), QStringLiteral("--pdf"), pdf}, wrong);
     EXPECT_NE(result.exitCode, 0);
     EXPECT_TRUE(result.err.contains(QStringLiteral("cannot log in as DEMO")))
@@ -222,7 +222,7 @@ TEST_F(KorvaExpedicaoTest, AFailureWhileWritingLeavesNoFile)
     // The target is a folder: the rename at the end fails after the PDF was written.
     const QString target = path(QStringLiteral("pasta.pdf"));
     ASSERT_TRUE(QDir().mkpath(target + QStringLiteral("/x")));
-    const Resultado result =
+    const ProgramRun result =
         run({QStringLiteral("--load-list"), QStringLiteral("1"), QStringLiteral("--pdf"), target});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(result.err.contains(QStringLiteral("cannot write"))) << result.err.toStdString();

@@ -1,10 +1,10 @@
 // The role KORVA_USER is enabled by its password, and on the server the
 // business data are reached only by a server session that gave it: the
 // server checks it, whatever client connects.
+#include "ProgramRun.h"
 #include "ServerDemoDatabase.h"
 
 #include <QFile>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -34,28 +34,17 @@ protected:
 
     static QString rolePassword() { return s_demo->rolePassword(); }
 
-    struct Outcome
-    {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
-
     // korva-expedicao as REGIONAL, its password alone in the password file.
-    static Outcome expedicao(bool server, const QStringList &login)
+    static ProgramRun expedicao(bool server, const QStringList &login)
     {
-        QProcess process;
-        process.start(QStringLiteral(KORVA_EXPEDICAO),
-                      QStringList{QStringLiteral("--db"),
-                                  server ? s_demo->serverAddress() : s_demo->file(),
-                                  QStringLiteral("--user"), QStringLiteral("REGIONAL")} +
-                          login +
-                          QStringList{QStringLiteral("--billing"), QStringLiteral("01/10/2026"),
-                                      QStringLiteral("30/11/2026"), QStringLiteral("--explain")});
-        process.closeWriteChannel();
-        EXPECT_TRUE(process.waitForFinished(120000));
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
+        return runProgram(
+            QStringLiteral(KORVA_EXPEDICAO),
+            QStringList{QStringLiteral("--db"), server ? s_demo->serverAddress() : s_demo->file(),
+                        QStringLiteral("--user"), QStringLiteral("REGIONAL")} +
+                login +
+                QStringList{QStringLiteral("--billing"), QStringLiteral("01/10/2026"),
+                            QStringLiteral("30/11/2026"), QStringLiteral("--explain")},
+            120000);
     }
 
     static QString asRegional(const QString &sql) { return s_demo->psql("REGIONAL", sql); }
@@ -70,8 +59,8 @@ TEST_F(RoleGuardTest, AWrongRolePasswordIsRefusedAsOnTheFile)
     const QString wrong = privateFile(QStringLiteral("wrong"), "Errada2026\n");
     const QStringList login{QStringLiteral("--password-file"), password,
                             QStringLiteral("--role-password-file"), wrong};
-    const Outcome file = expedicao(false, login);
-    const Outcome server = expedicao(true, login);
+    const ProgramRun file = expedicao(false, login);
+    const ProgramRun server = expedicao(true, login);
     EXPECT_EQ(file.exitCode, 1);
     EXPECT_TRUE(file.err.contains(QLatin1String("ORA-01979"))) << file.err.toStdString();
     EXPECT_EQ(server.exitCode, file.exitCode);
@@ -83,18 +72,18 @@ TEST_F(RoleGuardTest, TheProgramsNeedTheRolePasswordOnTheServer)
 {
     const QString password =
         privateFile(QStringLiteral("user"), QByteArray(ServerDemoDatabase::kPassword) + '\n');
-    const Outcome without = expedicao(true, {QStringLiteral("--password-file"), password});
+    const ProgramRun without = expedicao(true, {QStringLiteral("--password-file"), password});
     EXPECT_EQ(without.exitCode, 1);
     EXPECT_TRUE(without.err.contains(QLatin1String("KORVA_USER needs its password")))
         << without.err.toStdString();
 
     const QString role = privateFile(QStringLiteral("role"), rolePassword().toUtf8() + '\n');
-    const Outcome with = expedicao(true, {QStringLiteral("--password-file"), password,
-                                          QStringLiteral("--role-password-file"), role});
+    const ProgramRun with = expedicao(true, {QStringLiteral("--password-file"), password,
+                                             QStringLiteral("--role-password-file"), role});
     EXPECT_EQ(with.exitCode, 0) << with.err.toStdString();
     EXPECT_FALSE(with.out.endsWith(QLatin1String("ROWS=0\n")));
     // The credentials file serves both passwords, as on the file.
-    const Outcome credentials =
+    const ProgramRun credentials =
         expedicao(true, {QStringLiteral("--password-file"), s_demo->serverCredentials()});
     EXPECT_EQ(credentials.out.toStdString(), with.out.toStdString());
 }
@@ -153,7 +142,7 @@ TEST_F(RoleGuardTest, WithoutTheGuardTheRoleIsRefused)
                             QStringLiteral("--role-password-file"), role};
     s_demo->superuser(
         QStringLiteral("ALTER FUNCTION korva_ora.enable_role(text, text) RENAME TO put_aside"));
-    const Outcome refused = expedicao(true, login);
+    const ProgramRun refused = expedicao(true, login);
     s_demo->superuser(
         QStringLiteral("ALTER FUNCTION korva_ora.put_aside(text, text) RENAME TO enable_role"));
     EXPECT_EQ(refused.exitCode, 1);

@@ -7,11 +7,12 @@
 
 namespace korva::db {
 
-// The process-wide number and date format settings (Brazilian Portuguese by
-// default: decimal comma, thousands full stop, short date "dd/mm/yyyy").
-// Field texts, grids, numeric edits and reports all read them. One instance
-// per process, defined in libkorva_db; read and written on the
-// user-interface thread only.
+// Number and date format settings (Brazilian Portuguese by default: decimal
+// comma, thousands full stop, short date "dd/mm/yyyy"). current() is the
+// instance the data layer's own texts use (Field::asString, Field::asFloat):
+// one per process, defined in libkorva_db, read and written on the
+// user-interface thread only. A program or module that shows numbers keeps
+// its own value rather than changing this one.
 struct KORVA_DB_EXPORT FormatSettings
 {
     QChar decimalSeparator = QLatin1Char(',');

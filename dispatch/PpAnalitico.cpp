@@ -1,6 +1,6 @@
 #include "dispatch/PpAnalitico.h"
 
-#include "app/ReportSettings.h"
+#include "app/DisplayFormats.h"
 #include "report/DataCursor.h"
 #include "report/ReportImage.h"
 #include "report/ReportMemo.h"

@@ -1,6 +1,6 @@
 #include "dispatch/PpSintetico.h"
 
-#include "app/ReportSettings.h"
+#include "app/DisplayFormats.h"
 #include "report/ReportImage.h"
 #include "report/ReportMemo.h"
 #include "report/ReportRegion.h"

@@ -3,7 +3,7 @@
 #include "app/DbHelpers.h"
 #include "app/Guard.h"
 #include "app/QueryCursor.h"
-#include "app/ReportSettings.h"
+#include "app/DisplayFormats.h"
 #include "db/Query.h"
 #include "errors/InconsistencyColumns.h"
 #include "errors/InconsistencyReport.h"

@@ -1,7 +1,7 @@
 #include "forms/QueryTableModel.h"
 
+#include "app/DisplayFormats.h"
 #include "app/Guard.h"
-#include "db/FormatSettings.h"
 #include "db/Query.h"
 #include "db/SqlText.h"
 
@@ -118,16 +118,16 @@ QString QueryTableModel::displayText(const QVariant &value)
     switch (value.typeId()) {
     case QMetaType::QDateTime: {
         const QDateTime dt = value.toDateTime();
-        const QString format = db::FormatSettings::current().shortDateFormat;
+        const QString format = app::displayFormats().shortDateFormat;
         if (dt.time() == QTime(0, 0))
             return dt.date().toString(format);
         return dt.toString(format + QStringLiteral(" hh:mm:ss"));
     }
     case QMetaType::QDate:
-        return value.toDate().toString(db::FormatSettings::current().shortDateFormat);
+        return value.toDate().toString(app::displayFormats().shortDateFormat);
     case QMetaType::Double: {
         QString text = QString::number(value.toDouble(), 'g', 15);
-        text.replace(QLatin1Char('.'), db::FormatSettings::current().decimalSeparator);
+        text.replace(QLatin1Char('.'), app::displayFormats().decimalSeparator);
         return text;
     }
     default:

@@ -1,7 +1,7 @@
 #include "forms/SpreadsheetExport.h"
 
 #include "app/Abort.h"
-#include "db/FormatSettings.h"
+#include "app/DisplayFormats.h"
 #include "forms/ExportProgress.h"
 #include "forms/MessageBox.h"
 #include "forms/OverwriteQuestion.h"
@@ -74,7 +74,7 @@ void SpreadsheetExport::exportar_excel(report::TableCursor &Q_Registro, const QS
 {
     if (!confirmOverwrite(m_form, caminho))
         return;
-    const db::FormatSettings &format = db::FormatSettings::current();
+    const db::FormatSettings &format = app::displayFormats();
     report::SpreadsheetWriter::Locale locale;
     locale.decimalSeparator = format.decimalSeparator;
     locale.shortDateFormat = format.shortDateFormat;

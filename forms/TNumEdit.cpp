@@ -1,6 +1,6 @@
 #include "forms/TNumEdit.h"
 
-#include "db/FormatSettings.h"
+#include "app/DisplayFormats.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -19,7 +19,7 @@ constexpr char16_t CtrlX = 24;
 
 QChar decimalSeparator()
 {
-    return db::FormatSettings::current().decimalSeparator;
+    return app::displayFormats().decimalSeparator;
 }
 
 bool isDigit(char16_t c)
@@ -147,7 +147,7 @@ QString TNumEdit::numberText(double value, int decimals)
     int end = text.indexOf(decimalSeparator());
     if (end < 0)
         end = text.size();
-    const QChar thousands = db::FormatSettings::current().thousandSeparator;
+    const QChar thousands = app::displayFormats().thousandSeparator;
     for (int i = end - 3; i > start; i -= 3)
         text.insert(i, thousands);
     return text;

@@ -14,7 +14,7 @@ namespace korva::forms {
 // filtered. Unfocused, the box shows the number formatted (thousands
 // separators when showSeparator()); on leaving it, the range check runs and,
 // when it fails, keeps the focus. Separators come from
-// korva::db::FormatSettings::current(). Text is right-aligned by default.
+// korva::app::displayFormats(). Text is right-aligned by default.
 class TNumEdit : public QLineEdit
 {
     Q_OBJECT

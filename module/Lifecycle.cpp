@@ -4,7 +4,6 @@
 #include "app/DbHelpers.h"
 #include "app/Trace.h"
 #include "db/Database.h"
-#include "db/FormatSettings.h"
 #include "forms/LangDispatcher.h"
 #include "forms/MessageBox.h"
 #include "module/ControlPack.h"
@@ -129,7 +128,6 @@ void load()
     ControlPack::initialize();
     s.application = std::make_unique<Application>();
     createSharedInstances(s.application->window(), DeploymentSettings::load());
-    db::FormatSettings::current().shortDateFormat = QStringLiteral("dd/MM/yyyy");
     s.loaded = true;
     trace(QStringLiteral("loaded"));
 }

@@ -1,7 +1,7 @@
 #include "module/TDataModule_Library.h"
 
+#include "app/DisplayFormats.h"
 #include "db/Database.h"
-#include "db/FormatSettings.h"
 #include "db/Query.h"
 #include "db/Secret.h"
 #include "forms/LangDispatcher.h"
@@ -23,7 +23,7 @@ constexpr QLatin1String kPrefix("*BDE*");
 double toNumber(const QString &text, double fallback)
 {
     QString normalized = text.trimmed();
-    const QChar separator = db::FormatSettings::current().decimalSeparator;
+    const QChar separator = app::displayFormats().decimalSeparator;
     if (separator != QLatin1Char('.')) {
         if (normalized.contains(QLatin1Char('.')))
             return fallback;

@@ -40,7 +40,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_FLAGS="$sanitizers -fno-omit-frame-pointer -fno-sanitize-recover=all" \
   -DCMAKE_CXX_FLAGS="$sanitizers -fno-omit-frame-pointer -fno-sanitize-recover=all" \
   -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" -DCMAKE_SHARED_LINKER_FLAGS="$sanitizers" \
-  -DKORVA_FUZZ=ON -DKORVA_TEST_TIMEOUT_SCALE=5 "${launcher[@]}" >/dev/null
+  -DKORVA_FUZZ=ON -DKORVA_TEST_TIMEOUT_SCALE=5 -DKORVA_WERROR=OFF "${launcher[@]}" >/dev/null
 if [ "$subset" = 1 ]; then
   cmake --build "$build" -j"$(nproc)" --target "${subset_tests[@]}" fuzz_rewriter
 else

@@ -6,6 +6,7 @@
 
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/FormatSettings.h"
 #include "db/Query.h"
 #include "db/Session.h"
 #include "module/korva_expedicao.h"
@@ -109,6 +110,17 @@ TEST_F(ExportsTest, LoadCreatesTheSharedInstancesWithoutConnecting)
 {
     EXPECT_FALSE(database().isConnected());
     EXPECT_EQ(database().paramValue(QStringLiteral("DEFAULT COMPANY")), QStringLiteral("1"));
+}
+
+// The host shows dates its own way (set in main() before loading); the
+// module's formats are its own and leave the host's alone.
+const QString kHostDateFormat = QStringLiteral("yyyy-MM-dd");
+
+TEST_F(ExportsTest, LoadingAndSyncingLeaveTheHostsFormatsAlone)
+{
+    s_dbSync(nullptr, m_session->handle(), nullptr);
+    EXPECT_EQ(db::FormatSettings::current().shortDateFormat, kHostDateFormat);
+    EXPECT_EQ(db::FormatSettings::current().decimalSeparator, QLatin1Char(','));
 }
 
 TEST_F(ExportsTest, HandOverIsReadInOrderCleanedAndDeleted)
@@ -295,6 +307,7 @@ int main(int argc, char **argv)
     s_traceDir = &traceDir;
     qputenv("KORVA_MODULE_TRACE", tracePath().toUtf8());
 
+    db::FormatSettings::current().shortDateFormat = kHostDateFormat;
     void *library = dlopen(KORVA_EXPEDICAO_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     if (!library) {
         std::fprintf(stderr, "cannot load the module: %s\n", dlerror());

@@ -1,12 +1,16 @@
-#include "app/ReportSettings.h"
-
-#include "db/FormatSettings.h"
+#include "app/DisplayFormats.h"
 
 namespace korva::app {
 
+const db::FormatSettings &displayFormats()
+{
+    static const db::FormatSettings settings;
+    return settings;
+}
+
 report::ReportLocale reportLocale()
 {
-    const db::FormatSettings &settings = db::FormatSettings::current();
+    const db::FormatSettings &settings = displayFormats();
     report::ReportLocale locale;
     locale.decimalSeparator = settings.decimalSeparator;
     locale.thousandSeparator = settings.thousandSeparator;

@@ -48,10 +48,13 @@ void Application::returnActivation(QWidget *modal)
         return;
     // After the modal loop has ended and the window is gone.
     QTimer::singleShot(0, target, [target] {
+        QWidget *window = target.data();
+        if (!window)
+            return;
         QWidget *modalNow = QApplication::activeModalWidget();
-        if (target->isVisible() && !QApplication::activeWindow() &&
-            (!modalNow || modalNow == target))
-            target->activateWindow();
+        if (window->isVisible() && !QApplication::activeWindow() &&
+            (!modalNow || modalNow == window))
+            window->activateWindow();
     });
 }
 

@@ -86,7 +86,7 @@ int DispatchBatch::writePdf(const QString &path, const Progress &progress, Timin
     m_run.openSlaughterSummary(resumoAbate);
     app::QueryCursor resumoCursor(resumoAbate);
     Timings measured;
-    measured.query = clock.nsecsElapsed() / 1e6;
+    measured.query = double(clock.nsecsElapsed()) / 1e6;
 
     dispatch::DispatchLayouts layouts(dispatch::DispatchLayouts::contextoDaSessao());
     report::ReportTemplate &layout = m_run.prepareLayout(
@@ -97,10 +97,10 @@ int DispatchBatch::writePdf(const QString &path, const Progress &progress, Timin
         QElapsedTimer stage;
         stage.start();
         generator.generateAll();
-        measured.generation = stage.nsecsElapsed() / 1e6;
+        measured.generation = double(stage.nsecsElapsed()) / 1e6;
         stage.restart();
         report::PdfOutput::writePdf(*generator.document(), path);
-        measured.pdf = stage.nsecsElapsed() / 1e6;
+        measured.pdf = double(stage.nsecsElapsed()) / 1e6;
         if (timings)
             *timings = measured;
         finished(*generator.document());

@@ -144,7 +144,7 @@ int ClerkReader::run(qint64 deadline, QTextStream &log)
             QList<qint64> lots(seen.lots.cbegin(), seen.lots.cend());
             std::sort(lots.begin(), lots.end());
             log << loadList << (synthetic ? " S " : " A ") << seen.grams << ' '
-                << clock.nsecsElapsed() / 1e6 << ' ' << pages;
+                << double(clock.nsecsElapsed()) / 1e6 << ' ' << pages;
             for (const qint64 lot : lots)
                 log << ' ' << lot;
             log << '\n';

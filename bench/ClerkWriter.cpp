@@ -63,7 +63,8 @@ int ClerkWriter::run(qint64 deadline, QTextStream &log)
             dispatchOne(sequence, log);
         } catch (const db::DbError &error) {
             ++failed;
-            log << "FAILED " << clock.nsecsElapsed() / 1e6 << ' ' << error.message() << '\n';
+            log << "FAILED " << double(clock.nsecsElapsed()) / 1e6 << ' ' << error.message()
+                << '\n';
             log.flush();
             try {
                 m_session->rollback();
@@ -138,7 +139,7 @@ void ClerkWriter::dispatchOne(int sequence, QTextStream &log)
              {QStringLiteral("PESO"), boxGrams / 1000.0}});
     }
     m_session->commit();
-    const double ms = clock.nsecsElapsed() / 1e6;
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
     log << list.id << ' ' << lot << ' ' << boxes << ' ' << grams << ' ' << ms << '\n';
     log.flush();
 }

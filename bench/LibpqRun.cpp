@@ -96,7 +96,7 @@ LibpqRun runWithLibpq(const QString &address, const QString &user, const QString
                 bytes += PQgetlength(result, row, column) + (*PQgetvalue(result, row, column) != 0);
         }
         run.rows = rows;
-        run.bestMs = std::min(run.bestMs, timer.nsecsElapsed() / 1e6);
+        run.bestMs = std::min(run.bestMs, double(timer.nsecsElapsed()) / 1e6);
         run.bestCpuMs = std::min(run.bestCpuMs, cpuMs() - cpuStart);
         if (r + 1 < runs || bytes < 0)
             continue;

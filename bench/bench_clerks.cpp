@@ -207,7 +207,7 @@ int main(int argc, char **argv)
                 ++childFailures;
         }
         const double elapsed =
-            (QDateTime::currentMSecsSinceEpoch() - (until - seconds * 1000)) / 1e3;
+            double(QDateTime::currentMSecsSinceEpoch() - (until - seconds * 1000)) / 1e3;
         const QString loadAfter = loadAverage();
 
         // What the writers committed, and what the clerks printed.
@@ -336,19 +336,20 @@ int main(int argc, char **argv)
                     qPrintable(loadBefore), qPrintable(loadAfter), QThread::idealThreadCount());
         std::printf("dispatches committed   %lld (%lld boxes, %.3f kg)\n",
                     static_cast<long long>(dispatches.size()), static_cast<long long>(boxes),
-                    grams / 1000.0);
+                    double(grams) / 1000.0);
         std::printf("writes per second      %.1f dispatches, %.1f boxes\n",
-                    dispatches.size() / elapsed, boxes / elapsed);
+                    double(dispatches.size()) / elapsed, double(boxes) / elapsed);
         std::printf("writer transaction     worst %.1f ms, mean %.2f ms (lock wait included)\n",
-                    worst, dispatches.isEmpty() ? 0.0 : sumMs / dispatches.size());
+                    worst, dispatches.isEmpty() ? 0.0 : sumMs / double(dispatches.size()));
         std::printf("reports                %lld (%lld analytic, %d synthetic), %d pages\n",
                     static_cast<long long>(reports.size()),
                     static_cast<long long>(reports.size() - synthetic), synthetic, pages);
         std::printf("reports per minute     %.1f (mean %.0f ms each)\n",
-                    reports.size() * 60.0 / elapsed,
-                    reports.isEmpty() ? 0.0 : reportMs / reports.size());
+                    double(reports.size()) * 60.0 / elapsed,
+                    reports.isEmpty() ? 0.0 : reportMs / double(reports.size()));
         if (wal.exists())
-            std::printf("write-ahead log        %.1f MiB at the end\n", wal.size() / 1048576.0);
+            std::printf("write-ahead log        %.1f MiB at the end\n",
+                        double(wal.size()) / 1048576.0);
         std::printf("failed reports         %d (processes that failed: %d)\n", errors,
                     childFailures);
         std::printf("nothing lost           %s (%lld boxes, %lld g in the database)\n",

@@ -185,7 +185,7 @@ Run measure(const Statement &s, int runs, bool digests, bool canonical = false)
         const double cpuStart = cpuMs();
         query.open();
         result.rows = query.recordCount();
-        result.bestMs = std::min(result.bestMs, timer.nsecsElapsed() / 1e6);
+        result.bestMs = std::min(result.bestMs, double(timer.nsecsElapsed()) / 1e6);
         result.bestCpuMs = std::min(result.bestCpuMs, cpuMs() - cpuStart);
         result.peakMb = std::max(result.peakMb, peakMb());
         if (r + 1 < runs || !digests)
@@ -267,7 +267,7 @@ Run measureBare(const QString &file, const Statement &s, int runs)
         }
         sqlite3_finalize(stmt);
         result.rows = rows;
-        result.bestMs = std::min(result.bestMs, timer.nsecsElapsed() / 1e6);
+        result.bestMs = std::min(result.bestMs, double(timer.nsecsElapsed()) / 1e6);
         result.bestCpuMs = std::min(result.bestCpuMs, cpuMs() - cpuStart);
     }
     sqlite3_close(db);
@@ -317,7 +317,7 @@ int runShell(const QString &shell, const QString &database, const QString &user,
         std::fprintf(stderr, "korva-sql failed: %s\n", process.readAllStandardError().constData());
         return -1;
     }
-    *ms = timer.nsecsElapsed() / 1e6;
+    *ms = double(timer.nsecsElapsed()) / 1e6;
     QFile file(output);
     if (!file.open(QIODevice::ReadOnly))
         return -1;
@@ -366,7 +366,7 @@ int main(int argc, char **argv)
             timer.start();
             credentials = bench::BenchSupport::createDemoDatabase(file, boxes);
             std::printf("demo database: %d boxes, built in %.1f s\n", boxes,
-                        timer.nsecsElapsed() / 1e9);
+                        double(timer.nsecsElapsed()) / 1e9);
         } else {
             credentials = hostdb::DemoCredentials::read(hostdb::DemoCredentials::fileFor(file));
             std::printf("demo database: %s\n", qPrintable(file));

@@ -111,12 +111,13 @@ int runCase(const QString &file, bool synthetic)
                 QFile statm(QStringLiteral("/proc/self/statm"));
                 if (statm.open(QIODevice::ReadOnly))
                     std::fprintf(stderr, "rows %d pages %d rss %.1f MiB\n", rows, pages,
-                                 statm.readAll().split(' ').value(1).toLong() * 4096 / 1048576.0);
+                                 double(statm.readAll().split(' ').value(1).toLong()) * 4096 /
+                                     1048576.0);
             }
         };
     }
     const int pages = report.writePdf(pdf, rssTrace, &timings);
-    const double total = clock.nsecsElapsed() / 1e6;
+    const double total = double(clock.nsecsElapsed()) / 1e6;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
 
@@ -131,18 +132,18 @@ int runCase(const QString &file, bool synthetic)
             ++rows;
         bare.close();
     }
-    const double bareMs = clock.nsecsElapsed() / 1e6;
+    const double bareMs = double(clock.nsecsElapsed()) / 1e6;
 
     const qint64 boxes = boxCount(file);
-    const double cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-                         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    const double cpuMs = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
     const auto perBox = [boxes](double ms) { return boxes ? ms * 1000.0 / double(boxes) : 0.0; };
-    const double pdfMib = QFileInfo(pdf).size() / 1048576.0;
+    const double pdfMib = double(QFileInfo(pdf).size()) / 1048576.0;
     std::printf("%-16s %-9s %8lld %8d %9.0f %9.0f %9.0f %9.0f %9.0f %6d %8.1f %9.0f %6.2f %8.1f "
                 "%8.1f %7.2f %9.0f %9.0f %9.0f\n",
                 qPrintable(QDir(file).dirName()), synthetic ? "synthetic" : "analytic",
                 static_cast<long long>(boxes), rows, timings.query, timings.generation, timings.pdf,
-                total, cpuMs, pages, usage.ru_maxrss / 1024.0, bareMs, total / bareMs,
+                total, cpuMs, pages, double(usage.ru_maxrss) / 1024.0, bareMs, total / bareMs,
                 perBox(total), perBox(cpuMs), pdfMib, timings.pdfWriter, timings.pdfWriterCpu,
                 timings.pdfWriterCpu > 0 ? pages / (timings.pdfWriterCpu / 1000.0) : 0.0);
     database.adoptHandle(nullptr);

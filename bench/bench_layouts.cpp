@@ -105,7 +105,7 @@ int main(int argc, char **argv)
         resumo.setSql(QStringList(QString::fromUtf8(kResumoAbate)));
         resumo.param(QStringLiteral("SEQ_ROM")).setFloat(loadList);
         resumo.open();
-        const double openMs = timer.nsecsElapsed() / 1e6;
+        const double openMs = double(timer.nsecsElapsed()) / 1e6;
 
         app::QueryCursor rows(expedicao);
         app::QueryCursor lots(resumo);
@@ -117,9 +117,9 @@ int main(int argc, char **argv)
         timer.restart();
         report::ReportGenerator generator(layout, rows);
         generator.generateNextPage();
-        const double firstMs = timer.nsecsElapsed() / 1e6;
+        const double firstMs = double(timer.nsecsElapsed()) / 1e6;
         generator.generateAll();
-        const double allMs = timer.nsecsElapsed() / 1e6;
+        const double allMs = double(timer.nsecsElapsed()) / 1e6;
         const auto document = generator.releaseDocument();
         std::printf("%s: open %.1f ms, first page %.1f ms, %d pages in %.1f ms (%d rows)\n",
                     synthetic ? "ppSintetico" : "ppAnalitico", openMs, firstMs,
@@ -127,7 +127,8 @@ int main(int argc, char **argv)
         if (!pdf.isEmpty()) {
             timer.restart();
             report::PdfOutput::writePdf(*document, pdf);
-            std::printf("PDF %s written in %.1f ms\n", qPrintable(pdf), timer.nsecsElapsed() / 1e6);
+            std::printf("PDF %s written in %.1f ms\n", qPrintable(pdf),
+                        double(timer.nsecsElapsed()) / 1e6);
         }
         expedicao.close();
         resumo.close();

@@ -112,18 +112,18 @@ int main(int argc, char **argv)
     for (int run = 0; run < runs; ++run) {
         clock.restart();
         whenShown(&dialog, [&] {
-            opening.push_back(clock.nsecsElapsed() / 1e6);
+            opening.push_back(double(clock.nsecsElapsed()) / 1e6);
             // "Iniciado" on NOME: every code that starts with 1.
             dialog.ComboBox2()->setCurrentIndex(0);
             dialog.Word_Search()->setText(QStringLiteral("produto 1"));
             clock.restart();
             QTest::keyClick(dialog.Word_Search(), Qt::Key_F3);
-            searching.push_back(clock.nsecsElapsed() / 1e6);
+            searching.push_back(double(clock.nsecsElapsed()) / 1e6);
             auto *grid = dialog.findChild<QTableView *>();
             searchRows = dialog.model()->rowCount();
             clock.restart();
             emit grid->horizontalHeader()->sectionClicked(1);
-            sorting.push_back(clock.nsecsElapsed() / 1e6);
+            sorting.push_back(double(clock.nsecsElapsed()) / 1e6);
         });
         dialog.Open(sql, 1, 2, 3, lookup::pgStyle::pgWordSearch);
 
@@ -131,7 +131,7 @@ int main(int argc, char **argv)
             QStringLiteral("SELECT 0 AS SEL, CODIGO, NOME, ATIVO FROM ITEM");
         report.parametrosPesquisa.utilizaMultiplasSelecao = true;
         clock.restart();
-        whenShown(&report, [&] { reportOpening.push_back(clock.nsecsElapsed() / 1e6); });
+        whenShown(&report, [&] { reportOpening.push_back(double(clock.nsecsElapsed()) / 1e6); });
         report.Open();
     }
     std::printf("TF_PesquisaGlobal5 open (window shown, first rows):  %8.1f ms\n", median(opening));

@@ -71,7 +71,7 @@ Timing measure(const QString &sql, bool native, int runs)
         query.param(QStringLiteral("EMPRESA")).setFloat(1);
         query.open();
         timing.result = query.field(0).asString();
-        times.push_back(timer.nsecsElapsed() / 1e6);
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     std::sort(times.begin(), times.end());
     timing.best = times.front();
@@ -95,7 +95,8 @@ int main(int argc, char *argv[])
     build.start();
     const hostdb::DemoCredentials credentials =
         bench::BenchSupport::createDemoDatabase(file, boxes);
-    std::printf("demo database: %d boxes built in %.1f s\n", boxes, build.elapsed() / 1000.0);
+    std::printf("demo database: %d boxes built in %.1f s\n", boxes,
+                double(build.elapsed()) / 1000.0);
 
     auto session = db::Session::connect(file, QStringLiteral("DEMO"), credentials.password());
     db::Database database(QStringLiteral("Data_Base"));

@@ -274,7 +274,7 @@ double cpuMs()
 {
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
 long peakRssKb()
@@ -303,7 +303,7 @@ double firstPageMs(int rows)
     timer.start();
     ReportGenerator generator(report, cursor);
     generator.generateNextPage();
-    return timer.nsecsElapsed() / 1e6;
+    return double(timer.nsecsElapsed()) / 1e6;
 }
 
 struct PlacedText
@@ -365,7 +365,7 @@ double bareLoopMs(const ReportDocument &document, const QString &fileName, doubl
     }
     painter.end();
     cpu = cpuMs() - cpuStart;
-    return timer.nsecsElapsed() / 1e6;
+    return double(timer.nsecsElapsed()) / 1e6;
 }
 
 // The placed texts and rules of every page, for bench_reportlab.py.
@@ -446,7 +446,7 @@ int main(int argc, char **argv)
     const double cpuStart = cpuMs();
     ReportGenerator generator(report, cursor);
     generator.generateAll();
-    const double generateMs = timer.nsecsElapsed() / 1e6;
+    const double generateMs = double(timer.nsecsElapsed()) / 1e6;
     const double generateCpu = cpuMs() - cpuStart;
     const long rssAfterGenerate = currentRssKb();
     const ReportDocument &document = *generator.document();
@@ -455,7 +455,7 @@ int main(int argc, char **argv)
     timer.restart();
     const double pdfCpuStart = cpuMs();
     PdfOutput::writePdf(document, engineFile);
-    const double pdfMs = timer.nsecsElapsed() / 1e6;
+    const double pdfMs = double(timer.nsecsElapsed()) / 1e6;
     const double pdfCpu = cpuMs() - pdfCpuStart;
     const int pages = document.pageCount();
 
@@ -469,7 +469,7 @@ int main(int argc, char **argv)
         timer.restart();
         const double streamCpuStart = cpuMs();
         PdfOutput::writePdf(streaming, dir.filePath(QStringLiteral("streamed.pdf")), {}, &streamed);
-        engineMs = timer.nsecsElapsed() / 1e6;
+        engineMs = double(timer.nsecsElapsed()) / 1e6;
         engineCpu = cpuMs() - streamCpuStart;
     }
 
@@ -536,9 +536,9 @@ int main(int argc, char **argv)
     std::printf("first page, %d rows    %.1f ms\n", rows * 10, firstLarge);
     std::printf("document bytes/page        %.0f\n", double(document.memoryBytes()) / pages);
     std::printf("RSS growth while generating %.1f MB = %.1f MB per 1,000 pages (aim < 30)\n",
-                (rssAfterGenerate - rssBefore) / 1024.0,
-                (rssAfterGenerate - rssBefore) / 1024.0 / pages * 1000.0);
-    std::printf("peak RSS                   %.1f MB\n", peakRssKb() / 1024.0);
+                double(rssAfterGenerate - rssBefore) / 1024.0,
+                double(rssAfterGenerate - rssBefore) / 1024.0 / pages * 1000.0);
+    std::printf("peak RSS                   %.1f MB\n", double(peakRssKb()) / 1024.0);
     std::printf("engine PDF size            %lld bytes\n",
                 static_cast<long long>(QFile(engineFile).size()));
     return 0;

@@ -41,9 +41,10 @@ double bestMs(const QString &expression, int calls, int runs)
         query.open();
         if (query.field(0).asInteger() != calls)
             std::fprintf(stderr, "unexpected count for %s\n", qPrintable(expression));
-        times.push_back(timer.nsecsElapsed() / 1e6);
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
-    return *std::min_element(times.begin(), times.end());
+    const auto best = std::min_element(times.begin(), times.end());
+    return best == times.end() ? 0.0 : *best;
 }
 
 } // namespace

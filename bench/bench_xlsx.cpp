@@ -170,7 +170,7 @@ Result runCase(bool bare, int rows, const QString &path)
         else
             writeThroughExport(path, rows);
         Result result;
-        result.seconds = clock.nsecsElapsed() / 1e9;
+        result.seconds = double(clock.nsecsElapsed()) / 1e9;
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         result.peakKb = usage.ru_maxrss;

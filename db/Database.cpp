@@ -96,7 +96,7 @@ void Database::setParams(const QStringList &params)
 QString Database::paramValue(const QString &name) const
 {
     for (const QString &line : d->params) {
-        const int equals = line.indexOf(QLatin1Char('='));
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
         const QString key = equals < 0 ? line : line.left(equals);
         if (key.trimmed().compare(name, Qt::CaseInsensitive) == 0)
             return equals < 0 ? QString(QLatin1String("")) : line.mid(equals + 1);

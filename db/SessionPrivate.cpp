@@ -147,7 +147,7 @@ SessionPrivate::~SessionPrivate()
 
 void SessionPrivate::fail(int resultCode) const
 {
-    const QString engine =
+    const QString engineText =
         db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(resultCode));
     const int code = db ? sqlite3_extended_errcode(db) : resultCode;
     if (code == SQLITE_CONSTRAINT_COMMITHOOK || resultCode == SQLITE_CONSTRAINT_COMMITHOOK)
@@ -155,7 +155,7 @@ void SessionPrivate::fail(int resultCode) const
                       QStringLiteral("ORA-01116: error in opening database file %1 (it was deleted"
                                      " or replaced while open); the transaction was rolled back")
                           .arg(file));
-    throw DbError(code == SQLITE_OK ? resultCode : code, oracleErrorText(engine));
+    throw DbError(code == SQLITE_OK ? resultCode : code, oracleErrorText(engineText));
 }
 
 void SessionPrivate::execRaw(const char *sql)
@@ -189,11 +189,11 @@ void createPrivateFile(const QString &fileName)
 
 } // namespace
 
-void SessionPrivate::openServer(const QString &address, const QString &user,
+void SessionPrivate::openServer(const QString &address, const QString &login,
                                 const QString &password)
 {
     file = address;
-    auto pg = std::make_unique<PgEngine>(address, user, password);
+    auto pg = std::make_unique<PgEngine>(address, login, password);
     const QString sessionUser = pg->sessionUser();
     engine = std::move(pg);
     server = std::make_unique<ServerAccounts>(*this);

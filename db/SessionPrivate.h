@@ -93,9 +93,9 @@ struct SessionPrivate
     // not a database is refused unchanged. A new file is created owner-only
     // (0600); the engine gives its -wal and -shm files the same mode.
     void open(const QString &fileName, bool create);
-    // Connects to a PostgreSQL server address as user (empty: the address's
+    // Connects to a PostgreSQL server address as login (empty: the address's
     // or libpq's default) with the password. Throws DbError.
-    void openServer(const QString &address, const QString &user, const QString &password);
+    void openServer(const QString &address, const QString &login, const QString &password);
     bool isServer() const { return engine && engine->kind() == EngineKind::Server; }
     void openConnection(const QByteArray &path, int flags);
     // Limits and settings that keep statements away from the process's state.

@@ -142,7 +142,7 @@ bool isWordChar(QChar c)
 QList<SqlToken> tokenizeSql(const QString &sql)
 {
     QList<SqlToken> tokens;
-    const int n = sql.size();
+    const int n = int(sql.size());
     int depth = 0;
     int i = 0;
     while (i < n) {
@@ -157,7 +157,7 @@ QList<SqlToken> tokenizeSql(const QString &sql)
             continue;
         }
         if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
-            const int end = sql.indexOf(QLatin1String("*/"), i + 2);
+            const int end = int(sql.indexOf(QLatin1String("*/"), i + 2));
             i = end < 0 ? n : end + 2;
             continue;
         }
@@ -266,7 +266,7 @@ SelectShape parseSelect(const QString &sql)
         ++i;
     if (sourcesStart < tokens.size()) {
         const int begin = tokens.at(sourcesStart).start;
-        const int end = i < tokens.size() ? tokens.at(i).start : sql.size();
+        const int end = i < tokens.size() ? tokens.at(i).start : int(sql.size());
         shape.sources = sql.mid(begin, end - begin).trimmed();
         if (shape.sources.endsWith(QLatin1Char(';')))
             shape.sources.chop(1);

@@ -432,7 +432,7 @@ bool TF_Preview::eventFilter(QObject *watched, QEvent *event)
 void TF_Preview::ComboBox1Change()
 {
     using Zoom = report::ReportViewer::ZoomSetting;
-    const int match = zoomItems().indexOf(m_zoomBox->currentText());
+    const int match = int(zoomItems().indexOf(m_zoomBox->currentText()));
     static const int percentages[] = {0, 0, 100, 10, 25, 50, 75, 100, 150};
     if (match == 0)
         m_viewer->setZoomSetting(Zoom::PageWidth);

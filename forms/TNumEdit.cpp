@@ -144,11 +144,11 @@ QString TNumEdit::numberText(double value, int decimals)
 {
     QString text = fixedText(value, decimals);
     const int start = text.startsWith(QLatin1Char('-')) ? 1 : 0;
-    int end = text.indexOf(decimalSeparator());
+    qsizetype end = text.indexOf(decimalSeparator());
     if (end < 0)
         end = text.size();
     const QChar thousands = app::displayFormats().thousandSeparator;
-    for (int i = end - 3; i > start; i -= 3)
+    for (qsizetype i = end - 3; i > start; i -= 3)
         text.insert(i, thousands);
     return text;
 }
@@ -173,7 +173,7 @@ bool TNumEdit::filterCharacter(char16_t &code)
 {
     const QChar separator = decimalSeparator();
     QString current = text();
-    const int selected = selectedText().size();
+    const int selected = int(selectedText().size());
     const int caret = hasSelectedText() ? selectionStart() : cursorPosition();
     const bool allSelected = selected == current.size();
 
@@ -208,7 +208,7 @@ bool TNumEdit::filterCharacter(char16_t &code)
     // `decimals` digits behind it.
     if (code == separator.unicode()) {
         if (current.contains(separator) && !allSelected) {
-            setCursorPosition(current.indexOf(separator) + 1);
+            setCursorPosition(int(current.indexOf(separator)) + 1);
             return false;
         }
         if (!allSelected && caret + m_decimals < current.size()) {
@@ -221,7 +221,7 @@ bool TNumEdit::filterCharacter(char16_t &code)
 
     // A full decimal part: a character typed inside it pushes the last digit
     // out; at its end it is refused.
-    const int position = current.indexOf(separator) + 1; // 1-based, 0 when absent
+    const int position = int(current.indexOf(separator)) + 1; // 1-based, 0 when absent
     if (position > 0 && caret >= position && current.size() - position >= m_decimals &&
         selected == 0 && code != Backspace) {
         if (caret >= current.size()) {

@@ -94,13 +94,13 @@ bool PdfOutput::writePdf(ReportGenerator &generator, QIODevice &device,
             afterPage();
     }
     sendPages(document, writer, sent);
-    const double generated = clock.nsecsElapsed() / 1e6;
+    const double generated = double(clock.nsecsElapsed()) / 1e6;
     if (document.isCancelled())
         return false;
     writer.finish();
     if (timing) {
         timing->generation = generated;
-        timing->tail = clock.nsecsElapsed() / 1e6 - generated;
+        timing->tail = double(clock.nsecsElapsed()) / 1e6 - generated;
         timing->writer = writer.busyMs();
         timing->writerCpu = writer.cpuMs();
     }

@@ -83,7 +83,7 @@ void PdfStreamWriter::addPage(std::shared_ptr<const ReportPage> page)
         auto found = m_fontIndex.constFind(key);
         if (found == m_fontIndex.constEnd()) {
             job->fonts.push_back(std::make_unique<PdfFont>(style.rawFont));
-            found = m_fontIndex.insert(key, m_fontIndex.size());
+            found = m_fontIndex.insert(key, int(m_fontIndex.size()));
         }
         PdfTextStyle pdfStyle;
         pdfStyle.font = found.value();

@@ -55,9 +55,9 @@ public:
     int pagesQueued() const { return m_pagesQueued; }
     // Time the writing thread spent writing, in milliseconds (valid after
     // finish()).
-    double busyMs() const { return m_busyNs / 1e6; }
+    double busyMs() const { return double(m_busyNs) / 1e6; }
     // CPU time of the writing thread, in milliseconds (valid after finish()).
-    double cpuMs() const { return m_cpuNs / 1e6; }
+    double cpuMs() const { return double(m_cpuNs) / 1e6; }
 
 private:
     struct Job;

@@ -45,7 +45,7 @@ void wrapParagraph(const QString &paragraph, const ReportTextStyle &style, doubl
             lines << line;
         line = word;
         while (line.size() > 1 && style.textWidth(line) > maxWidth) {
-            int fit = line.size() - 1;
+            qsizetype fit = line.size() - 1;
             while (fit > 1 && style.textWidth(line.left(fit)) > maxWidth)
                 --fit;
             lines << line.left(fit);
@@ -207,7 +207,7 @@ void ReportBandLayouter::addText(const ReportElement &element, const QString &te
     QString shown = text;
     double width = -1.0; // in 1/100 mm, measured only when needed
     if (!pageDependent && !textElement.autoSize() &&
-        shown.size() * style.metrics.maxWidth() > boxWidth) {
+        double(shown.size()) * style.metrics.maxWidth() > boxWidth) {
         // Cut to the box: the end of a left-aligned or centred text, the start of a right-aligned
         // one.
         width = style.textWidth(shown);

@@ -257,13 +257,13 @@ QString ReportFormat::formatDateTime(const QString &format, const QDateTime &val
         else
             result += qtText;
     };
-    for (int i = 0; i < format.size();) {
+    for (qsizetype i = 0; i < format.size();) {
         const QChar c = format.at(i).toLower();
         int run = 1;
         while (i + run < format.size() && format.at(i + run).toLower() == c)
             ++run;
         if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-            const int end = format.indexOf(format.at(i), i + 1);
+            const qsizetype end = format.indexOf(format.at(i), i + 1);
             result += format.mid(i + 1, end < 0 ? -1 : end - i - 1);
             i = end < 0 ? format.size() : end + 1;
             continue;

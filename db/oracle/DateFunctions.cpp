@@ -5,10 +5,10 @@
 #include "db/oracle/OracleValue.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <cmath>
 #include <memory>
 #include <sqlite3.h>
+#include <unordered_map>
 
 namespace korva::db::oracle::functions {
 
@@ -38,7 +38,7 @@ struct FormatArgument
     DateFormat date;
     // Number format: texts of the numbers formatted so far (a report formats
     // the same codes and amounts over and over).
-    mutable QHash<double, QByteArray> numbers;
+    mutable std::unordered_map<double, QByteArray> numbers;
 };
 
 class CachedFormat
@@ -172,16 +172,17 @@ void toChar(sqlite3_context *ctx, int argc, sqlite3_value **argv)
             return;
         }
         const double n = *value;
-        auto known = format->numbers.constFind(n);
-        if (known == format->numbers.constEnd()) {
+        auto known = format->numbers.find(n);
+        if (known == format->numbers.end()) {
             if (format->numbers.size() >= 4096)
                 format->numbers.clear();
-            known = format->numbers.insert(n, value::formatNumber(n, format->text).toUtf8());
+            known = format->numbers.emplace(n, value::formatNumber(n, format->text).toUtf8()).first;
         }
-        if (known->isEmpty())
+        const QByteArray &text = known->second;
+        if (text.isEmpty())
             sqlite3_result_null(ctx);
         else
-            sqlite3_result_text(ctx, known->constData(), int(known->size()), SQLITE_TRANSIENT);
+            sqlite3_result_text(ctx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
         return;
     }
     checkDateFormat(format->date);

@@ -14,7 +14,7 @@ namespace {
 void decimalDigits(double number, int decimals, QString *integer, QString *fraction)
 {
     const QString text = QString::number(std::fabs(number), 'f', decimals);
-    const int dot = text.indexOf(QLatin1Char('.'));
+    const qsizetype dot = text.indexOf(QLatin1Char('.'));
     *integer = dot < 0 ? text : text.left(dot);
     *fraction = dot < 0 ? QString() : text.mid(dot + 1);
 }
@@ -137,7 +137,7 @@ QString formatNumber(double number, const QString &format)
     const bool dollar = f.contains(QLatin1Char('$'));
     f.remove(QLatin1Char('$'));
 
-    int point = f.indexOf(QLatin1Char('.'));
+    qsizetype point = f.indexOf(QLatin1Char('.'));
     if (point < 0)
         point = f.indexOf(QLatin1Char('D'));
     const QString intMask = point < 0 ? f : f.left(point);
@@ -163,7 +163,7 @@ QString formatNumber(double number, const QString &format)
         return QString(width, QLatin1Char('#'));
 
     // Integer part, right to left over the mask.
-    const int zeroFrom = intMask.indexOf(QLatin1Char('0'));
+    const qsizetype zeroFrom = intMask.indexOf(QLatin1Char('0'));
     QString out(intMask.size(), QLatin1Char(' '));
     int digit = int(integer.size()) - 1;
     int firstPrinted = int(intMask.size());

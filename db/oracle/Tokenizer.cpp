@@ -66,7 +66,7 @@ public:
                 while (m_i < m_sql.size() && m_sql[m_i] != u'\n')
                     ++m_i;
             } else if (c == u'/' && peek(1) == u'*') {
-                const int end = m_sql.indexOf(QLatin1String("*/"), m_i + 2);
+                const int end = int(m_sql.indexOf(QLatin1String("*/"), m_i + 2));
                 if (end < 0)
                     return fail("ORA-01742: comment not properly terminated");
                 m_i = end + 2;

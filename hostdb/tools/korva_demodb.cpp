@@ -135,7 +135,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     out << "Created " << file << " with " << boxes << " dispatched boxes (seed " << seed << ") in "
-        << timer.elapsed() / 1000.0 << " s.\n"
+        << double(timer.elapsed()) / 1000.0 << " s.\n"
         << "Users " << credentials.users().join(QLatin1String(", ")) << "; passwords in "
         << credentialsFile << " (owner-only).\n";
     return 0;

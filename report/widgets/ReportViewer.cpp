@@ -30,10 +30,10 @@ void ReportViewer::setDocument(ReportDocument *document)
         disconnect(m_document, nullptr, this, nullptr);
     m_document = document;
     m_page = 0;
-    if (m_document) {
-        connect(m_document, &ReportDocument::pageAdded, this, &ReportViewer::onPageAdded);
-        connect(m_document, &ReportDocument::completed, this, &ReportViewer::onCompleted);
-        if (m_document->pageCount() > 0)
+    if (document) {
+        connect(document, &ReportDocument::pageAdded, this, &ReportViewer::onPageAdded);
+        connect(document, &ReportDocument::completed, this, &ReportViewer::onCompleted);
+        if (document->pageCount() > 0)
             m_page = 1;
     }
     updateScrollBars();
@@ -50,7 +50,8 @@ void ReportViewer::setGenerator(ReportGenerator *generator)
 
 int ReportViewer::pageCount() const
 {
-    return m_document ? m_document->pageCount() : 0;
+    const ReportDocument *document = m_document;
+    return document ? document->pageCount() : 0;
 }
 
 void ReportViewer::onPageAdded(int number)
@@ -141,8 +142,9 @@ int ReportViewer::clientWidth() const
 
 double ReportViewer::scale() const
 {
-    const double width = m_document ? m_document->pageWidthMm() : 210.0;
-    const double height = m_document ? m_document->pageHeightMm() : 297.0;
+    const ReportDocument *document = m_document;
+    const double width = document ? document->pageWidthMm() : 210.0;
+    const double height = document ? document->pageHeightMm() : 297.0;
     const double availableWidth = std::max(1, viewport()->width() - 2 * m_pageMargin);
     const double availableHeight = std::max(1, viewport()->height() - 2 * m_pageMargin);
     switch (m_zoomSetting) {
@@ -158,10 +160,11 @@ double ReportViewer::scale() const
 
 QSizeF ReportViewer::pageSizePixels() const
 {
-    if (!m_document)
+    const ReportDocument *document = m_document;
+    if (!document)
         return {};
     const double s = scale();
-    return QSizeF(m_document->pageWidthMm() * s, m_document->pageHeightMm() * s);
+    return QSizeF(document->pageWidthMm() * s, document->pageHeightMm() * s);
 }
 
 void ReportViewer::updateScrollBars()
@@ -177,11 +180,12 @@ void ReportViewer::updateScrollBars()
 
 void ReportViewer::updateStatus()
 {
+    const ReportDocument *document = m_document;
     QString text;
-    if (!m_document || pageCount() == 0)
-        text = m_document && m_document->isComplete() ? QStringLiteral("Nenhuma página")
-                                                      : QStringLiteral("...");
-    else if (m_document->isComplete())
+    if (!document || pageCount() == 0)
+        text = document && document->isComplete() ? QStringLiteral("Nenhuma página")
+                                                  : QStringLiteral("...");
+    else if (document->isComplete())
         text = QStringLiteral("Página %1 de %2").arg(m_page).arg(pageCount());
     else
         text = QStringLiteral("Página %1 (gerando: %2 páginas)").arg(m_page).arg(pageCount());
@@ -193,26 +197,29 @@ void ReportViewer::updateStatus()
 
 bool ReportViewer::print()
 {
-    if (!m_document || (m_document->isComplete() && pageCount() == 0))
+    ReportDocument *document = m_document;
+    if (!document || (document->isComplete() && pageCount() == 0))
         return false;
     PrinterSetup *setup = m_printer ? nullptr : PrinterSetup::find(this);
     PrinterOutput output(this, m_printer ? m_printer : setup ? &setup->printer() : nullptr);
-    if (m_document->isComplete())
+    if (document->isComplete())
         output.setPageCount(pageCount());
     if (!output.prepare())
         return false;
     if (m_generator)
         m_generator->generateAll();
-    if (pageCount() == 0)
+    document = m_document; // generating runs events: the document may have gone
+    if (!document || pageCount() == 0)
         return false;
-    return output.write(*m_document);
+    return output.write(*document);
 }
 
 void ReportViewer::paintEvent(QPaintEvent *)
 {
     QPainter painter(viewport());
     painter.fillRect(viewport()->rect(), palette().color(QPalette::Dark));
-    const std::shared_ptr<const ReportPage> page = m_document ? m_document->page(m_page) : nullptr;
+    const ReportDocument *document = m_document;
+    const std::shared_ptr<const ReportPage> page = document ? document->page(m_page) : nullptr;
     if (!page)
         return;
     const QSizeF size = pageSizePixels();

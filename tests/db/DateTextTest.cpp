@@ -160,8 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "SELECT ID FROM KORVA_VEN.ROMANEIO WHERE PLACA LIKE 'ABC%' AND ID = :P",
                      QStringLiteral("2"),
                      {"2"}}),
-    [](const ::testing::TestParamInfo<DateTextCase> &info) {
-        return std::string(info.param.name);
+    [](const ::testing::TestParamInfo<DateTextCase> &test) {
+        return std::string(test.param.name);
     });
 
 TEST_F(DateTextTest, SelectedAsTextItShowsTheSessionFormat)

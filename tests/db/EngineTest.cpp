@@ -121,8 +121,8 @@ TEST_P(DialectOnEngine, GivesOracleRows)
 INSTANTIATE_TEST_SUITE_P(Engines, DialectOnEngine,
                          ::testing::Combine(::testing::Values(TestEngine::File, TestEngine::Server),
                                             ::testing::ValuesIn(oracle::test::dialectCases())),
-                         [](const auto &info) {
-                             return caseName(std::get<0>(info.param), std::get<1>(info.param).name);
+                         [](const auto &test) {
+                             return caseName(std::get<0>(test.param), std::get<1>(test.param).name);
                          });
 
 class DialectErrorOnEngine : public ::testing::TestWithParam<std::tuple<TestEngine, DialectError>>
@@ -139,8 +139,8 @@ TEST_P(DialectErrorOnEngine, RaisesOraclesError)
 INSTANTIATE_TEST_SUITE_P(Engines, DialectErrorOnEngine,
                          ::testing::Combine(::testing::Values(TestEngine::File, TestEngine::Server),
                                             ::testing::ValuesIn(oracle::test::dialectErrors())),
-                         [](const auto &info) {
-                             return caseName(std::get<0>(info.param), std::get<1>(info.param).name);
+                         [](const auto &test) {
+                             return caseName(std::get<0>(test.param), std::get<1>(test.param).name);
                          });
 
 // The session behaviours each engine must show the same way, on a database
@@ -300,7 +300,7 @@ TEST_P(SessionOnEngine, RoutinesAreCalledByTheirOracleNames)
 
 INSTANTIATE_TEST_SUITE_P(Engines, SessionOnEngine,
                          ::testing::Values(TestEngine::File, TestEngine::Server),
-                         [](const auto &info) { return std::string(engineName(info.param)); });
+                         [](const auto &test) { return std::string(engineName(test.param)); });
 
 TEST(ServerAddress, PasswordInTheAddressIsRefused)
 {

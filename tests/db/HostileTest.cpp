@@ -292,8 +292,9 @@ TEST_F(HostileTest, CommitIntoADeletedOrReplacedFileFails)
             QStringLiteral("INSERT INTO KORVA_VEN.PEDIDO (SEQUENCIAL_PEDIDO) VALUES (20)"));
         const QString moved = file() + QStringLiteral(".moved");
         ASSERT_TRUE(QFile::rename(file(), moved));
-        if (replace)
+        if (replace) {
             ASSERT_TRUE(QFile::copy(moved, file()));
+        }
         const QString error = errorOf([&] { session->commit(); });
         EXPECT_TRUE(error.startsWith(QLatin1String("ORA-01116"))) << qPrintable(error);
         EXPECT_FALSE(session->inTransaction());

@@ -28,8 +28,9 @@ TEST(DispatchClosing, OrderDetailsReplaceTheMarkerOfSyntheticTextsOnly)
         ASSERT_GE(marker, 0);
         EXPECT_EQ(sql.at(marker), DispatchClosing::orderDetailsColumns());
         for (qsizetype i = 0; i < sql.size(); ++i) {
-            if (i != marker)
+            if (i != marker) {
                 EXPECT_EQ(sql.at(i), base.at(i));
+            }
         }
     }
 }

@@ -204,8 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, HostProvokedErrorTest,
     ::testing::Values(ProvokedError{"sql", "F_Erro", "F_ProcessarContabilizacaoInconsistencia"},
                       ProvokedError{"ctb", "F_ProcessarContabilizacaoInconsistencia", "F_Erro"}),
-    [](const ::testing::TestParamInfo<ProvokedError> &info) {
-        return std::string(info.param.kind);
+    [](const ::testing::TestParamInfo<ProvokedError> &test) {
+        return std::string(test.param.kind);
     });
 
 TEST_F(HostProgramTest, WrongProvokeErrorKindIsRefused)

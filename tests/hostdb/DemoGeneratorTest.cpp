@@ -165,7 +165,7 @@ TEST_F(DemoGeneratorTest, HasUsersOfEveryVisibilityKind)
                       .toInt(),
                   u.employees)
             << u.user;
-        if (u.employees > 0)
+        if (u.employees > 0) {
             EXPECT_EQ(m_session
                           ->queryValue(QStringLiteral("SELECT VISUALIZAR_REGIOES FROM "
                                                       "KORVA_RH.FUNCIONARIO WHERE USERNAME = :U"),
@@ -173,6 +173,7 @@ TEST_F(DemoGeneratorTest, HasUsersOfEveryVisibilityKind)
                           .toInt(),
                       u.seesAllRegions)
                 << u.user;
+        }
         EXPECT_EQ(
             m_session
                     ->queryValue(QStringLiteral("SELECT COUNT(*) FROM "

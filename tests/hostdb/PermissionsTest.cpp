@@ -296,12 +296,13 @@ TEST_P(PermissionsTest, LockOutStatementsLeaveEveryLoginWorking)
     }
     // The owner cannot replace the session table's shape either (on the
     // server not yet refused: see fileOnlyCases).
-    if (GetParam() == TestEngine::File)
+    if (GetParam() == TestEngine::File) {
         EXPECT_TRUE(errorOf([&] {
                         Session::createAsOwner(file)->execute(QStringLiteral(
                             "CREATE GLOBAL TEMPORARY TABLE korva.korva_session (x NUMBER, "
                             "x NUMBER) ON COMMIT PRESERVE ROWS"));
                     }).startsWith(QLatin1String("ORA-00955")));
+    }
     expectEveryLoginWorks(file);
 }
 

@@ -61,7 +61,8 @@ TEST(ViewLoteAbateRomaneio, ShowsOnlyTheLotsOfTheUsersCompaniesAndRegionsOrTeams
         EXPECT_LT(expected, all);
         EXPECT_EQ(count(k.user), expected);
         EXPECT_EQ(count(k.user, QStringLiteral("NOT (%1)").arg(k.visible)), 0);
-        if (k.user == QLatin1String("REGIONAL") || k.user == QLatin1String("EQUIPE"))
+        if (k.user == QLatin1String("REGIONAL") || k.user == QLatin1String("EQUIPE")) {
             EXPECT_GT(expected, 0);
+        }
     }
 }

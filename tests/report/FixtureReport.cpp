@@ -126,10 +126,10 @@ FixtureReport::FixtureReport()
 }
 
 void FixtureReport::addBox(int order, const QString &line, const QString &product, double weight,
-                           const QString &remark)
+                           const QString &boxRemark)
 {
     boxes.addRow({QVariant(qint64(order)), line, product, weight,
-                  remark.isEmpty() ? QVariant() : QVariant(remark)});
+                  boxRemark.isEmpty() ? QVariant() : QVariant(boxRemark)});
 }
 
 void FixtureReport::addLot(int lot, const QString &origin)

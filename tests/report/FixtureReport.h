@@ -22,7 +22,7 @@ struct FixtureReport
     FixtureReport();
 
     void addBox(int order, const QString &line, const QString &product, double weight,
-                const QString &remark = {});
+                const QString &boxRemark = {});
     void addLot(int lot, const QString &origin);
     // Generates every page.
     std::unique_ptr<ReportDocument> generate();

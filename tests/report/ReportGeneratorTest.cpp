@@ -266,7 +266,9 @@ TEST(ReportGeneratorTest, HiddenElementsRegionsAndBandsDrawNothing)
 
     region->setVisible(false);
     image->setVisible(false);
-    fixture.report.element<ReportLabel>(QStringLiteral("title"))->setVisible(false);
+    auto *title = fixture.report.element<ReportLabel>(QStringLiteral("title"));
+    ASSERT_NE(title, nullptr);
+    title->setVisible(false);
     fixture.report.group(0)->header()->setVisible(false);
     const auto hidden = fixture.generate();
     const QStringList hiddenTexts = textsOf(dumpedTexts(*hidden));

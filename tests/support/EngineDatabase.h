@@ -26,9 +26,9 @@ inline auto bothEngines()
 {
     return ::testing::Values(TestEngine::File, TestEngine::Server);
 }
-inline std::string engineTestName(const ::testing::TestParamInfo<TestEngine> &info)
+inline std::string engineTestName(const ::testing::TestParamInfo<TestEngine> &test)
 {
-    return engineName(info.param);
+    return engineName(test.param);
 }
 
 // The PostgreSQL cluster the server tests run on: KORVA_PG_URI, a

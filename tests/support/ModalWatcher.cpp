@@ -49,11 +49,12 @@ void ModalWatcher::act(QWidget *window)
     m_seen << (box && window->objectName().isEmpty() ? box->text() : window->objectName());
     if (m_action)
         m_action(window);
-    if (!m_current || !m_current->isVisible())
+    QWidget *current = m_current;
+    if (!current || !current->isVisible())
         return;
     m_closedAt.start();
     if (m_dialog)
         m_dialog->reject();
     else
-        m_current->close(); // as the user closes it: a message box answers with its escape button
+        current->close(); // as the user closes it: a message box answers with its escape button
 }

@@ -45,7 +45,7 @@ TEST_P(DialectTable, GivesOracleRows)
 }
 
 INSTANTIATE_TEST_SUITE_P(Oracle, DialectTable, ::testing::ValuesIn(dialectCases()),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &test) { return std::string(test.param.name); });
 
 TEST(DialectColumns, AliasesReadAsOracleNamesThem)
 {

@@ -166,8 +166,8 @@ TEST_P(FunctionTable, ShowsOracleText)
     }
 }
 
-auto nameOf = [](const auto &info) {
-    return caseName(info.param.expression) + "_" + std::to_string(info.index);
+auto nameOf = [](const auto &test) {
+    return caseName(test.param.expression) + "_" + std::to_string(test.index);
 };
 INSTANTIATE_TEST_SUITE_P(NumberFormats, FunctionTable, ::testing::ValuesIn(numberFormats), nameOf);
 INSTANTIATE_TEST_SUITE_P(Dates, FunctionTable, ::testing::ValuesIn(dateFunctions), nameOf);

@@ -78,7 +78,7 @@ TEST_P(OuterJoinTable, SameRowsAsAnsiJoins)
 }
 
 INSTANTIATE_TEST_SUITE_P(Oracle, OuterJoinTable, ::testing::ValuesIn(joinCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &test) { return std::string(test.param.name); });
 
 } // namespace
 } // namespace korva::db::oracle::test

@@ -89,7 +89,7 @@ TEST_P(ServerText, WritesPostgresqlWithOraclesMeaning)
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, ServerText, ::testing::ValuesIn(serverCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &test) { return std::string(test.param.name); });
 
 TEST(ServerNames, RoutinesAndObjects)
 {

@@ -99,7 +99,7 @@ BatchOptions BatchOptions::parse(const QStringList &arguments)
     using dispatch::DispatchFilters;
     BatchOptions o;
     DispatchFilters &f = o.filters;
-    f.romaneio = false; // every filter row starts unchecked
+    f.loadList = false; // every filter row starts unchecked
     Leitor in(arguments);
     while (!in.done()) {
         const QString opt = in.take();
@@ -120,74 +120,74 @@ BatchOptions BatchOptions::parse(const QStringList &arguments)
             if (o.language < 1 || o.language > 3)
                 throw InvalidOption(QStringLiteral("--language takes 1, 2 or 3"));
         } else if (opt == QLatin1String("--region")) {
-            f.regiao = true;
-            f.codigoRegiao = in.code(opt, kDigitosRegiao);
+            f.region = true;
+            f.regionCode = in.code(opt, kDigitosRegiao);
         } else if (opt == QLatin1String("--load-list")) {
-            f.romaneio = true;
-            f.numeroRomaneio = in.code(opt, kDigitosRomaneio);
+            f.loadList = true;
+            f.loadListNumber = in.code(opt, kDigitosRomaneio);
         } else if (opt == QLatin1String("--order")) {
-            f.pedido = true;
-            f.numeroPedido = in.code(opt, kDigitosPedido);
+            f.order = true;
+            f.orderNumber = in.code(opt, kDigitosPedido);
         } else if (opt == QLatin1String("--agent")) {
-            f.agente = true;
-            f.codigoAgente = in.code(opt, kDigitosAgente);
+            f.agent = true;
+            f.agentCode = in.code(opt, kDigitosAgente);
         } else if (opt == QLatin1String("--client")) {
-            f.cliente = true;
-            f.codigoCliente = in.code(opt, kDigitosCliente);
+            f.customer = true;
+            f.customerCode = in.code(opt, kDigitosCliente);
         } else if (opt == QLatin1String("--product")) {
-            f.produto = true;
-            f.codigoProduto = in.code(opt, kDigitosProduto);
+            f.product = true;
+            f.productCode = in.code(opt, kDigitosProduto);
         } else if (opt == QLatin1String("--lines")) {
-            f.linhas = true;
-            f.textoLinhas = in.value(opt);
+            f.productLines = true;
+            f.lineCodesText = in.value(opt);
         } else if (opt == QLatin1String("--box")) {
-            f.caixa = true;
-            f.numeroCaixa = in.value(opt);
+            f.box = true;
+            f.boxNumberText = in.value(opt);
         } else if (opt == QLatin1String("--unit")) {
-            f.unidadeFabril = true;
-            f.textoUnidadeFabril = in.value(opt);
-            if (f.textoUnidadeFabril.size() > kUnidadeFabrilMaximo)
+            f.plantUnit = true;
+            f.plantUnitText = in.value(opt);
+            if (f.plantUnitText.size() > kUnidadeFabrilMaximo)
                 throw InvalidOption(
                     QStringLiteral("--unit takes at most %1 characters").arg(kUnidadeFabrilMaximo));
         } else if (opt == QLatin1String("--production-order")) {
-            f.op = true;
-            f.numeroOp = in.code(opt, kDigitosOp);
-            f.textoOp = QString::number(qlonglong(f.numeroOp));
+            f.productionOrder = true;
+            f.productionOrderNumber = in.code(opt, kDigitosOp);
+            f.productionOrderText = QString::number(qlonglong(f.productionOrderNumber));
         } else if (opt == QLatin1String("--production")) {
-            f.producao = true;
-            f.producaoInicial = in.date(opt);
-            f.producaoFinal = in.date(opt);
+            f.production = true;
+            f.productionFrom = in.date(opt);
+            f.productionTo = in.date(opt);
         } else if (opt == QLatin1String("--packing")) {
-            f.etiqueta = true;
-            f.etiquetaInicial = in.date(opt);
-            f.etiquetaFinal = in.date(opt);
+            f.packing = true;
+            f.packingFrom = in.date(opt);
+            f.packingTo = in.date(opt);
         } else if (opt == QLatin1String("--movement")) {
-            f.movimento = true;
-            f.movimentoInicial = in.dateTime(opt);
-            f.movimentoFinal = in.dateTime(opt);
+            f.movement = true;
+            f.movementFrom = in.dateTime(opt);
+            f.movementTo = in.dateTime(opt);
         } else if (opt == QLatin1String("--billing")) {
-            f.faturamento = true;
-            f.faturamentoInicial = in.date(opt);
-            f.faturamentoFinal = in.date(opt);
+            f.billing = true;
+            f.billingFrom = in.date(opt);
+            f.billingTo = in.date(opt);
         } else if (opt == QLatin1String("--synthetic")) {
-            f.tipo = DispatchFilters::Tipo::Sintetico;
+            f.type = DispatchFilters::ReportType::Synthetic;
         } else if (opt == QLatin1String("--break")) {
             const QString value = in.value(opt);
             if (value == QLatin1String("line"))
-                f.quebra = DispatchFilters::Quebra::Linha;
+                f.breakBy = DispatchFilters::Break::Line;
             else if (value == QLatin1String("order"))
-                f.quebra = DispatchFilters::Quebra::Pedido;
+                f.breakBy = DispatchFilters::Break::Order;
             else
                 throw InvalidOption(QStringLiteral("--break takes line or order"));
         } else if (opt == QLatin1String("--traceability")) {
-            f.rastreabilidade = true;
+            f.traceability = true;
         } else if (opt == QLatin1String("--remarks")) {
-            f.observacao = true;
+            f.remarks = true;
         } else if (opt == QLatin1String("--title")) {
-            f.nomeRelatorio = in.value(opt);
+            f.title = in.value(opt);
             o.titleGiven = true;
         } else if (opt == QLatin1String("--production-date-caption")) {
-            f.coluna = DispatchFilters::Coluna::DataProducao;
+            f.dateCaption = DispatchFilters::DateCaption::ProductionDate;
         } else if (opt == QLatin1String("--pdf")) {
             setOutput(o, Output::Pdf);
             o.file = in.file(opt);
@@ -200,18 +200,18 @@ BatchOptions BatchOptions::parse(const QStringList &arguments)
             throw InvalidOption(QStringLiteral("unknown option %1 (see --help)").arg(opt));
         }
     }
-    f.empresa = o.company;
+    f.company = o.company;
     // The form never lets these meet: the synthetic report clears the box
     // filter, and a production order locks the report to the analytic one.
-    if (f.synthetic() && f.caixa)
+    if (f.synthetic() && f.box)
         throw InvalidOption(QStringLiteral(
             "--box cannot be used with --synthetic: the synthetic report has no box filter"));
-    if (f.synthetic() && f.op)
+    if (f.synthetic() && f.productionOrder)
         throw InvalidOption(
             QStringLiteral("--production-order cannot be used with --synthetic: a production "
                            "order always prints the analytic report"));
     if (!o.titleGiven)
-        f.nomeRelatorio = f.synthetic() ? kTituloSintetico : kTituloAnalitico;
+        f.title = f.synthetic() ? kTituloSintetico : kTituloAnalitico;
     if (o.help)
         return o;
     if (o.databaseFile.isEmpty() || o.user.isEmpty())

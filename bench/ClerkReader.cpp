@@ -125,12 +125,12 @@ int ClerkReader::run(qint64 deadline, QTextStream &log)
         const int loadList = m_loadLists.at((turn + m_reader) % m_loadLists.size());
         const bool synthetic = (turn + m_reader / 2) % 2 == 1;
         dispatch::DispatchFilters filtros;
-        filtros.empresa = 1;
-        filtros.romaneio = true;
-        filtros.numeroRomaneio = loadList;
+        filtros.company = 1;
+        filtros.loadList = true;
+        filtros.loadListNumber = loadList;
         if (synthetic) {
-            filtros.tipo = dispatch::DispatchFilters::Tipo::Sintetico;
-            filtros.nomeRelatorio = QStringLiteral("Conferência de Expedição - Sintético");
+            filtros.type = dispatch::DispatchFilters::ReportType::Synthetic;
+            filtros.title = QStringLiteral("Conferência de Expedição - Sintético");
         }
         QElapsedTimer clock;
         clock.start();

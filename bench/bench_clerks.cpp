@@ -102,11 +102,11 @@ QPair<qint64, qint64> writtenBoxes(db::Session &owner)
 qint64 rowsGrams(int loadList, bool synthetic)
 {
     dispatch::DispatchFilters filtros;
-    filtros.empresa = 1;
-    filtros.romaneio = true;
-    filtros.numeroRomaneio = loadList;
+    filtros.company = 1;
+    filtros.loadList = true;
+    filtros.loadListNumber = loadList;
     if (synthetic)
-        filtros.tipo = dispatch::DispatchFilters::Tipo::Sintetico;
+        filtros.type = dispatch::DispatchFilters::ReportType::Synthetic;
     batch::DispatchBatch report(filtros);
     db::Query rows;
     dispatch::DispatchComposer::apply(rows, report.composicao());

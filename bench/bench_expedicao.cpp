@@ -84,15 +84,15 @@ int runCase(const QString &file, bool synthetic)
     database.adoptHandle(session->handle());
 
     dispatch::DispatchFilters filtros;
-    filtros.empresa = 1;
+    filtros.company = 1;
     // Every box of the company: a movement range wider than the data.
-    filtros.romaneio = false;
-    filtros.movimento = true;
-    filtros.movimentoInicial = QDateTime(QDate(1900, 1, 1), QTime(0, 0));
-    filtros.movimentoFinal = QDateTime(QDate(2100, 12, 31), QTime(23, 59, 59));
+    filtros.loadList = false;
+    filtros.movement = true;
+    filtros.movementFrom = QDateTime(QDate(1900, 1, 1), QTime(0, 0));
+    filtros.movementTo = QDateTime(QDate(2100, 12, 31), QTime(23, 59, 59));
     if (synthetic) {
-        filtros.tipo = dispatch::DispatchFilters::Tipo::Sintetico;
-        filtros.nomeRelatorio = QStringLiteral("Conferência de Expedição - Sintético");
+        filtros.type = dispatch::DispatchFilters::ReportType::Synthetic;
+        filtros.title = QStringLiteral("Conferência de Expedição - Sintético");
     }
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("bench.pdf"));

@@ -74,15 +74,15 @@ int main(int argc, char **argv)
         database.adoptHandle(session->handle());
 
         dispatch::DispatchFilters filtros;
-        filtros.tipo = synthetic ? dispatch::DispatchFilters::Tipo::Sintetico
-                                 : dispatch::DispatchFilters::Tipo::Analitico;
-        filtros.nomeRelatorio = synthetic ? QStringLiteral("Conferência de Expedição - Sintético")
-                                          : QStringLiteral("Conferência de Expedição - Analítico");
-        filtros.empresa = company;
-        filtros.romaneio = loadList > 0;
-        filtros.numeroRomaneio = loadList;
+        filtros.type = synthetic ? dispatch::DispatchFilters::ReportType::Synthetic
+                                 : dispatch::DispatchFilters::ReportType::Analytic;
+        filtros.title = synthetic ? QStringLiteral("Conferência de Expedição - Sintético")
+                                  : QStringLiteral("Conferência de Expedição - Analítico");
+        filtros.company = company;
+        filtros.loadList = loadList > 0;
+        filtros.loadListNumber = loadList;
         dispatch::DispatchHeader cabecalho;
-        cabecalho.empresa = QStringLiteral("(%1) Empresa de demonstração").arg(company);
+        cabecalho.company = QStringLiteral("(%1) Empresa de demonstração").arg(company);
 
         const auto component = DispatchStatements::choose(synthetic, true, false);
         QStringList sql = DispatchStatements::text(component);

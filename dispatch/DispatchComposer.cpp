@@ -63,11 +63,11 @@ constexpr double kCabecalhoSemDetalhesMm = 43.13;
 DispatchLayoutAdjustments layoutOf(const DispatchFilters &f)
 {
     DispatchLayoutAdjustments layout;
-    if (f.rastreabilidade) {
+    if (f.traceability) {
         layout.validadeCaption = QStringLiteral("Rastreabilidade - Abate");
         layout.validadeField = QStringLiteral("RASTREABILIDADE");
     }
-    layout.producaoCaption = f.coluna == DispatchFilters::Coluna::DesossaEmbalagem
+    layout.producaoCaption = f.dateCaption == DispatchFilters::DateCaption::BoningPacking
                                  ? QStringLiteral("Desossa/Embalagem")
                                  : QStringLiteral("Data Produção");
     // The region's eight fields name columns the result only has with the
@@ -75,7 +75,7 @@ DispatchLayoutAdjustments layoutOf(const DispatchFilters &f)
     layout.detalhesPedidoCampos = QStringList(8, QString());
     if (!f.synthetic())
         return layout;
-    if (f.pedido) {
+    if (f.order) {
         layout.detalhesPedidoVisivel = true;
         layout.detalhesPedidoTopMm = kDetalhesTopMm;
         layout.cabecalhoAlturaMm = kCabecalhoComDetalhesMm;
@@ -89,14 +89,14 @@ DispatchLayoutAdjustments layoutOf(const DispatchFilters &f)
             QStringLiteral("PLACA"),
             QStringLiteral("NUMERO_CONTAINER"),
         };
-        layout.observacaoPedidoVisivel = f.observacao;
+        layout.observacaoPedidoVisivel = f.remarks;
     } else {
         layout.cabecalhoAlturaMm = kCabecalhoSemDetalhesMm;
-        if (f.romaneio)
-            layout.observacoesRomaneioVisivel = f.observacao;
+        if (f.loadList)
+            layout.observacoesRomaneioVisivel = f.remarks;
     }
     if (layout.observacoesRomaneioVisivel)
-        layout.romaneioObservacoes = f.numeroRomaneio;
+        layout.romaneioObservacoes = f.loadListNumber;
     return layout;
 }
 
@@ -110,8 +110,8 @@ DispatchFilters DispatchComposer::efetivo(const DispatchFilters &filtros)
 {
     DispatchFilters f = filtros;
     if (f.synthetic()) {
-        f.caixa = false;
-        f.numeroCaixa.clear();
+        f.box = false;
+        f.boxNumberText.clear();
     }
     return f;
 }
@@ -148,72 +148,72 @@ QStringList DispatchComposer::filterLines(const DispatchFilters &filtros, Target
         binds.append({QString::fromLatin1(name), value});
     };
 
-    if (f.regiao) {
+    if (f.region) {
         if (f.regionMode()) {
             add(kRegiao);
-            bind("SEQUENCIAL_REGIAO_VENDA", f.codigoRegiao);
+            bind("SEQUENCIAL_REGIAO_VENDA", f.regionCode);
         } else {
             add(kEquipe);
-            bind("ID_EQUIPE_VENDA", f.codigoRegiao);
+            bind("ID_EQUIPE_VENDA", f.regionCode);
         }
     }
-    if (f.romaneio) {
+    if (f.loadList) {
         add(kRomaneio);
-        bind("SEQ_ROM", f.numeroRomaneio);
+        bind("SEQ_ROM", f.loadListNumber);
     }
-    if (f.pedido) {
+    if (f.order) {
         add(kPedido);
-        bind("SEQ_PED", f.numeroPedido);
+        bind("SEQ_PED", f.orderNumber);
     }
-    if (f.agente) {
+    if (f.agent) {
         add(kAgente);
-        bind("cod_rep", f.codigoAgente);
+        bind("cod_rep", f.agentCode);
     }
-    if (f.cliente) {
+    if (f.customer) {
         add(kCliente);
-        bind("COD_CLI", f.codigoCliente);
+        bind("COD_CLI", f.customerCode);
     }
-    if (f.produto) {
+    if (f.product) {
         add(kProduto);
-        bind("COD_PROD", f.codigoProduto);
+        bind("COD_PROD", f.productCode);
     }
-    if (f.linhas) {
+    if (f.productLines) {
         QStringList codes;
-        for (qint64 code : lineCodes(f.textoLinhas))
+        for (qint64 code : lineCodes(f.lineCodesText))
             codes << QString::number(code);
         lines << textOf(kLinhas, target) + codes.join(QLatin1Char(',')) + QLatin1Char(')');
     }
-    if (f.caixa) {
+    if (f.box) {
         add(kCaixa);
-        bind("CAIXA", f.numeroCaixa);
+        bind("CAIXA", f.boxNumberText);
     }
-    if (f.producao)
-        lines << textOf(kProducao, target) + quotedDate(f.producaoInicial) +
-                     QStringLiteral(", 'DD/MM/YYYY') AND TO_DATE(") + quotedDate(f.producaoFinal) +
+    if (f.production)
+        lines << textOf(kProducao, target) + quotedDate(f.productionFrom) +
+                     QStringLiteral(", 'DD/MM/YYYY') AND TO_DATE(") + quotedDate(f.productionTo) +
                      QStringLiteral(", 'DD/MM/YYYY')");
-    if (f.etiqueta) {
+    if (f.packing) {
         add(kEtiqueta);
-        bind("DT_ETQ_INI", f.etiquetaInicial);
-        bind("DT_ETQ_FIM", f.etiquetaFinal);
+        bind("DT_ETQ_INI", f.packingFrom);
+        bind("DT_ETQ_FIM", f.packingTo);
     }
-    if (f.movimento) {
+    if (f.movement) {
         add(kMovimento);
-        bind("DT_MOVIM_INI", f.movimentoInicial);
-        bind("DT_MOVIM_FIM", f.movimentoFinal);
+        bind("DT_MOVIM_INI", f.movementFrom);
+        bind("DT_MOVIM_FIM", f.movementTo);
     }
-    if (f.faturamento) {
+    if (f.billing) {
         // Date-time parameters; the edits carry no time, so both are midnight.
         add(kFaturamento);
-        bind("DT_FATURA_INI", QDateTime(f.faturamentoInicial, QTime(0, 0)));
-        bind("DT_FATURA_FIM", QDateTime(f.faturamentoFinal, QTime(0, 0)));
+        bind("DT_FATURA_INI", QDateTime(f.billingFrom, QTime(0, 0)));
+        bind("DT_FATURA_FIM", QDateTime(f.billingTo, QTime(0, 0)));
     }
-    if (f.unidadeFabril) {
+    if (f.plantUnit) {
         add(kUnidadeFabril);
-        bind("UNID_FABRIL", f.textoUnidadeFabril);
+        bind("UNID_FABRIL", f.plantUnitText);
     }
-    if (f.op && f.numeroOp > 0) {
+    if (f.productionOrder && f.productionOrderNumber > 0) {
         add(kOp);
-        bind("ID_TABELA_PCP", f.numeroOp);
+        bind("ID_TABELA_PCP", f.productionOrderNumber);
     }
     return lines;
 }
@@ -223,20 +223,20 @@ DispatchComposition DispatchComposer::compose(const DispatchFilters &filtros)
     const DispatchFilters f = efetivo(filtros);
     DispatchComposition c;
     c.sintetico = f.synthetic();
-    c.component = DispatchStatements::choose(c.sintetico, f.regionMode(), f.rastreabilidade);
+    c.component = DispatchStatements::choose(c.sintetico, f.regionMode(), f.traceability);
     c.lines = DispatchStatements::text(c.component);
     c.lines += filterLines(f, Target::Expedicao, c.binds);
-    if (c.sintetico && f.pedido) {
+    if (c.sintetico && f.order) {
         for (QString &line : c.lines)
             line = app::SubstituiTexto(line, DispatchClosing::detailsMarker(),
                                        DispatchClosing::orderDetailsColumns());
     }
-    c.binds.append({QStringLiteral("EMPRESA"), f.empresa});
+    c.binds.append({QStringLiteral("EMPRESA"), f.company});
     if (c.sintetico) {
-        c.lines += DispatchClosing::syntheticLines(f.rastreabilidade, f.pedido);
-        c.binds.append({QStringLiteral("QUEBRA"), double(static_cast<int>(f.quebra))});
+        c.lines += DispatchClosing::syntheticLines(f.traceability, f.order);
+        c.binds.append({QStringLiteral("QUEBRA"), double(static_cast<int>(f.breakBy))});
     } else {
-        c.lines += DispatchClosing::analyticLines(f.rastreabilidade);
+        c.lines += DispatchClosing::analyticLines(f.traceability);
     }
     c.layout = layoutOf(f);
     return c;

@@ -20,9 +20,9 @@ DispatchDescriptions::Busca DispatchDescriptions::busca(Campo campo, const Dispa
                 {}};
     case Campo::Romaneio: {
         QString condicao = QStringLiteral("PLACA_VEICULO IS NOT NULL AND NUMERO_LACRE IS NOT NULL");
-        if (filtros.regionMode() && filtros.codigoRegiao > 0) {
+        if (filtros.regionMode() && filtros.regionCode > 0) {
             condicao += QStringLiteral(" AND SEQUENCIAL_REGIAO_VENDA = ") +
-                        DispatchLookups::numero(filtros.codigoRegiao);
+                        DispatchLookups::numero(filtros.regionCode);
         }
         return {QStringLiteral("KORVA_VEN.ROMANEIO"),
                 QStringLiteral("PLACA_VEICULO ||' - ' || TO_DATE(DATA, 'DD/MM/YYYY')"),

@@ -56,14 +56,14 @@ DispatchHeader DispatchFormRun::cabecalho() const
     DispatchHeader c;
     db::Query &empresas = m_form.Q_Empresa();
     if (empresas.isOpen() && !empresas.isEmpty())
-        c.empresa = empresas.fieldByName(QStringLiteral("RAZAO_SOCIAL")).asString();
-    c.nomeRegiao = m_form.Label10()->text();
-    c.nomeRomaneio = m_form.Label1()->text();
-    c.nomePedido = m_form.Label2()->text();
-    c.nomeAgente = m_form.Label8()->text();
-    c.nomeCliente = m_form.Label6()->text();
-    c.nomeProduto = m_form.Label3()->text();
-    c.nomeOp = m_form.Label12()->text();
+        c.company = empresas.fieldByName(QStringLiteral("RAZAO_SOCIAL")).asString();
+    c.regionName = m_form.Label10()->text();
+    c.loadListName = m_form.Label1()->text();
+    c.orderName = m_form.Label2()->text();
+    c.agentName = m_form.Label8()->text();
+    c.customerName = m_form.Label6()->text();
+    c.productName = m_form.Label3()->text();
+    c.productionOrderName = m_form.Label12()->text();
     return c;
 }
 

@@ -64,9 +64,9 @@ report::ReportTemplate &DispatchLayouts::ppSintetico()
     return m_sintetico->layout();
 }
 
-report::ReportTemplate &DispatchLayouts::layout(DispatchFilters::Tipo tipo)
+report::ReportTemplate &DispatchLayouts::layout(DispatchFilters::ReportType type)
 {
-    return tipo == DispatchFilters::Tipo::Sintetico ? ppSintetico() : ppAnalitico();
+    return type == DispatchFilters::ReportType::Synthetic ? ppSintetico() : ppAnalitico();
 }
 
 report::ReportTemplate &DispatchLayouts::prepara(const DispatchFilters &filtros,
@@ -80,7 +80,7 @@ report::ReportTemplate &DispatchLayouts::prepara(const DispatchFilters &filtros,
     m_estado->expedicao = &expedicao;
     m_analitico->resumoAbate()->setCursor(resumoAbate);
     m_sintetico->resumoAbate()->setCursor(resumoAbate);
-    report::ReportTemplate &chosen = layout(filtros.tipo);
+    report::ReportTemplate &chosen = layout(filtros.type);
     aplicaAjustes(chosen, ajustes);
     return chosen;
 }

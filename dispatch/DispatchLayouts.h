@@ -25,14 +25,14 @@ struct DispatchLayoutState;
 // box lists it and the name labels beside the code fields, as shown.
 struct DispatchHeader
 {
-    QString empresa;      // RAZAO_SOCIAL of the current row of Q_Empresa
-    QString nomeRegiao;   // Label10: region or team name
-    QString nomeRomaneio; // Label1: plate and date of the load list
-    QString nomePedido;   // Label2: the order's sales region
-    QString nomeAgente;   // Label8
-    QString nomeCliente;  // Label6
-    QString nomeProduto;  // Label3
-    QString nomeOp;       // Label12: production order description
+    QString company;             // RAZAO_SOCIAL of the current row of Q_Empresa
+    QString regionName;          // Label10: region or team name
+    QString loadListName;        // Label1: plate and date of the load list
+    QString orderName;           // Label2: the order's sales region
+    QString agentName;           // Label8
+    QString customerName;        // Label6
+    QString productName;         // Label3
+    QString productionOrderName; // Label12: production order description
 };
 
 // What the layouts ask of their surroundings while they print.
@@ -72,13 +72,13 @@ public:
 
     report::ReportTemplate &ppAnalitico();
     report::ReportTemplate &ppSintetico();
-    // ppAnalitico for Tipo::Analitico, ppSintetico for Tipo::Sintetico.
-    report::ReportTemplate &layout(DispatchFilters::Tipo tipo);
+    // ppAnalitico for ReportType::Analytic, ppSintetico for ReportType::Synthetic.
+    report::ReportTemplate &layout(DispatchFilters::ReportType type);
 
-    // Prepares the layout of filtros.tipo for one run and returns it: applies
+    // Prepares the layout of filtros.type for one run and returns it: applies
     // the run's adaptations (aplicaAjustes), keeps copies of the filter state
     // and header texts for the before-print handlers (page header summary,
-    // "Região:"/"Equipe:", title from nomeRelatorio, the synthetic break
+    // "Região:"/"Equipe:", title from filtros.title, the synthetic break
     // caption from quebra, the order remarks rule from observacao) and binds
     // the slaughter summary to resumoAbate. expedicao is the cursor the
     // report will be generated over (the order header's remarks rule reads

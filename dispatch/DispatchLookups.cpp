@@ -15,10 +15,10 @@ const QString kFuncionario = QStringLiteral(
     "        (SELECT VISUALIZAR_REGIOES FROM KORVA_RH.FUNCIONARIO WHERE USERNAME = USER) FU");
 
 // C = DECODE(v,0,C,v): the optional equality of a column with a code.
-QString opcional(const QString &coluna, double valor)
+QString opcional(const QString &dateCaption, double valor)
 {
     const QString v = DispatchLookups::numero(valor);
-    return QStringLiteral("    AND %1 = DECODE(%2,0,%1,%2)").arg(coluna, v);
+    return QStringLiteral("    AND %1 = DECODE(%2,0,%1,%2)").arg(dateCaption, v);
 }
 
 // Region or team choice of nEdit6; regionColumn is the region column of the
@@ -26,8 +26,8 @@ QString opcional(const QString &coluna, double valor)
 QString regiaoOuEquipe(const DispatchFilters &f, const QString &regionColumn)
 {
     if (f.regionMode())
-        return opcional(regionColumn, f.codigoRegiao);
-    return opcional(QStringLiteral("PED.ID_EQUIPE_VENDA"), f.codigoRegiao);
+        return opcional(regionColumn, f.regionCode);
+    return opcional(QStringLiteral("PED.ID_EQUIPE_VENDA"), f.regionCode);
 }
 
 // Visibility of the rows to the user; alias is the table holding the region
@@ -46,10 +46,10 @@ QString visibilidade(const DispatchFilters &f, const QString &alias)
                           "EU.ID_EQUIPE_VENDA = PED.ID_EQUIPE_VENDA AND EU.USERNAME = USER)");
 }
 
-QString empresa(const DispatchFilters &f, const QString &alias)
+QString company(const DispatchFilters &f, const QString &alias)
 {
     return QStringLiteral("    AND %1.CODIGO_EMPRESA = %2")
-        .arg(alias, DispatchLookups::numero(f.empresa));
+        .arg(alias, DispatchLookups::numero(f.company));
 }
 
 QStringList romaneios(const DispatchFilters &f)
@@ -74,7 +74,7 @@ QStringList romaneios(const DispatchFilters &f)
     }
     l << regiaoOuEquipe(f, QStringLiteral("ROM.SEQUENCIAL_REGIAO_VENDA"))
       << QStringLiteral("    AND ROM.PLACA_VEICULO IS NOT NULL")
-      << QStringLiteral("    AND ROM.NUMERO_LACRE IS NOT NULL") << empresa(f, QStringLiteral("ROM"))
+      << QStringLiteral("    AND ROM.NUMERO_LACRE IS NOT NULL") << company(f, QStringLiteral("ROM"))
       << visibilidade(f, QStringLiteral("ROM"))
       << QStringLiteral("  ORDER BY ROM.SEQUENCIAL_ROMANEIO DESC");
     return l;
@@ -99,9 +99,9 @@ QStringList pedidos(const DispatchFilters &f)
           << QStringLiteral("  WHERE PED.ID_EQUIPE_VENDA = E.ID_EQUIPE_VENDA");
     }
     l << QStringLiteral("    AND ROM.SEQUENCIAL_ROMANEIO = PED.SEQUENCIAL_ROMANEIO")
-      << opcional(QStringLiteral("PED.SEQUENCIAL_ROMANEIO"), f.numeroRomaneio)
+      << opcional(QStringLiteral("PED.SEQUENCIAL_ROMANEIO"), f.loadListNumber)
       << regiaoOuEquipe(f, QStringLiteral("PED.SEQUENCIAL_REGIAO_VENDA"))
-      << empresa(f, QStringLiteral("PED")) << visibilidade(f, QStringLiteral("PED"))
+      << company(f, QStringLiteral("PED")) << visibilidade(f, QStringLiteral("PED"))
       << QStringLiteral("    AND EXISTS (SELECT 1 FROM KORVA_VEN.ITEM_PEDIDO_LOTE IPL, "
                         "KORVA_VEN.ITEM_PEDIDO IP WHERE IPL.SEQUENCIAL_ITEM_PEDIDO = "
                         "IP.SEQUENCIAL_ITEM_PEDIDO AND IP.SEQUENCIAL_PEDIDO = "
@@ -124,9 +124,9 @@ QStringList agentes(const DispatchFilters &f)
         l << QStringLiteral("        KORVA_FIN.REPRESENTANTE REP");
     l << QStringLiteral("  WHERE PED.CODIGO_REPRESENTANTE = REP.CODIGO_REPRESENTANTE")
       << regiaoOuEquipe(f, QStringLiteral("PED.SEQUENCIAL_REGIAO_VENDA"))
-      << opcional(QStringLiteral("PED.SEQUENCIAL_ROMANEIO"), f.numeroRomaneio)
-      << opcional(QStringLiteral("PED.SEQUENCIAL_PEDIDO"), f.numeroPedido)
-      << empresa(f, QStringLiteral("PED")) << visibilidade(f, QStringLiteral("PED"))
+      << opcional(QStringLiteral("PED.SEQUENCIAL_ROMANEIO"), f.loadListNumber)
+      << opcional(QStringLiteral("PED.SEQUENCIAL_PEDIDO"), f.orderNumber)
+      << company(f, QStringLiteral("PED")) << visibilidade(f, QStringLiteral("PED"))
       << QStringLiteral("  ORDER BY PED.SEQUENCIAL_PEDIDO DESC");
     return l;
 }
@@ -148,10 +148,10 @@ QStringList clientes(const DispatchFilters &f)
     l << QStringLiteral("  WHERE PED.CODIGO_CLIENTE = CLI.CODIGO_CLIENTE")
       << QStringLiteral("    AND ped.codigo_representante = rep.codigo_representante")
       << regiaoOuEquipe(f, QStringLiteral("PED.SEQUENCIAL_REGIAO_VENDA"))
-      << opcional(QStringLiteral("PED.SEQUENCIAL_ROMANEIO"), f.numeroRomaneio)
-      << opcional(QStringLiteral("PED.SEQUENCIAL_PEDIDO"), f.numeroPedido)
-      << opcional(QStringLiteral("PED.CODIGO_REPRESENTANTE"), f.codigoAgente)
-      << empresa(f, QStringLiteral("PED")) << visibilidade(f, QStringLiteral("PED"))
+      << opcional(QStringLiteral("PED.SEQUENCIAL_ROMANEIO"), f.loadListNumber)
+      << opcional(QStringLiteral("PED.SEQUENCIAL_PEDIDO"), f.orderNumber)
+      << opcional(QStringLiteral("PED.CODIGO_REPRESENTANTE"), f.agentCode)
+      << company(f, QStringLiteral("PED")) << visibilidade(f, QStringLiteral("PED"))
       << QStringLiteral("  ORDER BY PED.SEQUENCIAL_PEDIDO DESC");
     return l;
 }
@@ -172,9 +172,9 @@ QStringList produtos(const DispatchFilters &f)
     l << QStringLiteral("  WHERE PED.SEQUENCIAL_PEDIDO = IPE.SEQUENCIAL_PEDIDO")
       << QStringLiteral("    AND IPE.SEQUENCIAL_ITEM_PEDIDO = IPL.SEQUENCIAL_ITEM_PEDIDO")
       << QStringLiteral("    AND IPL.SEQUENCIAL_PRODUTO = PRD.SEQUENCIAL_PRODUTO")
-      << opcional(QStringLiteral("PED.SEQUENCIAL_ROMANEIO"), f.numeroRomaneio)
-      << opcional(QStringLiteral("PED.SEQUENCIAL_PEDIDO"), f.numeroPedido)
-      << empresa(f, QStringLiteral("PED")) << visibilidade(f, QStringLiteral("PED"))
+      << opcional(QStringLiteral("PED.SEQUENCIAL_ROMANEIO"), f.loadListNumber)
+      << opcional(QStringLiteral("PED.SEQUENCIAL_PEDIDO"), f.orderNumber)
+      << company(f, QStringLiteral("PED")) << visibilidade(f, QStringLiteral("PED"))
       << QStringLiteral("  ORDER BY PED.SEQUENCIAL_PEDIDO, PRD.CODIGO_PRODUTO");
     return l;
 }
@@ -190,7 +190,7 @@ QStringList regioes(const DispatchFilters &f)
             QStringLiteral(" where e.id_equipe_venda = eu.id_equipe_venda"),
             QStringLiteral("   and eu.username = user")};
     }
-    if (f.visualizarRegioes == 1) {
+    if (f.visibleRegions == 1) {
         return {QStringLiteral("SELECT /*PRG #6134*/ SEQUENCIAL_REGIAO_VENDA \"Código\", "
                                "NOME \"Nome\""),
                 QStringLiteral("  FROM KORVA_FIN.REGIAO_VENDA")};
@@ -207,7 +207,7 @@ QStringList ops(const DispatchFilters &f)
     return {QStringLiteral(" SELECT /*PRG #7852*/ T.ID_TABELA_PCP \"Número\","),
             QStringLiteral("        T.DESCRICAO \"Descrição\""),
             QStringLiteral("   FROM KORVA_PCP.TABELA_PCP T"),
-            QStringLiteral("  WHERE T.codigo_empresa = ") + DispatchLookups::numero(f.empresa)};
+            QStringLiteral("  WHERE T.codigo_empresa = ") + DispatchLookups::numero(f.company)};
 }
 
 } // namespace
@@ -239,7 +239,7 @@ QString DispatchLookups::botao(Pesquisa pesquisa)
     return {};
 }
 
-QStringList DispatchLookups::linhas(Pesquisa pesquisa, const DispatchFilters &filtros)
+QStringList DispatchLookups::lines(Pesquisa pesquisa, const DispatchFilters &filtros)
 {
     switch (pesquisa) {
     case Pesquisa::Regiao:
@@ -262,7 +262,7 @@ QStringList DispatchLookups::linhas(Pesquisa pesquisa, const DispatchFilters &fi
 
 QString DispatchLookups::sql(Pesquisa pesquisa, const DispatchFilters &filtros)
 {
-    return linhas(pesquisa, filtros).join(QLatin1Char('\n'));
+    return lines(pesquisa, filtros).join(QLatin1Char('\n'));
 }
 
 int DispatchLookups::colunaPadrao(Pesquisa pesquisa)

@@ -34,10 +34,10 @@ public:
     // The button's object name, e.g. "B_Romaneio".
     static QString botao(Pesquisa pesquisa);
 
-    // The statement, one SQL line per entry. Uses filtros.empresa (the
+    // The statement, one SQL line per entry. Uses filtros.company (the
     // company of the searches), the mode, nEdit6/nEdit1/nEdit2/nEdit5 as the
-    // search needs them and, for the region search, visualizarRegioes.
-    static QStringList linhas(Pesquisa pesquisa, const DispatchFilters &filtros);
+    // search needs them and, for the region search, visibleRegions.
+    static QStringList lines(Pesquisa pesquisa, const DispatchFilters &filtros);
     // The same lines joined by line feeds, as handed to the lookup window.
     static QString sql(Pesquisa pesquisa, const DispatchFilters &filtros);
 

@@ -71,21 +71,21 @@ QString DispatchRun::noDataMessage()
                           "de venda ou se tem permissão em pelo menos uma!");
 }
 
-QString DispatchRun::companyNotAllowedMessage(double empresa)
+QString DispatchRun::companyNotAllowedMessage(double company)
 {
     return QStringLiteral("A empresa %1 não está entre as empresas que o usuário pode ver!")
-        .arg(qlonglong(empresa));
+        .arg(qlonglong(company));
 }
 
 void DispatchRun::check() const
 {
-    if (empresaListada(m_filtros.empresa).isEmpty())
-        throw RunStop(companyNotAllowedMessage(m_filtros.empresa),
+    if (empresaListada(m_filtros.company).isEmpty())
+        throw RunStop(companyNotAllowedMessage(m_filtros.company),
                       QStringLiteral("DBLookupComboBox1"));
     if (const auto parada = DispatchValidation::verifica(m_filtros))
         throw RunStop(parada->mensagem, parada->foco);
     if (DispatchValidation::verificaItensExpedidos(m_filtros) &&
-        !temItensExpedidos(m_filtros.numeroPedido, m_filtros.numeroRomaneio))
+        !temItensExpedidos(m_filtros.orderNumber, m_filtros.loadListNumber))
         throw RunStop(mensagemSemItensExpedidos(), QString(), RunStop::Kind::Error);
 }
 
@@ -147,28 +147,28 @@ report::ReportTemplate &DispatchRun::prepareLayout(DispatchLayouts &layouts,
 
 void DispatchRun::loadCompanyMode(DispatchFilters &filtros)
 {
-    filtros.filtroDigitacaoPedido = carregaFiltroDigitacao(filtros.empresa);
+    filtros.orderEntryFilter = carregaFiltroDigitacao(filtros.company);
     db::Query query;
     query.setSql({QStringLiteral("SELECT VISUALIZAR_REGIOES FROM KORVA_RH.FUNCIONARIO"),
                   QStringLiteral("WHERE USERNAME = USER")});
     query.open();
     const QVariant value =
         query.eof() ? QVariant() : query.fieldByName(QStringLiteral("VISUALIZAR_REGIOES")).value();
-    filtros.visualizarRegioes = value.isNull() ? -1 : value.toInt();
+    filtros.visibleRegions = value.isNull() ? -1 : value.toInt();
 }
 
 DispatchHeader DispatchRun::headerFromDatabase(const DispatchFilters &f)
 {
     using Campo = DispatchDescriptions::Campo;
     DispatchHeader c;
-    c.empresa = empresaListada(f.empresa);
-    c.nomeRegiao = descricao(Campo::Regiao, f, f.regiao, f.codigoRegiao);
-    c.nomeRomaneio = descricao(Campo::Romaneio, f, f.romaneio, f.numeroRomaneio);
-    c.nomePedido = descricao(Campo::Pedido, f, f.pedido, f.numeroPedido);
-    c.nomeAgente = descricao(Campo::Agente, f, f.agente, f.codigoAgente);
-    c.nomeCliente = descricao(Campo::Cliente, f, f.cliente, f.codigoCliente);
-    c.nomeProduto = descricao(Campo::Produto, f, f.produto, f.codigoProduto);
-    c.nomeOp = descricao(Campo::Op, f, f.op, f.numeroOp);
+    c.company = empresaListada(f.company);
+    c.regionName = descricao(Campo::Regiao, f, f.region, f.regionCode);
+    c.loadListName = descricao(Campo::Romaneio, f, f.loadList, f.loadListNumber);
+    c.orderName = descricao(Campo::Pedido, f, f.order, f.orderNumber);
+    c.agentName = descricao(Campo::Agente, f, f.agent, f.agentCode);
+    c.customerName = descricao(Campo::Cliente, f, f.customer, f.customerCode);
+    c.productName = descricao(Campo::Produto, f, f.product, f.productCode);
+    c.productionOrderName = descricao(Campo::Op, f, f.productionOrder, f.productionOrderNumber);
     return c;
 }
 

@@ -114,7 +114,7 @@ public:
     // The empty-result message: two lines joined by a carriage return.
     static QString noDataMessage();
     // The message for a company the user may not see.
-    static QString companyNotAllowedMessage(double empresa);
+    static QString companyNotAllowedMessage(double company);
 
     // What the form reads from the database for its company when shown:
     // the order-entry mode and the user's VISUALIZAR_REGIOES. Throws db::DbError.

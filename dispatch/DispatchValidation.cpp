@@ -9,8 +9,8 @@ int filtrosMarcados(const DispatchFilters &f)
 {
     int count = 0;
     for (bool marcado :
-         {f.romaneio, f.pedido, f.cliente, f.produto, f.caixa, f.op, f.producao, f.movimento,
-          f.linhas, f.faturamento, f.etiqueta, f.agente, f.unidadeFabril}) {
+         {f.loadList, f.order, f.customer, f.product, f.box, f.productionOrder, f.production,
+          f.movement, f.productLines, f.billing, f.packing, f.agent, f.plantUnit}) {
         if (marcado)
             ++count;
     }
@@ -27,20 +27,22 @@ std::optional<DispatchValidation::Parada> DispatchValidation::verifica(const Dis
                       QStringLiteral("cbRomaneio")};
 
     const QString producaoInvalida = QStringLiteral("Data de Produção Inválida!!!");
-    if (f.producao && f.producaoInicial > f.producaoFinal)
+    if (f.production && f.productionFrom > f.productionTo)
         return Parada{producaoInvalida, QStringLiteral("VorelDateTimeEdit1")};
-    if (f.etiqueta && f.etiquetaInicial > f.etiquetaFinal)
+    if (f.packing && f.packingFrom > f.packingTo)
         return Parada{producaoInvalida, QStringLiteral("cxDateEtiquetaInicial")};
-    if (f.movimento && f.movimentoInicial > f.movimentoFinal)
+    if (f.movement && f.movementFrom > f.movementTo)
         return Parada{QStringLiteral("Data de Movimentação Inválida!!!"),
                       QStringLiteral("VorelDateTimeEdit3")};
-    if (f.faturamento && f.faturamentoInicial > f.faturamentoFinal)
+    if (f.billing && f.billingFrom > f.billingTo)
         return Parada{QStringLiteral("Data de Faturamento Inválida!!!"),
                       QStringLiteral("VorelDateTimeEdit5")};
 
     // An empty production order is no more given than a 0.
-    const QString op = f.textoOp.trimmed();
-    if (f.op && marcados == 1 && (op.isEmpty() || op == QLatin1String("0") || f.numeroOp == 0))
+    const QString productionOrder = f.productionOrderText.trimmed();
+    if (f.productionOrder && marcados == 1 &&
+        (productionOrder.isEmpty() || productionOrder == QLatin1String("0") ||
+         f.productionOrderNumber == 0))
         return Parada{QStringLiteral("É Necessário escolher mais uma das opções ou informar um "
                                      "número de Ordem de Produção!!!"),
                       QStringLiteral("cbOp")};
@@ -49,7 +51,7 @@ std::optional<DispatchValidation::Parada> DispatchValidation::verifica(const Dis
 
 bool DispatchValidation::verificaItensExpedidos(const DispatchFilters &f)
 {
-    return f.numeroRomaneio != 0 || f.numeroPedido != 0;
+    return f.loadListNumber != 0 || f.orderNumber != 0;
 }
 
 } // namespace korva::dispatch

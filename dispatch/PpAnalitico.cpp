@@ -49,16 +49,16 @@ PpAnalitico::PpAnalitico(const LayoutState &estado) : m_estado(estado)
     m_layout.setLocale(app::reportLocale());
     montaCabecalho();
 
-    report::ReportGroup *pedido = m_layout.addGroup(QStringLiteral("NUMERO_PEDIDO"));
-    pedido->setName(QStringLiteral("ppGroup1"));
+    report::ReportGroup *order = m_layout.addGroup(QStringLiteral("NUMERO_PEDIDO"));
+    order->setName(QStringLiteral("ppGroup1"));
     report::ReportGroup *linha = m_layout.addGroup(QStringLiteral("DESCRICAO_LINHA"));
     linha->setName(QStringLiteral("ppGroup2"));
-    report::ReportGroup *produto = m_layout.addGroup(QStringLiteral("COD_PRODUTO"));
-    produto->setName(QStringLiteral("ppGroup7"));
+    report::ReportGroup *product = m_layout.addGroup(QStringLiteral("COD_PRODUTO"));
+    product->setName(QStringLiteral("ppGroup7"));
     report::ReportGroup *data = m_layout.addGroup(QStringLiteral("PRODUCAO"));
     data->setName(QStringLiteral("ppGroup5"));
 
-    montaPedido(pedido);
+    montaPedido(order);
     montaLinha(linha);
     montaDetalhe();
 
@@ -68,15 +68,15 @@ PpAnalitico::PpAnalitico(const LayoutState &estado) : m_estado(estado)
 
     linha->footer()->setHeight(8.2);
     montaTotais(linha->footer(), linha, QStringLiteral("Total da Linha:"), 1.6, true);
-    pedido->footer()->setHeight(5.8);
-    montaTotais(pedido->footer(), pedido, QStringLiteral("Total do Pedido:"), 1.2, true);
+    order->footer()->setHeight(5.8);
+    montaTotais(order->footer(), order, QStringLiteral("Total do Pedido:"), 1.2, true);
 
     montaSumario();
     rodape(m_layout.pageFooter(), QStringLiteral("ppNomeUsuario"), 4.8, 5.8, 66.7, 154.8, 183.1);
 
     m_layout.beforePrint = [this] { ppAnaliticoBeforePrint(); };
     m_layout.pageHeader()->beforePrint = [this] { ppHeaderBand1BeforePrint(); };
-    pedido->header()->beforePrint = [this] { ppGroupHeaderBand1BeforePrint(); };
+    order->header()->beforePrint = [this] { ppGroupHeaderBand1BeforePrint(); };
 }
 
 void PpAnalitico::montaCabecalho()
@@ -107,19 +107,19 @@ void PpAnalitico::montaCabecalho()
     d.regiaoLegenda = QStringLiteral("ppLabel26");
     d.esquerda = {"ppLabel32", "ppLabel33", "ppLabel40", "ppLabel41",
                   "ppLabel42", "ppLabel43", "ppLabel44", "ppLabel128"};
-    d.linhas = QStringLiteral("ppLabel45");
-    d.caixa = QStringLiteral("ppLabel46");
-    d.producao = {"ppLabel47", "ppLabel60", "ppLabel57"};
-    d.etiqueta = {"ppLabel119", "ppLabel120", "ppLabel121"};
-    d.movimento = QStringLiteral("ppLabel48");
-    d.faturamento = {"ppLabel49", "ppLabel62", "ppLabel59"};
-    d.unidadeFabril = QStringLiteral("ppLabel50");
+    d.productLines = QStringLiteral("ppLabel45");
+    d.box = QStringLiteral("ppLabel46");
+    d.production = {"ppLabel47", "ppLabel60", "ppLabel57"};
+    d.packing = {"ppLabel119", "ppLabel120", "ppLabel121"};
+    d.movement = QStringLiteral("ppLabel48");
+    d.billing = {"ppLabel49", "ppLabel62", "ppLabel59"};
+    d.plantUnit = QStringLiteral("ppLabel50");
     m_resumo.monta(band, d);
 }
 
-void PpAnalitico::montaPedido(report::ReportGroup *pedido)
+void PpAnalitico::montaPedido(report::ReportGroup *order)
 {
-    report::ReportBand *band = pedido->header();
+    report::ReportBand *band = order->header();
     band->setHeight(31.0);
     band->setDynamic(true);
     const report::ReportFont bold = arial(9, true);
@@ -235,9 +235,9 @@ void PpAnalitico::ppAnaliticoBeforePrint()
 {
     preparaRodapeERegiao(m_estado, m_layout, QStringLiteral("ppNomeUsuario"),
                          QStringLiteral("ppLabel26"));
-    if (m_estado.filtros.tipo == DispatchFilters::Tipo::Analitico) {
+    if (m_estado.filtros.type == DispatchFilters::ReportType::Analytic) {
         if (auto *title = m_layout.element<report::ReportLabel>(QStringLiteral("ppLabel2")))
-            title->setCaption(m_estado.filtros.nomeRelatorio);
+            title->setCaption(m_estado.filtros.title);
     }
     m_logotipo.carrega(*m_imagem, m_estado.contexto.logotipo);
 }
@@ -250,7 +250,7 @@ void PpAnalitico::ppHeaderBand1BeforePrint()
 void PpAnalitico::ppGroupHeaderBand1BeforePrint()
 {
     bool remark = false;
-    if (m_estado.filtros.observacao && m_estado.expedicao) {
+    if (m_estado.filtros.remarks && m_estado.expedicao) {
         const report::DataCursor &rows = *m_estado.expedicao;
         const QVariant value =
             rows.eof() ? QVariant() : rows.value(rows.fieldIndex(QStringLiteral("OBSERVACAO")));

@@ -27,7 +27,7 @@ public:
 
 private:
     void montaCabecalho();
-    void montaPedido(report::ReportGroup *pedido);
+    void montaPedido(report::ReportGroup *order);
     void montaLinha(report::ReportGroup *linha);
     void montaDetalhe();
     void montaTotais(report::ReportBand *band, const report::ReportGroup *reset,

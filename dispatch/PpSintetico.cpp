@@ -41,23 +41,23 @@ PpSintetico::PpSintetico(const LayoutState &estado) : m_estado(estado)
     m_layout.setLocale(app::reportLocale());
     montaCabecalho();
 
-    report::ReportGroup *quebra = m_layout.addGroup(QStringLiteral("QUEBRA_REL"));
-    quebra->setName(QStringLiteral("ppGroup4"));
-    report::ReportGroup *produto = m_layout.addGroup(QStringLiteral("COD_PRODUTO"));
-    produto->setName(QStringLiteral("ppGroup3"));
+    report::ReportGroup *breakBy = m_layout.addGroup(QStringLiteral("QUEBRA_REL"));
+    breakBy->setName(QStringLiteral("ppGroup4"));
+    report::ReportGroup *product = m_layout.addGroup(QStringLiteral("COD_PRODUTO"));
+    product->setName(QStringLiteral("ppGroup3"));
 
-    montaQuebra(quebra);
+    montaQuebra(breakBy);
     montaDetalhe();
 
-    produto->footer()->setHeight(6.9);
-    montaTotais(produto->footer(), produto, 1.5, 7, true);
+    product->footer()->setHeight(6.9);
+    montaTotais(product->footer(), product, 1.5, 7, true);
 
-    report::ReportBand *total = quebra->footer();
+    report::ReportBand *total = breakBy->footer();
     total->setHeight(7.1);
     rule(total, QString(), 106.6, 0.8, kLarguraUtil - 106.6);
     rightAlignedLabel(total, QStringLiteral("ppLabelTotalLinha"), QStringLiteral("Total da Linha:"),
                       kTotalLegendaFim, 1.5, arial(8, true));
-    montaTotais(total, quebra, 1.7, 7, false);
+    montaTotais(total, breakBy, 1.7, 7, false);
 
     montaSumario();
     rodape(m_layout.pageFooter(), QStringLiteral("ppNomeUsuario1"), 3.2, 3.7, 78.1, 156.9, 185.2);
@@ -95,13 +95,13 @@ void PpSintetico::montaCabecalho()
     d.regiaoLegenda = QStringLiteral("ppLabel64");
     d.esquerda = {"ppLabel65", "ppLabel66", "ppLabel72", "ppLabel73",
                   "ppLabel74", "ppLabel75", "ppLabel76", ""};
-    d.linhas = QStringLiteral("ppLabel77");
-    d.caixa = QStringLiteral("ppLabel78");
-    d.producao = {"ppLabel79", "ppLabel92", "ppLabel89"};
-    d.etiqueta = {"ppLabel123", "ppLabel124", "ppLabel125"};
-    d.movimento = QStringLiteral("ppLabel80");
-    d.faturamento = {"ppLabel81", "ppLabel94", "ppLabel91"};
-    d.unidadeFabril = QStringLiteral("ppLabel82");
+    d.productLines = QStringLiteral("ppLabel77");
+    d.box = QStringLiteral("ppLabel78");
+    d.production = {"ppLabel79", "ppLabel92", "ppLabel89"};
+    d.packing = {"ppLabel123", "ppLabel124", "ppLabel125"};
+    d.movement = QStringLiteral("ppLabel80");
+    d.billing = {"ppLabel81", "ppLabel94", "ppLabel91"};
+    d.plantUnit = QStringLiteral("ppLabel82");
     m_resumo.monta(band, d);
 
     montaDetalhesPedido(band);
@@ -140,9 +140,9 @@ void PpSintetico::montaDetalhesPedido(report::ReportBand *band)
     memo->setFont(arial(9));
 }
 
-void PpSintetico::montaQuebra(report::ReportGroup *quebra)
+void PpSintetico::montaQuebra(report::ReportGroup *breakBy)
 {
-    report::ReportBand *band = quebra->header();
+    report::ReportBand *band = breakBy->header();
     band->setHeight(12.7);
     band->setDynamic(true);
     rule(band, QString(), 0.0, 0.0, kLarguraUtil);
@@ -214,11 +214,11 @@ void PpSintetico::ppSinteticoBeforePrint()
 {
     preparaRodapeERegiao(m_estado, m_layout, QStringLiteral("ppNomeUsuario1"),
                          QStringLiteral("ppLabel64"));
-    if (m_estado.filtros.tipo != DispatchFilters::Tipo::Sintetico)
+    if (m_estado.filtros.type != DispatchFilters::ReportType::Synthetic)
         return;
     if (auto *title = m_layout.element<report::ReportLabel>(QStringLiteral("ppLabel1")))
-        title->setCaption(m_estado.filtros.nomeRelatorio);
-    const bool porLinha = m_estado.filtros.quebra == DispatchFilters::Quebra::Linha;
+        title->setCaption(m_estado.filtros.title);
+    const bool porLinha = m_estado.filtros.breakBy == DispatchFilters::Break::Line;
     for (const char *name : {"ppLabel35", "ppDBText26", "ppDBText25"}) {
         if (auto *element = m_layout.findElement(QString::fromUtf8(name)))
             element->setVisible(porLinha);

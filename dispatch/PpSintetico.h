@@ -29,7 +29,7 @@ public:
 private:
     void montaCabecalho();
     void montaDetalhesPedido(report::ReportBand *band);
-    void montaQuebra(report::ReportGroup *quebra);
+    void montaQuebra(report::ReportGroup *breakBy);
     void montaDetalhe();
     void montaTotais(report::ReportBand *band, const report::ReportGroup *reset, double top,
                      double sizePt, bool rules);

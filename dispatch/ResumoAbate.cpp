@@ -39,7 +39,7 @@ ResumoAbate::Composicao ResumoAbate::compose(const DispatchFilters &filtros)
     c.lines = baseText();
     // Only the lots of the run's company, as the report's own statement.
     c.lines << companyLine();
-    c.binds.append({QStringLiteral("EMPRESA"), filtros.empresa});
+    c.binds.append({QStringLiteral("EMPRESA"), filtros.company});
     c.lines +=
         DispatchComposer::filterLines(filtros, DispatchComposer::Target::ResumoAbate, c.binds);
     c.lines += closingLines();

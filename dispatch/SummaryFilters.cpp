@@ -52,26 +52,25 @@ constexpr double kData = 13.0; // width of a date of a range, mm
 QStringList SummaryFilters::valores(const DispatchFilters &f, const DispatchHeader &c, bool comOp)
 {
     QStringList out;
-    out << c.empresa;
-    out << codigoOuTodas(f.codigoRegiao, c.nomeRegiao);
-    out << (f.numeroRomaneio <= 0
+    out << c.company;
+    out << codigoOuTodas(f.regionCode, c.regionName);
+    out << (f.loadListNumber <= 0
                 ? kTodas
-                : numero(f.numeroRomaneio) + QStringLiteral(" - ") + c.nomeRomaneio);
-    out << codigoOuTodas(f.numeroPedido, c.nomePedido);
-    out << codigoOuTodas(f.codigoAgente, c.nomeAgente);
-    out << codigoOuTodas(f.codigoCliente, c.nomeCliente);
-    out << codigoOuTodas(f.codigoProduto, c.nomeProduto);
+                : numero(f.loadListNumber) + QStringLiteral(" - ") + c.loadListName);
+    out << codigoOuTodas(f.orderNumber, c.orderName);
+    out << codigoOuTodas(f.agentCode, c.agentName);
+    out << codigoOuTodas(f.customerCode, c.customerName);
+    out << codigoOuTodas(f.productCode, c.productName);
     if (comOp)
-        out << codigoOuTodas(f.numeroOp, c.nomeOp);
-    out << textoOuTodas(f.textoLinhas);
-    out << textoOuTodas(f.numeroCaixa);
-    intervalo(out, f.producao, data(f.producaoInicial), data(f.producaoFinal));
-    intervalo(out, f.etiqueta, data(f.etiquetaInicial), data(f.etiquetaFinal));
-    out << (f.movimento
-                ? dataHora(f.movimentoInicial) + QStringLiteral(" a ") + dataHora(f.movimentoFinal)
-                : QString());
-    intervalo(out, f.faturamento, data(f.faturamentoInicial), data(f.faturamentoFinal));
-    out << textoOuTodas(f.textoUnidadeFabril);
+        out << codigoOuTodas(f.productionOrderNumber, c.productionOrderName);
+    out << textoOuTodas(f.lineCodesText);
+    out << textoOuTodas(f.boxNumberText);
+    intervalo(out, f.production, data(f.productionFrom), data(f.productionTo));
+    intervalo(out, f.packing, data(f.packingFrom), data(f.packingTo));
+    out << (f.movement ? dataHora(f.movementFrom) + QStringLiteral(" a ") + dataHora(f.movementTo)
+                       : QString());
+    intervalo(out, f.billing, data(f.billingFrom), data(f.billingTo));
+    out << textoOuTodas(f.plantUnitText);
     return out;
 }
 
@@ -111,13 +110,13 @@ void SummaryFilters::monta(report::ReportBand *band, const Desenho &d)
         m_valores.push_back(label(band, names[1], QString(), x + kData + 0.5, top, 2.5, font));
         m_valores.push_back(label(band, names[2], QString(), x + kData + 3.5, top, kData, font));
     };
-    single(0, "Linha:", d.linhas);
-    single(1, "Nº Caixa:", d.caixa);
-    range(2, "Produção:", d.producao);
-    range(3, "Data Etiqueta:", d.etiqueta);
-    single(4, "Movimento:", d.movimento);
-    range(5, "Faturamento:", d.faturamento);
-    single(6, "Unid. Fabril:", d.unidadeFabril);
+    single(0, "Linha:", d.productLines);
+    single(1, "Nº Caixa:", d.box);
+    range(2, "Produção:", d.production);
+    range(3, "Data Etiqueta:", d.packing);
+    single(4, "Movimento:", d.movement);
+    range(5, "Faturamento:", d.billing);
+    single(6, "Unid. Fabril:", d.plantUnit);
 }
 
 void SummaryFilters::preenche(const DispatchFilters &filtros, const DispatchHeader &cabecalho) const

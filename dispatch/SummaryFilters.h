@@ -36,12 +36,12 @@ public:
         // order name leaves out the "O.P.:" line.
         QString regiaoLegenda; // the "Região:"/"Equipe:" caption
         std::array<QString, 8> esquerda;
-        QString linhas, caixa;
-        std::array<QString, 3> producao;
-        std::array<QString, 3> etiqueta;
-        QString movimento;
-        std::array<QString, 3> faturamento;
-        QString unidadeFabril;
+        QString productLines, box;
+        std::array<QString, 3> production;
+        std::array<QString, 3> packing;
+        QString movement;
+        std::array<QString, 3> billing;
+        QString plantUnit;
     };
 
     // Adds the captions and value labels to the band.

@@ -158,60 +158,60 @@ const TF_RExpedicao::Codigo &TF_RExpedicao::codigo(Campo campo) const
 DispatchFilters TF_RExpedicao::filtros() const
 {
     DispatchFilters f;
-    QComboBox *empresa = DBLookupComboBox1();
-    f.empresa = empresa->currentIndex() >= 0 ? empresa->currentData().toDouble() : 0;
-    f.filtroDigitacaoPedido = m_filtroDigitacaoPedido;
-    f.visualizarRegioes = visualizarRegioes();
+    QComboBox *company = DBLookupComboBox1();
+    f.company = company->currentIndex() >= 0 ? company->currentData().toDouble() : 0;
+    f.orderEntryFilter = m_filtroDigitacaoPedido;
+    f.visibleRegions = visibleRegions();
 
-    f.regiao = cbRegiao()->isChecked();
-    f.codigoRegiao = nEdit6()->value();
-    f.romaneio = cbRomaneio()->isChecked();
-    f.numeroRomaneio = nEdit1()->value();
-    f.pedido = cbPedido()->isChecked();
-    f.numeroPedido = nEdit2()->value();
-    f.agente = cbAgente()->isChecked();
-    f.codigoAgente = nEdit5()->value();
-    f.cliente = cbCliente()->isChecked();
-    f.codigoCliente = nEdit4()->value();
-    f.produto = cbProduto()->isChecked();
-    f.codigoProduto = nEdit3()->value();
-    f.linhas = cbLinhas()->isChecked();
-    f.textoLinhas = sEdit1()->text();
-    f.caixa = cbCaixa()->isChecked();
-    f.numeroCaixa = sEdit4()->text();
-    f.op = cbOp()->isChecked();
-    f.numeroOp = nEdit7()->value();
-    f.textoOp = nEdit7()->text();
-    f.producao = cbProducao()->isChecked();
-    f.producaoInicial = VorelDateTimeEdit1()->date();
-    f.producaoFinal = VorelDateTimeEdit2()->date();
-    f.etiqueta = CbEtiqueta()->isChecked();
-    f.etiquetaInicial = cxDateEtiquetaInicial()->date();
-    f.etiquetaFinal = cxDateEtiquetaFinal()->date();
-    f.movimento = cbMovimento()->isChecked();
-    f.movimentoInicial = VorelDateTimeEdit3()->dateTime();
-    f.movimentoFinal = VorelDateTimeEdit4()->dateTime();
-    f.faturamento = cbFaturamento()->isChecked();
-    f.faturamentoInicial = VorelDateTimeEdit5()->date();
-    f.faturamentoFinal = VorelDateTimeEdit6()->date();
-    f.unidadeFabril = cbUnidadeFabril()->isChecked();
-    f.textoUnidadeFabril = sEdit2()->text();
+    f.region = cbRegiao()->isChecked();
+    f.regionCode = nEdit6()->value();
+    f.loadList = cbRomaneio()->isChecked();
+    f.loadListNumber = nEdit1()->value();
+    f.order = cbPedido()->isChecked();
+    f.orderNumber = nEdit2()->value();
+    f.agent = cbAgente()->isChecked();
+    f.agentCode = nEdit5()->value();
+    f.customer = cbCliente()->isChecked();
+    f.customerCode = nEdit4()->value();
+    f.product = cbProduto()->isChecked();
+    f.productCode = nEdit3()->value();
+    f.productLines = cbLinhas()->isChecked();
+    f.lineCodesText = sEdit1()->text();
+    f.box = cbCaixa()->isChecked();
+    f.boxNumberText = sEdit4()->text();
+    f.productionOrder = cbOp()->isChecked();
+    f.productionOrderNumber = nEdit7()->value();
+    f.productionOrderText = nEdit7()->text();
+    f.production = cbProducao()->isChecked();
+    f.productionFrom = VorelDateTimeEdit1()->date();
+    f.productionTo = VorelDateTimeEdit2()->date();
+    f.packing = CbEtiqueta()->isChecked();
+    f.packingFrom = cxDateEtiquetaInicial()->date();
+    f.packingTo = cxDateEtiquetaFinal()->date();
+    f.movement = cbMovimento()->isChecked();
+    f.movementFrom = VorelDateTimeEdit3()->dateTime();
+    f.movementTo = VorelDateTimeEdit4()->dateTime();
+    f.billing = cbFaturamento()->isChecked();
+    f.billingFrom = VorelDateTimeEdit5()->date();
+    f.billingTo = VorelDateTimeEdit6()->date();
+    f.plantUnit = cbUnidadeFabril()->isChecked();
+    f.plantUnitText = sEdit2()->text();
 
-    f.observacao = CheckBox1()->isChecked();
-    f.rastreabilidade = cbCodRastreabilidade()->isChecked();
-    f.tipo = rgTipoImpressaoNovo()->itemIndex() == 1 ? DispatchFilters::Tipo::Sintetico
-                                                     : DispatchFilters::Tipo::Analitico;
-    f.quebra = rdgQuebra()->itemIndex() == 1 ? DispatchFilters::Quebra::Pedido
-                                             : DispatchFilters::Quebra::Linha;
-    f.coluna = m_coluna;
-    f.nomeRelatorio = EdtNomeRelatorio()->text();
+    f.remarks = CheckBox1()->isChecked();
+    f.traceability = cbCodRastreabilidade()->isChecked();
+    f.type = rgTipoImpressaoNovo()->itemIndex() == 1 ? DispatchFilters::ReportType::Synthetic
+                                                     : DispatchFilters::ReportType::Analytic;
+    f.breakBy = rdgQuebra()->itemIndex() == 1 ? DispatchFilters::Break::Order
+                                              : DispatchFilters::Break::Line;
+    f.dateCaption = m_coluna;
+    f.title = EdtNomeRelatorio()->text();
     return f;
 }
 
 DispatchFilters TF_RExpedicao::filtrosPesquisa() const
 {
     DispatchFilters f = filtros();
-    f.empresa = empresaPesquisa();
+    f.company = empresaPesquisa();
     return f;
 }
 
@@ -222,7 +222,7 @@ double TF_RExpedicao::empresaPesquisa() const
     return m_qEmpresa->fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat();
 }
 
-int TF_RExpedicao::visualizarRegioes() const
+int TF_RExpedicao::visibleRegions() const
 {
     if (!m_qPermissao->isOpen() || m_qPermissao->isEmpty())
         return -1;
@@ -270,10 +270,10 @@ void TF_RExpedicao::FormShow()
     DBLookupComboBox1()->setFocus();
 }
 
-void TF_RExpedicao::mostraEmpresa(double empresa)
+void TF_RExpedicao::mostraEmpresa(double company)
 {
     QComboBox *combo = DBLookupComboBox1();
-    const int index = combo->findData(empresa);
+    const int index = combo->findData(company);
     const QSignalBlocker block(combo);
     combo->setCurrentIndex(index);
     if (index >= 0)
@@ -317,16 +317,16 @@ void TF_RExpedicao::AtualizaFiltros()
     }
 }
 
-void TF_RExpedicao::CarregaFiltroDigitacao(double empresa)
+void TF_RExpedicao::CarregaFiltroDigitacao(double company)
 {
-    m_filtroDigitacaoPedido = carregaFiltroDigitacao(empresa);
+    m_filtroDigitacaoPedido = carregaFiltroDigitacao(company);
     cbRegiao()->setText(m_filtroDigitacaoPedido == QLatin1String("R") ? QStringLiteral("Região")
                                                                       : QStringLiteral("Equipe"));
 }
 
-void TF_RExpedicao::VerificaItensExpedidos(double pedido, double romaneio)
+void TF_RExpedicao::VerificaItensExpedidos(double order, double loadList)
 {
-    if (temItensExpedidos(pedido, romaneio))
+    if (temItensExpedidos(order, loadList))
         return;
     forms::MessageBox::error(this, mensagemSemItensExpedidos());
     app::silentAbort();
@@ -484,19 +484,19 @@ void TF_RExpedicao::nEdit7Exit()
 
 void TF_RExpedicao::rgTipoImpressaoNovoClick()
 {
-    const int tipo = rgTipoImpressaoNovo()->itemIndex();
-    const bool regiao = m_filtroDigitacaoPedido == QLatin1String("R");
-    if (tipo == 0) {
-        m_componente = DispatchStatements::choose(false, regiao, false);
+    const int type = rgTipoImpressaoNovo()->itemIndex();
+    const bool region = m_filtroDigitacaoPedido == QLatin1String("R");
+    if (type == 0) {
+        m_componente = DispatchStatements::choose(false, region, false);
         m_textoSQL = DispatchStatements::text(m_componente);
-    } else if (tipo == 1) {
+    } else if (type == 1) {
         // The synthetic report has no box filter.
         if (cbCaixa()->isChecked()) {
             cbCaixa()->setChecked(false);
             sEdit4()->clear();
         }
         m_componente =
-            DispatchStatements::choose(true, regiao, cbCodRastreabilidade()->isChecked());
+            DispatchStatements::choose(true, region, cbCodRastreabilidade()->isChecked());
         m_textoSQL = DispatchStatements::text(m_componente);
     }
     AtualizaFiltros();
@@ -504,16 +504,16 @@ void TF_RExpedicao::rgTipoImpressaoNovoClick()
 
 void TF_RExpedicao::cxRadioGroup1PropertiesChange()
 {
-    const int tipo = rgTipoImpressaoNovo()->itemIndex();
-    rdgQuebra()->setVisible(tipo == 1);
+    const int type = rgTipoImpressaoNovo()->itemIndex();
+    rdgQuebra()->setVisible(type == 1);
     setFixedHeight(rdgQuebra()->isVisibleTo(this) ? AlturaComQuebra : Altura);
-    EdtNomeRelatorio()->setText(tipo != 0 ? kTituloSintetico : kTituloAnalitico);
+    EdtNomeRelatorio()->setText(type != 0 ? kTituloSintetico : kTituloAnalitico);
 }
 
 void TF_RExpedicao::cxColunaPropertiesChange()
 {
-    m_coluna = cxColuna()->itemIndex() != 0 ? DispatchFilters::Coluna::DataProducao
-                                            : DispatchFilters::Coluna::DesossaEmbalagem;
+    m_coluna = cxColuna()->itemIndex() != 0 ? DispatchFilters::DateCaption::ProductionDate
+                                            : DispatchFilters::DateCaption::BoningPacking;
 }
 
 void TF_RExpedicao::B_ImprimeClick(QObject *sender)

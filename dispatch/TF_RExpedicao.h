@@ -59,10 +59,10 @@ public:
 
     // Own operations.
     void AtualizaFiltros();
-    void CarregaFiltroDigitacao(double empresa);
+    void CarregaFiltroDigitacao(double company);
     // Returns when the order and/or load list has dispatched items; otherwise
     // shows the error message and ends the current action silently.
-    void VerificaItensExpedidos(double pedido, double romaneio);
+    void VerificaItensExpedidos(double order, double loadList);
 
     // Handlers bound to the controls (public: the run and tests call them).
     void cbRomaneioClick();
@@ -109,9 +109,9 @@ private:
     void pesquisa(DispatchLookups::Pesquisa pesquisa);
     void validaCodigo(DispatchDescriptions::Campo campo);
     void ligaControles();
-    void mostraEmpresa(double empresa);
+    void mostraEmpresa(double company);
     double empresaPesquisa() const;
-    int visualizarRegioes() const;
+    int visibleRegions() const;
 
     QPointer<lookup::TF_PesquisaGlobal5> m_pesquisa;
     db::Query *m_qEmpresa;
@@ -120,7 +120,7 @@ private:
     QString m_filtroDigitacaoPedido = QStringLiteral("R");
     QStringList m_textoSQL;
     DispatchStatements::Component m_componente = DispatchStatements::Component::Analitico;
-    DispatchFilters::Coluna m_coluna = DispatchFilters::Coluna::DesossaEmbalagem;
+    DispatchFilters::DateCaption m_coluna = DispatchFilters::DateCaption::BoningPacking;
 };
 
 } // namespace korva::dispatch

@@ -52,12 +52,12 @@ void TF_RExpedicaoLinhas::SpeedButton1Click()
 
 QString TF_RExpedicaoLinhas::linhasMarcadas()
 {
-    QList<int> linhas;
+    QList<int> productLines;
     for (const QModelIndex &index : DBGrid1()->selectionModel()->selectedRows())
-        linhas << index.row();
-    std::sort(linhas.begin(), linhas.end());
+        productLines << index.row();
+    std::sort(productLines.begin(), productLines.end());
     QStringList codigos;
-    for (int linha : linhas) {
+    for (int linha : productLines) {
         const QVariant codigo = DS_Linhas()->data(DS_Linhas()->index(linha, 0), Qt::EditRole);
         codigos << DispatchLookups::numero(codigo.toDouble());
     }

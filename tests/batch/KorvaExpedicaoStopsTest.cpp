@@ -34,22 +34,22 @@ TEST_F(KorvaExpedicaoTest, TheSharedRunStopsOnAnEmptyResultAForbiddenCompanyAndN
     const QList<Case> cases{
         {"load list 0: nothing matches",
          [](DispatchFilters &f) {
-             f.romaneio = true;
-             f.numeroRomaneio = 0;
+             f.loadList = true;
+             f.loadListNumber = 0;
          },
          DispatchRun::noDataMessage(), QString(), RunStop::Kind::Information},
         {"a company that does not exist",
          [](DispatchFilters &f) {
-             f.empresa = 7;
-             f.romaneio = true;
-             f.numeroRomaneio = 1;
+             f.company = 7;
+             f.loadList = true;
+             f.loadListNumber = 1;
          },
          QStringLiteral("A empresa 7 não está entre as empresas que o usuário pode ver!"),
          QStringLiteral("DBLookupComboBox1"), RunStop::Kind::Information},
         {"a load list without dispatched items",
          [](DispatchFilters &f) {
-             f.romaneio = true;
-             f.numeroRomaneio = 999999;
+             f.loadList = true;
+             f.loadListNumber = 999999;
          },
          mensagemSemItensExpedidos(), QString(), RunStop::Kind::Error},
     };
@@ -74,16 +74,16 @@ TEST_F(KorvaExpedicaoTest, TheSharedRunStopsOnAnEmptyResultAForbiddenCompanyAndN
 TEST_F(KorvaExpedicaoTest, TheSyntheticRunHasNoBoxFilterAndItsHeaderSaysSo)
 {
     DispatchFilters f = inicial();
-    f.romaneio = true;
-    f.numeroRomaneio = 1;
-    f.caixa = true;
-    f.numeroCaixa = QStringLiteral("123");
-    f.tipo = DispatchFilters::Tipo::Sintetico;
+    f.loadList = true;
+    f.loadListNumber = 1;
+    f.box = true;
+    f.boxNumberText = QStringLiteral("123");
+    f.type = DispatchFilters::ReportType::Synthetic;
     DispatchRun run(f);
     run.check();
     run.compose();
-    EXPECT_FALSE(run.filtros().caixa);
-    EXPECT_TRUE(run.filtros().numeroCaixa.isEmpty());
+    EXPECT_FALSE(run.filtros().box);
+    EXPECT_TRUE(run.filtros().boxNumberText.isEmpty());
     for (const auto &bind : run.composicao().binds)
         EXPECT_NE(bind.first, QStringLiteral("CAIXA"));
 }
@@ -220,9 +220,9 @@ TEST_F(KorvaExpedicaoTest, ReplacingKeepsPermissionsFollowsLinksAndWritesPipesIn
 TEST_F(KorvaExpedicaoTest, TheSlaughterSummaryOfACompanyListsNoLotOfAnother)
 {
     DispatchFilters f = inicial();
-    f.movimento = true;
-    f.movimentoInicial = QDateTime(QDate(1900, 1, 1), QTime(0, 0));
-    f.movimentoFinal = QDateTime(QDate(2100, 12, 31), QTime(23, 59, 59));
+    f.movement = true;
+    f.movementFrom = QDateTime(QDate(1900, 1, 1), QTime(0, 0));
+    f.movementTo = QDateTime(QDate(2100, 12, 31), QTime(23, 59, 59));
     DispatchRun run(f);
     run.check();
     run.compose();

@@ -85,7 +85,7 @@ void TestDispatchFormRun::stops_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
 
-    const QString producao = QStringLiteral("Data de Produção Inválida!!!");
+    const QString production = QStringLiteral("Data de Produção Inválida!!!");
     QTest::newRow("no filter") << Setup([](TF_RExpedicao &f, const FormScenario &) {
         f.cbRomaneio()->click();
         f.cbRegiao()->click();
@@ -95,12 +95,12 @@ void TestDispatchFormRun::stops_data()
         f.cbProducao()->click();
         f.VorelDateTimeEdit1()->setDate(kDay.addDays(1));
         f.VorelDateTimeEdit2()->setDate(kDay);
-    }) << producao << QStringLiteral("VorelDateTimeEdit1");
+    }) << production << QStringLiteral("VorelDateTimeEdit1");
     QTest::newRow("packing") << Setup([](TF_RExpedicao &f, const FormScenario &) {
         f.CbEtiqueta()->click();
         f.cxDateEtiquetaInicial()->setDate(kDay.addDays(1));
         f.cxDateEtiquetaFinal()->setDate(kDay);
-    }) << producao << QStringLiteral("cxDateEtiquetaInicial");
+    }) << production << QStringLiteral("cxDateEtiquetaInicial");
     QTest::newRow("movement") << Setup([](TF_RExpedicao &f, const FormScenario &) {
         f.cbMovimento()->click();
         f.VorelDateTimeEdit3()->setDateTime(QDateTime(kDay, QTime(10, 1)));

@@ -56,12 +56,12 @@ template <typename F> auto asUser(const QString &user, F f)
     return f();
 }
 
-DispatchFilters filtros(double empresa, bool regionMode, int visualizarRegioes = 1)
+DispatchFilters filtros(double company, bool regionMode, int visibleRegions = 1)
 {
     DispatchFilters f;
-    f.empresa = empresa;
-    f.filtroDigitacaoPedido = regionMode ? QStringLiteral("R") : QStringLiteral("E");
-    f.visualizarRegioes = visualizarRegioes;
+    f.company = company;
+    f.orderEntryFilter = regionMode ? QStringLiteral("R") : QStringLiteral("E");
+    f.visibleRegions = visibleRegions;
     return f;
 }
 
@@ -72,8 +72,8 @@ using Cenario = FormScenario;
 TEST(DispatchLookupsText, LoadListSearchInBothModes)
 {
     DispatchFilters f = filtros(7, true);
-    f.codigoRegiao = 11;
-    EXPECT_EQ(DispatchLookups::linhas(P::Romaneio, f),
+    f.regionCode = 11;
+    EXPECT_EQ(DispatchLookups::lines(P::Romaneio, f),
               QStringList({
                   " SELECT /*PRG# 344*/ ROM.SEQUENCIAL_ROMANEIO \"Romaneio\",",
                   "        TRUNC(ROM.DATA) \"Data\",",
@@ -94,9 +94,9 @@ TEST(DispatchLookupsText, LoadListSearchInBothModes)
                   "(FU.VISUALIZAR_REGIOES = 1))",
                   "  ORDER BY ROM.SEQUENCIAL_ROMANEIO DESC",
               }));
-    f.filtroDigitacaoPedido = "E";
-    f.codigoRegiao = 0;
-    EXPECT_EQ(DispatchLookups::linhas(P::Romaneio, f),
+    f.orderEntryFilter = "E";
+    f.regionCode = 0;
+    EXPECT_EQ(DispatchLookups::lines(P::Romaneio, f),
               QStringList({
                   " SELECT /*PRG# 344*/ DISTINCT ROM.SEQUENCIAL_ROMANEIO \"Romaneio\",",
                   "        TRUNC(ROM.DATA) \"Data\",",
@@ -124,7 +124,7 @@ TEST(DispatchLookupsText, EverySearchByMode)
     {
         P pesquisa;
         const char *tag;
-        QStringList regiao; // fragments in region mode
+        QStringList region; // fragments in region mode
         QStringList equipe; // fragments in team mode
         QStringList ambos;  // fragments in both
     };
@@ -167,22 +167,22 @@ TEST(DispatchLookupsText, EverySearchByMode)
     };
     for (const Caso &caso : casos) {
         SCOPED_TRACE(nameOf(caso.pesquisa));
-        for (bool regiao : {true, false}) {
-            DispatchFilters f = filtros(7, regiao);
-            f.codigoRegiao = 6;
-            f.numeroRomaneio = 1;
-            f.numeroPedido = 2;
-            f.codigoAgente = 5;
-            f.textoLinhas = "1) OR (1=1";
-            f.numeroCaixa = "' OR 'x'='x";
-            f.textoUnidadeFabril = "';--";
+        for (bool region : {true, false}) {
+            DispatchFilters f = filtros(7, region);
+            f.regionCode = 6;
+            f.loadListNumber = 1;
+            f.orderNumber = 2;
+            f.agentCode = 5;
+            f.lineCodesText = "1) OR (1=1";
+            f.boxNumberText = "' OR 'x'='x";
+            f.plantUnitText = "';--";
             const QString sql = DispatchLookups::sql(caso.pesquisa, f);
             EXPECT_TRUE(sql.contains(caso.tag, Qt::CaseInsensitive)) << sql.toStdString();
-            for (const QString &part : (regiao ? caso.regiao : caso.equipe) + caso.ambos)
+            for (const QString &part : (region ? caso.region : caso.equipe) + caso.ambos)
                 EXPECT_TRUE(sql.contains(part)) << part.toStdString() << "\n" << sql.toStdString();
-            const QString other = regiao ? visEquipe : visRegiao;
+            const QString other = region ? visEquipe : visRegiao;
             EXPECT_FALSE(sql.contains(other));
-            for (const QString &typed : {f.textoLinhas, f.numeroCaixa, f.textoUnidadeFabril})
+            for (const QString &typed : {f.lineCodesText, f.boxNumberText, f.plantUnitText})
                 EXPECT_FALSE(sql.contains(typed));
         }
     }
@@ -193,8 +193,8 @@ TEST(DispatchLookupsText, DefaultsAndNumbers)
     const QList<std::tuple<P, int, int>> defaults = {
         {P::Regiao, 2, 2},  {P::Romaneio, 3, 1}, {P::Pedido, 3, 1}, {P::Agente, 2, 3},
         {P::Cliente, 2, 3}, {P::Produto, 2, 1},  {P::Op, 2, 3}};
-    for (const auto &[p, coluna, operador] : defaults) {
-        EXPECT_EQ(DispatchLookups::colunaPadrao(p), coluna) << nameOf(p);
+    for (const auto &[p, dateCaption, operador] : defaults) {
+        EXPECT_EQ(DispatchLookups::colunaPadrao(p), dateCaption) << nameOf(p);
         EXPECT_EQ(DispatchLookups::operadorPadrao(p), operador) << nameOf(p);
     }
     EXPECT_EQ(DispatchLookups::numero(0), "0");
@@ -208,7 +208,7 @@ TEST(DispatchLookupsText, DefaultsAndNumbers)
 TEST(DispatchLookupsRows, RegionModeByUser)
 {
     Cenario c;
-    const double empresa = c.company();
+    const double company = c.company();
     struct Caso
     {
         P pesquisa;
@@ -234,7 +234,7 @@ TEST(DispatchLookupsRows, RegionModeByUser)
     };
     for (const Caso &caso : casos) {
         SCOPED_TRACE(nameOf(caso.pesquisa) + " " + caso.user.toStdString());
-        const QStringList sql = DispatchLookups::linhas(caso.pesquisa, filtros(empresa, true));
+        const QStringList sql = DispatchLookups::lines(caso.pesquisa, filtros(company, true));
         QList<qint64> rows = firstColumn(sql, caso.user);
         if (caso.pesquisa == P::Op)
             std::sort(rows.begin(), rows.end());
@@ -242,37 +242,35 @@ TEST(DispatchLookupsRows, RegionModeByUser)
     }
 
     // The other filters narrow the lists; 0 matches everything.
-    DispatchFilters f = filtros(empresa, true);
-    f.codigoRegiao = 11;
-    EXPECT_EQ(firstColumn(DispatchLookups::linhas(P::Romaneio, f), kUserAll),
-              QList<qint64>{c.romB});
-    f.codigoRegiao = 0;
-    f.numeroRomaneio = c.romA;
-    EXPECT_EQ(firstColumn(DispatchLookups::linhas(P::Pedido, f), kUserAll), QList<qint64>{c.a});
-    EXPECT_EQ(firstColumn(DispatchLookups::linhas(P::Produto, f), kUserAll), QList<qint64>{1001});
+    DispatchFilters f = filtros(company, true);
+    f.regionCode = 11;
+    EXPECT_EQ(firstColumn(DispatchLookups::lines(P::Romaneio, f), kUserAll), QList<qint64>{c.romB});
+    f.regionCode = 0;
+    f.loadListNumber = c.romA;
+    EXPECT_EQ(firstColumn(DispatchLookups::lines(P::Pedido, f), kUserAll), QList<qint64>{c.a});
+    EXPECT_EQ(firstColumn(DispatchLookups::lines(P::Produto, f), kUserAll), QList<qint64>{1001});
 }
 
 TEST(DispatchLookupsRows, TeamModeByUser)
 {
     Cenario c(QStringLiteral("E"));
-    const double empresa = c.company();
-    EXPECT_EQ(firstColumn(DispatchLookups::linhas(P::Romaneio, filtros(empresa, false)), kUserAll),
+    const double company = c.company();
+    EXPECT_EQ(firstColumn(DispatchLookups::lines(P::Romaneio, filtros(company, false)), kUserAll),
               QList<qint64>({c.romD, c.romA}));
-    EXPECT_EQ(firstColumn(DispatchLookups::linhas(P::Pedido, filtros(empresa, false)), kUserSome),
+    EXPECT_EQ(firstColumn(DispatchLookups::lines(P::Pedido, filtros(company, false)), kUserSome),
               QList<qint64>({c.b}));
-    EXPECT_EQ(firstColumn(DispatchLookups::linhas(P::Cliente, filtros(empresa, false)), kUserNone),
+    EXPECT_EQ(firstColumn(DispatchLookups::lines(P::Cliente, filtros(company, false)), kUserNone),
               QList<qint64>());
-    DispatchFilters f = filtros(empresa, false);
-    f.codigoRegiao = 21; // a team code in team mode
-    EXPECT_EQ(firstColumn(DispatchLookups::linhas(P::Romaneio, f), kUserAll), QList<qint64>());
-    EXPECT_EQ(firstColumn(DispatchLookups::linhas(P::Produto, f), kUserSome),
-              QList<qint64>({2002}));
+    DispatchFilters f = filtros(company, false);
+    f.regionCode = 21; // a team code in team mode
+    EXPECT_EQ(firstColumn(DispatchLookups::lines(P::Romaneio, f), kUserAll), QList<qint64>());
+    EXPECT_EQ(firstColumn(DispatchLookups::lines(P::Produto, f), kUserSome), QList<qint64>({2002}));
 }
 
 TEST(DispatchLookupsRows, RegionsAndTeamsOfTheUser)
 {
     const auto regioes = [](const QString &user, bool regionMode, int visualizar) {
-        return firstColumn(DispatchLookups::linhas(P::Regiao, filtros(1, regionMode, visualizar)),
+        return firstColumn(DispatchLookups::lines(P::Regiao, filtros(1, regionMode, visualizar)),
                            user);
     };
     auto sorted = [](QList<qint64> l) {
@@ -332,11 +330,11 @@ TEST(DispatchDescriptionsTest, LookupArgumentsFollowTheMode)
     EXPECT_EQ(DispatchDescriptions::busca(Campo::Regiao, f).tabela, "KORVA_FIN.REGIAO_VENDA");
     EXPECT_EQ(DispatchDescriptions::busca(Campo::Romaneio, f).condicao,
               "PLACA_VEICULO IS NOT NULL AND NUMERO_LACRE IS NOT NULL");
-    f.codigoRegiao = 10;
+    f.regionCode = 10;
     EXPECT_EQ(DispatchDescriptions::busca(Campo::Romaneio, f).condicao,
               "PLACA_VEICULO IS NOT NULL AND NUMERO_LACRE IS NOT NULL AND "
               "SEQUENCIAL_REGIAO_VENDA = 10");
-    f.filtroDigitacaoPedido = "E";
+    f.orderEntryFilter = "E";
     EXPECT_EQ(DispatchDescriptions::busca(Campo::Regiao, f).tabela, "KORVA_VEN.EQUIPE_VENDA");
     EXPECT_EQ(DispatchDescriptions::busca(Campo::Romaneio, f).condicao,
               "PLACA_VEICULO IS NOT NULL AND NUMERO_LACRE IS NOT NULL");

@@ -47,9 +47,9 @@ TEST(DispatchRunSnapshot, TheSummaryCoversExactlyTheLotsOfTheRowsWhileAnotherSes
          {QStringLiteral("R"), s.loadListOf(order)}});
 
     DispatchFilters filtros;
-    filtros.empresa = s.company();
-    filtros.romaneio = true;
-    filtros.numeroRomaneio = s.loadListOf(order);
+    filtros.company = s.company();
+    filtros.loadList = true;
+    filtros.loadListNumber = s.loadListOf(order);
     double rowWeight = 0;
     QStringList lots;
     withDataBase(kUserAll, [&] {

@@ -20,7 +20,7 @@ struct FormScenario
     FormScenario(const QVariant &modo = QStringLiteral("R"));
 
     int company() const { return s.company(); }
-    static int romaneio(int pedido);
+    static int loadList(int order);
 
     Scenario s;
     Scenario outra;

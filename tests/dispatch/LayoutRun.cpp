@@ -10,7 +10,7 @@
 namespace korva::dispatch::test {
 
 OpenStatement::OpenStatement(const Scenario &scenario, DispatchStatements::Component component,
-                             const QString &user, int quebra, bool traceability, bool orderDetails,
+                             const QString &user, int breakBy, bool traceability, bool orderDetails,
                              const QStringList &filters, const QVariantMap &params)
     : m_database(std::make_unique<db::Database>(QStringLiteral("Data_Base"))),
       m_query(std::make_unique<db::Query>())
@@ -23,7 +23,7 @@ OpenStatement::OpenStatement(const Scenario &scenario, DispatchStatements::Compo
         DispatchClosing::appendAnalytic(*m_query, traceability);
     } else {
         DispatchClosing::appendSynthetic(*m_query, traceability, orderDetails);
-        m_query->param(QStringLiteral("QUEBRA")).setFloat(quebra);
+        m_query->param(QStringLiteral("QUEBRA")).setFloat(breakBy);
     }
     m_query->param(QStringLiteral("EMPRESA")).setFloat(scenario.company());
     for (auto it = params.cbegin(); it != params.cend(); ++it)

@@ -26,7 +26,7 @@ class OpenStatement
 {
 public:
     OpenStatement(const Scenario &scenario, DispatchStatements::Component component,
-                  const QString &user = kUserAll, int quebra = 0, bool traceability = false,
+                  const QString &user = kUserAll, int breakBy = 0, bool traceability = false,
                   bool orderDetails = false, const QStringList &filters = {},
                   const QVariantMap &params = {});
     ~OpenStatement();

@@ -50,7 +50,7 @@ struct AnalyticScenario
                                   const DispatchHeader &cabecalho = {})
     {
         OpenStatement rows(scenario, DispatchStatements::Component::Analitico, kUserAll, 0,
-                           filtros.rastreabilidade);
+                           filtros.traceability);
         DispatchLayouts layouts(testContext());
         ResumoAbateRows lots;
         return dumpedTexts(
@@ -65,7 +65,7 @@ struct AnalyticScenario
 DispatchFilters analytic()
 {
     DispatchFilters filtros;
-    filtros.romaneio = true;
+    filtros.loadList = true;
     return filtros;
 }
 
@@ -76,7 +76,7 @@ TEST(PpAnalitico, OrderRemarkPrintsOnlyWhenAskedForAndPresent)
     AnalyticScenario data;
     for (const bool asked : {false, true}) {
         DispatchFilters filtros = analytic();
-        filtros.observacao = asked;
+        filtros.remarks = asked;
         const auto texts = data.print(filtros);
         // One order header per order; only the order with a remark, and only when asked.
         EXPECT_EQ(beside(texts, QStringLiteral("Pedido:"), kBody).size(), 2) << asked;
@@ -132,7 +132,7 @@ TEST(PpAnalitico, ThirdColumnShowsExpiryOrTraceability)
     };
     for (const Case &c : cases) {
         DispatchFilters filtros = analytic();
-        filtros.rastreabilidade = c.traceability;
+        filtros.traceability = c.traceability;
         DispatchLayoutAdjustments ajustes;
         ajustes.validadeCaption = c.caption;
         ajustes.validadeField = c.field;
@@ -147,14 +147,14 @@ TEST(PpAnalitico, HeaderSummaryFollowsThePanel)
     AnalyticScenario data;
     DispatchFilters filtros = analytic();
     DispatchHeader cabecalho;
-    cabecalho.empresa = QStringLiteral("(01) Frigorífico");
-    cabecalho.nomeCliente = QStringLiteral("Açougue Bom Corte");
-    cabecalho.nomeRomaneio = QStringLiteral("ABC1D23 - 10/03/2026");
-    filtros.etiqueta = true;
-    filtros.etiquetaInicial = QDate(2026, 3, 1);
-    filtros.etiquetaFinal = QDate(2026, 3, 31);
+    cabecalho.company = QStringLiteral("(01) Frigorífico");
+    cabecalho.customerName = QStringLiteral("Açougue Bom Corte");
+    cabecalho.loadListName = QStringLiteral("ABC1D23 - 10/03/2026");
+    filtros.packing = true;
+    filtros.packingFrom = QDate(2026, 3, 1);
+    filtros.packingTo = QDate(2026, 3, 31);
     // Dates of unchecked rows keep their values but print nothing.
-    filtros.producaoInicial = filtros.producaoFinal = QDate(2026, 3, 9);
+    filtros.productionFrom = filtros.productionTo = QDate(2026, 3, 9);
     const auto none = data.print(filtros, {}, cabecalho);
 
     const std::pair<const char *, QStringList> expectedAll[] = {
@@ -177,16 +177,16 @@ TEST(PpAnalitico, HeaderSummaryFollowsThePanel)
     for (const auto &[caption, values] : expectedAll)
         EXPECT_EQ(beside(none, QString::fromUtf8(caption), kHeader), values) << caption;
 
-    filtros.numeroRomaneio = 4711;
-    filtros.codigoCliente = 1;
-    filtros.movimento = true;
-    filtros.movimentoInicial = QDateTime(QDate(2026, 3, 10), QTime(6, 0));
-    filtros.movimentoFinal = QDateTime(QDate(2026, 3, 10), QTime(18, 30));
-    filtros.filtroDigitacaoPedido = QStringLiteral("E");
-    filtros.textoLinhas = QStringLiteral("5,12");
+    filtros.loadListNumber = 4711;
+    filtros.customerCode = 1;
+    filtros.movement = true;
+    filtros.movementFrom = QDateTime(QDate(2026, 3, 10), QTime(6, 0));
+    filtros.movementTo = QDateTime(QDate(2026, 3, 10), QTime(18, 30));
+    filtros.orderEntryFilter = QStringLiteral("E");
+    filtros.lineCodesText = QStringLiteral("5,12");
     const auto some = data.print(filtros, {}, cabecalho);
     EXPECT_EQ(beside(some, QStringLiteral("Romaneio:"), kHeader),
-              QStringList(QString::number(qint64(filtros.numeroRomaneio)) +
+              QStringList(QString::number(qint64(filtros.loadListNumber)) +
                           QStringLiteral(" - ABC1D23 - 10/03/2026")));
     EXPECT_EQ(beside(some, QStringLiteral("Cliente:"), kHeader),
               QStringList({"Açougue Bom Corte"}));
@@ -202,7 +202,7 @@ TEST(PpAnalitico, TitleUserAndPageNumbers)
 {
     AnalyticScenario data;
     DispatchFilters filtros = analytic();
-    filtros.nomeRelatorio = QStringLiteral("Expedição de março");
+    filtros.title = QStringLiteral("Expedição de março");
     const auto texts = data.print(filtros);
     EXPECT_EQ(count(texts, QStringLiteral("Expedição de março")), 1);
     EXPECT_EQ(count(texts, QStringLiteral("Usuário: TESTE")), 1);

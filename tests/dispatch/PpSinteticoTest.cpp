@@ -16,12 +16,12 @@ constexpr Zone kDetailsRegion{kMargin + 42.5, kMargin + 67.0};
 constexpr Zone kBodyPlain{kMargin + 43.2, 300.0};
 constexpr Zone kBodyAfterDetails{kMargin + 67.0, 300.0};
 
-DispatchFilters synthetic(DispatchFilters::Quebra quebra = DispatchFilters::Quebra::Linha)
+DispatchFilters synthetic(DispatchFilters::Break breakBy = DispatchFilters::Break::Line)
 {
     DispatchFilters filtros;
-    filtros.tipo = DispatchFilters::Tipo::Sintetico;
-    filtros.quebra = quebra;
-    filtros.nomeRelatorio = QStringLiteral("Conferência de Expedição - Sintético");
+    filtros.type = DispatchFilters::ReportType::Synthetic;
+    filtros.breakBy = breakBy;
+    filtros.title = QStringLiteral("Conferência de Expedição - Sintético");
     return filtros;
 }
 
@@ -42,7 +42,7 @@ std::vector<DumpedText> print(const Scenario &scenario, const DispatchFilters &f
                               const QStringList &filters = {}, const QVariantMap &params = {})
 {
     OpenStatement rows(scenario, DispatchStatements::Component::Sintetico, kUserAll,
-                       int(filtros.quebra), false, filtros.pedido, filters, params);
+                       int(filtros.breakBy), false, filtros.order, filters, params);
     DispatchLayouts layouts(testContext());
     ResumoAbateRows none;
     return dumpedTexts(
@@ -95,7 +95,7 @@ TEST(PpSintetico, BreakByOrderShowsTheOrderAndKeepsTheLineTotalCaption)
     addBox(scenario, first, kCupim, kCupim, 2.5);
     addBox(scenario, second, kTraseiro, kTraseiro, 7.0);
 
-    const auto texts = print(scenario, synthetic(DispatchFilters::Quebra::Pedido));
+    const auto texts = print(scenario, synthetic(DispatchFilters::Break::Order));
     EXPECT_EQ(beside(texts, QStringLiteral("Pedido:"), kBodyPlain),
               QStringList({QString::number(first), QString::number(second)}));
     EXPECT_TRUE(beside(texts, QStringLiteral("Linha:"), kBodyPlain).isEmpty());
@@ -122,9 +122,9 @@ TEST(PpSintetico, OrderDetailsRegionOnlyWithTheOrderFilterAndItsRemarkOnlyWhenAs
     for (const bool remarks : {false, true}) {
         SCOPED_TRACE(remarks ? "order filter with remarks" : "order filter");
         DispatchFilters filtros = synthetic();
-        filtros.pedido = true;
-        filtros.numeroPedido = order;
-        filtros.observacao = remarks;
+        filtros.order = true;
+        filtros.orderNumber = order;
+        filtros.remarks = remarks;
         const auto texts =
             print(scenario, filtros, orderDetails(remarks), nullptr, orderFilter, orderParam);
         EXPECT_EQ(beside(texts, QStringLiteral("Cliente:"), kDetailsRegion),
@@ -152,8 +152,8 @@ TEST(PpSintetico, LoadListRemarksPrintAfterTheGrandTotalWithTheSlaughterSummaryB
     const int order = scenario.addOrder();
     addBox(scenario, order, kPicanha, kPicanha, 3.0);
     DispatchFilters filtros = synthetic();
-    filtros.romaneio = true;
-    filtros.observacao = true;
+    filtros.loadList = true;
+    filtros.remarks = true;
     DispatchLayoutAdjustments ajustes;
     ajustes.observacoesRomaneioVisivel = true;
     ajustes.observacoesRomaneio =
@@ -202,7 +202,7 @@ TEST(PpSintetico, SlaughterSummaryListsItsLotsAndClosesWithTheExpiryRange)
         SCOPED_TRACE(analytic ? "analytic" : "synthetic");
         DispatchFilters filtros = synthetic();
         if (analytic)
-            filtros.tipo = DispatchFilters::Tipo::Analitico;
+            filtros.type = DispatchFilters::ReportType::Analytic;
         OpenStatement rows(scenario, analytic ? DispatchStatements::Component::Analitico
                                               : DispatchStatements::Component::Sintetico);
         DispatchLayouts layouts(testContext());

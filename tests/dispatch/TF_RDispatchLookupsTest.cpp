@@ -112,12 +112,12 @@ void TestRDispatchLookups::searchOpensTheLookupWithTheComposedStatement()
         checkDe(f, p)->click();
 
     QString sql;
-    int coluna = 0;
+    int dateCaption = 0;
     int operador = 0;
     int rows = -1;
     ModalWatcher driver(m_pesquisa, [&] {
         sql = m_pesquisa->Query().sql().value(1);
-        coluna = m_pesquisa->ComboBox1()->currentIndex() + 1;
+        dateCaption = m_pesquisa->ComboBox1()->currentIndex() + 1;
         operador = m_pesquisa->ComboBox2()->currentIndex() + 1;
         auto *grid = m_pesquisa->findChild<QTableView *>(QStringLiteral("DBGrid1"));
         rows = grid->model()->rowCount();
@@ -130,7 +130,7 @@ void TestRDispatchLookups::searchOpensTheLookupWithTheComposedStatement()
     QVERIFY(driver.acted());
     QCOMPARE(m_seen->errors, QStringList());
     QCOMPARE(sql, DispatchLookups::sql(p, f.filtrosPesquisa()));
-    QCOMPARE(coluna, DispatchLookups::colunaPadrao(p));
+    QCOMPARE(dateCaption, DispatchLookups::colunaPadrao(p));
     QCOMPARE(operador, DispatchLookups::operadorPadrao(p));
     if (codigo.isEmpty()) {
         QCOMPARE(rows, 0);
@@ -149,10 +149,10 @@ void TestRDispatchLookups::searchesFollowTheCompanyChosen()
 {
     auto form = openForm();
     TF_RExpedicao &f = *form;
-    QComboBox *empresa = f.DBLookupComboBox1();
-    const int index = empresa->findData(double(m_equipe->company()));
-    empresa->setCurrentIndex(index);
-    emit empresa->activated(index);
+    QComboBox *company = f.DBLookupComboBox1();
+    const int index = company->findData(double(m_equipe->company()));
+    company->setCurrentIndex(index);
+    emit company->activated(index);
     QString sql;
     ModalWatcher driver(m_pesquisa, [&] { sql = m_pesquisa->Query().sql().value(1); });
     f.cbPedido()->click();

@@ -140,7 +140,7 @@ void TestRExpedicao::stateRightAfterOpening()
     QCOMPARE(f.pnlBottom()->height(), 79);
     // The session's company, and the focus on it.
     QCOMPARE(f.DBLookupComboBox1()->currentData().toInt(), m_regiao->company());
-    QCOMPARE(f.filtros().empresa, double(m_regiao->company()));
+    QCOMPARE(f.filtros().company, double(m_regiao->company()));
     QCOMPARE(f.cbRegiao()->text(), QStringLiteral("Região"));
     QCOMPARE(f.focusWidget(), f.DBLookupComboBox1());
     QCOMPARE(f.B_Romaneio()->toolTip(), QStringLiteral("Pesquisa Romaneios"));
@@ -214,7 +214,7 @@ void TestRExpedicao::productionOrderLocksTheAnalyticReport()
     f.cbOp()->click();
     QVERIFY(f.rgTipoImpressaoNovo()->isEnabled());
     QCOMPARE(f.rgTipoImpressaoNovo()->itemIndex(), 0);
-    QCOMPARE(f.filtros().tipo, DispatchFilters::Tipo::Analitico);
+    QCOMPARE(f.filtros().type, DispatchFilters::ReportType::Analytic);
 }
 
 void TestRExpedicao::companyOutsideTheListLeavesTheComboEmpty()
@@ -235,11 +235,11 @@ void TestRExpedicao::companyOutsideTheListLeavesTheComboEmpty()
                             "USER"));
     QVERIFY(f.DBLookupComboBox1()->count() >= 2);
     QCOMPARE(f.DBLookupComboBox1()->currentIndex(), -1);
-    QCOMPARE(f.filtros().empresa, 0.0);
+    QCOMPARE(f.filtros().company, 0.0);
     // The searches use the list's first row.
-    QCOMPARE(f.filtrosPesquisa().empresa, f.DBLookupComboBox1()->itemData(0).toDouble());
+    QCOMPARE(f.filtrosPesquisa().company, f.DBLookupComboBox1()->itemData(0).toDouble());
     QVERIFY(f.DBLookupComboBox1()->itemText(0).endsWith(
-        QStringLiteral(") Frigorífico %1").arg(f.filtrosPesquisa().empresa)));
+        QStringLiteral(") Frigorífico %1").arg(f.filtrosPesquisa().company)));
     QCOMPARE(m_seen->errors, QStringList());
 }
 
@@ -284,19 +284,19 @@ void TestRExpedicao::anotherCompanySwitchesTheModeAndKeepsTheCode()
     TF_RExpedicao &f = *form;
     f.cbRegiao()->click();
     f.nEdit6()->setValue(10);
-    QComboBox *empresa = f.DBLookupComboBox1();
-    const int index = empresa->findData(double(m_equipe->company()));
+    QComboBox *company = f.DBLookupComboBox1();
+    const int index = company->findData(double(m_equipe->company()));
     QVERIFY(index >= 0);
-    empresa->setCurrentIndex(index);
-    emit empresa->activated(index);
+    company->setCurrentIndex(index);
+    emit company->activated(index);
     QCOMPARE(f.Filtro_Digitacao_Pedido(), QStringLiteral("E"));
     QCOMPARE(f.cbRegiao()->text(), QStringLiteral("Equipe"));
     QCOMPARE(f.nEdit6()->value(), 10.0);
-    QCOMPARE(f.filtros().empresa, double(m_equipe->company()));
-    QCOMPARE(f.filtrosPesquisa().empresa, double(m_equipe->company()));
-    const int back = empresa->findData(double(m_regiao->company()));
-    empresa->setCurrentIndex(back);
-    emit empresa->activated(back);
+    QCOMPARE(f.filtros().company, double(m_equipe->company()));
+    QCOMPARE(f.filtrosPesquisa().company, double(m_equipe->company()));
+    const int back = company->findData(double(m_regiao->company()));
+    company->setCurrentIndex(back);
+    emit company->activated(back);
     QCOMPARE(f.cbRegiao()->text(), QStringLiteral("Região"));
     QCOMPARE(f.nEdit6()->value(), 10.0);
 }
@@ -351,7 +351,7 @@ void TestRExpedicao::codeValidation()
 
 void TestRExpedicao::failedDispatchCheckKeepsCodeAndLabel_data()
 {
-    QTest::addColumn<bool>("pedido");
+    QTest::addColumn<bool>("order");
     QTest::addColumn<bool>("pelaPesquisa");
     QTest::newRow("load list typed") << false << false;
     QTest::newRow("order typed") << true << false;
@@ -360,17 +360,17 @@ void TestRExpedicao::failedDispatchCheckKeepsCodeAndLabel_data()
 
 void TestRExpedicao::failedDispatchCheckKeepsCodeAndLabel()
 {
-    QFETCH(bool, pedido);
+    QFETCH(bool, order);
     QFETCH(bool, pelaPesquisa);
     auto form = openForm();
     TF_RExpedicao &f = *form;
-    if (pedido)
+    if (order)
         f.cbPedido()->click();
-    forms::TNumEdit *edit = pedido ? f.nEdit2() : f.nEdit1();
-    QLabel *label = pedido ? f.Label2() : f.Label1();
+    forms::TNumEdit *edit = order ? f.nEdit2() : f.nEdit1();
+    QLabel *label = order ? f.Label2() : f.Label1();
     label->setText(QStringLiteral("antigo"));
     // Load list B and order B have boxes but no invoice.
-    const double codigo = pedido ? m_regiao->b : m_regiao->romB;
+    const double codigo = order ? m_regiao->b : m_regiao->romB;
     if (pelaPesquisa) {
         ModalWatcher driver(m_pesquisa, [&] {
             auto *grid = m_pesquisa->findChild<QTableView *>(QStringLiteral("DBGrid1"));
@@ -407,9 +407,9 @@ void TestRExpedicao::reportTypeChoices()
     QCOMPARE(f.EdtNomeRelatorio()->text(), QStringLiteral("Conferência de Expedição - Sintético"));
     QCOMPARE(f.height(), 672);
     f.rdgQuebra()->button(1)->click();
-    QCOMPARE(f.filtros().quebra, DispatchFilters::Quebra::Pedido);
+    QCOMPARE(f.filtros().breakBy, DispatchFilters::Break::Order);
     f.cxColuna()->button(1)->click();
-    QCOMPARE(f.filtros().coluna, DispatchFilters::Coluna::DataProducao);
+    QCOMPARE(f.filtros().dateCaption, DispatchFilters::DateCaption::ProductionDate);
     f.rgTipoImpressaoNovo()->button(0)->click();
     QCOMPARE(f.componente(), DispatchStatements::Component::Analitico);
     QCOMPARE(f.height(), 630);

@@ -4,25 +4,25 @@ namespace korva::batch {
 
 namespace {
 
-const QString kTituloAnalitico = QStringLiteral("Conferência de Expedição - Analítico");
-const QString kTituloSintetico = QStringLiteral("Conferência de Expedição - Sintético");
+const QString kAnalyticTitle = QStringLiteral("Conferência de Expedição - Analítico");
+const QString kSyntheticTitle = QStringLiteral("Conferência de Expedição - Sintético");
 
 // Decimal digits of the database columns the codes are compared with.
-constexpr int kDigitosEmpresa = 4;   // CODIGO_EMPRESA NUMBER(4)
-constexpr int kDigitosRegiao = 6;    // SEQUENCIAL_REGIAO_VENDA, ID_EQUIPE_VENDA NUMBER(6)
-constexpr int kDigitosRomaneio = 10; // SEQUENCIAL_ROMANEIO NUMBER(10)
-constexpr int kDigitosPedido = 10;   // SEQUENCIAL_PEDIDO NUMBER(10)
-constexpr int kDigitosAgente = 6;    // CODIGO_REPRESENTANTE NUMBER(6)
-constexpr int kDigitosCliente = 8;   // CODIGO_CLIENTE NUMBER(8)
-constexpr int kDigitosProduto = 8;   // CODIGO_PRODUTO NUMBER(8)
-constexpr int kDigitosOp = 10;       // ID_TABELA_PCP NUMBER(10)
+constexpr int kCompanyDigits = 4;          // CODIGO_EMPRESA NUMBER(4)
+constexpr int kRegionDigits = 6;           // SEQUENCIAL_REGIAO_VENDA, ID_EQUIPE_VENDA NUMBER(6)
+constexpr int kLoadListDigits = 10;        // SEQUENCIAL_ROMANEIO NUMBER(10)
+constexpr int kOrderDigits = 10;           // SEQUENCIAL_PEDIDO NUMBER(10)
+constexpr int kAgentDigits = 6;            // CODIGO_REPRESENTANTE NUMBER(6)
+constexpr int kCustomerDigits = 8;         // CODIGO_CLIENTE NUMBER(8)
+constexpr int kProductDigits = 8;          // CODIGO_PRODUTO NUMBER(8)
+constexpr int kProductionOrderDigits = 10; // ID_TABELA_PCP NUMBER(10)
 // sEdit2 holds the last three characters of a box number.
-constexpr int kUnidadeFabrilMaximo = 3;
+constexpr int kPlantUnitMaxLength = 3;
 
-class Leitor
+class ArgumentReader
 {
 public:
-    explicit Leitor(const QStringList &arguments) : m_args(arguments), m_pos(1) {}
+    explicit ArgumentReader(const QStringList &arguments) : m_args(arguments), m_pos(1) {}
     bool done() const { return m_pos >= m_args.size(); }
     QString take() { return m_args.at(m_pos++); }
     QString value(const QString &option)
@@ -100,7 +100,7 @@ BatchOptions BatchOptions::parse(const QStringList &arguments)
     BatchOptions o;
     DispatchFilters &f = o.filters;
     f.loadList = false; // every filter row starts unchecked
-    Leitor in(arguments);
+    ArgumentReader in(arguments);
     while (!in.done()) {
         const QString opt = in.take();
         if (opt == QLatin1String("--help") || opt == QLatin1String("-h")) {
@@ -114,29 +114,29 @@ BatchOptions BatchOptions::parse(const QStringList &arguments)
         } else if (opt == QLatin1String("--role-password-file")) {
             o.rolePasswordFile = in.value(opt);
         } else if (opt == QLatin1String("--company")) {
-            o.company = int(in.code(opt, kDigitosEmpresa));
+            o.company = int(in.code(opt, kCompanyDigits));
         } else if (opt == QLatin1String("--language")) {
             o.language = int(in.code(opt, 1));
             if (o.language < 1 || o.language > 3)
                 throw InvalidOption(QStringLiteral("--language takes 1, 2 or 3"));
         } else if (opt == QLatin1String("--region")) {
             f.region = true;
-            f.regionCode = in.code(opt, kDigitosRegiao);
+            f.regionCode = in.code(opt, kRegionDigits);
         } else if (opt == QLatin1String("--load-list")) {
             f.loadList = true;
-            f.loadListNumber = in.code(opt, kDigitosRomaneio);
+            f.loadListNumber = in.code(opt, kLoadListDigits);
         } else if (opt == QLatin1String("--order")) {
             f.order = true;
-            f.orderNumber = in.code(opt, kDigitosPedido);
+            f.orderNumber = in.code(opt, kOrderDigits);
         } else if (opt == QLatin1String("--agent")) {
             f.agent = true;
-            f.agentCode = in.code(opt, kDigitosAgente);
+            f.agentCode = in.code(opt, kAgentDigits);
         } else if (opt == QLatin1String("--client")) {
             f.customer = true;
-            f.customerCode = in.code(opt, kDigitosCliente);
+            f.customerCode = in.code(opt, kCustomerDigits);
         } else if (opt == QLatin1String("--product")) {
             f.product = true;
-            f.productCode = in.code(opt, kDigitosProduto);
+            f.productCode = in.code(opt, kProductDigits);
         } else if (opt == QLatin1String("--lines")) {
             f.productLines = true;
             f.lineCodesText = in.value(opt);
@@ -146,12 +146,12 @@ BatchOptions BatchOptions::parse(const QStringList &arguments)
         } else if (opt == QLatin1String("--unit")) {
             f.plantUnit = true;
             f.plantUnitText = in.value(opt);
-            if (f.plantUnitText.size() > kUnidadeFabrilMaximo)
+            if (f.plantUnitText.size() > kPlantUnitMaxLength)
                 throw InvalidOption(
-                    QStringLiteral("--unit takes at most %1 characters").arg(kUnidadeFabrilMaximo));
+                    QStringLiteral("--unit takes at most %1 characters").arg(kPlantUnitMaxLength));
         } else if (opt == QLatin1String("--production-order")) {
             f.productionOrder = true;
-            f.productionOrderNumber = in.code(opt, kDigitosOp);
+            f.productionOrderNumber = in.code(opt, kProductionOrderDigits);
             f.productionOrderText = QString::number(qlonglong(f.productionOrderNumber));
         } else if (opt == QLatin1String("--production")) {
             f.production = true;
@@ -211,7 +211,7 @@ BatchOptions BatchOptions::parse(const QStringList &arguments)
             QStringLiteral("--production-order cannot be used with --synthetic: a production "
                            "order always prints the analytic report"));
     if (!o.titleGiven)
-        f.title = f.synthetic() ? kTituloSintetico : kTituloAnalitico;
+        f.title = f.synthetic() ? kSyntheticTitle : kAnalyticTitle;
     if (o.help)
         return o;
     if (o.databaseFile.isEmpty() || o.user.isEmpty())

@@ -10,7 +10,7 @@ const QString kDataBase = QStringLiteral("Data_Base");
 
 } // namespace
 
-QString carregaFiltroDigitacao(double company)
+QString loadOrderEntryFilter(double company)
 {
     db::Query query;
     query.setDatabaseName(kDataBase);
@@ -24,7 +24,7 @@ QString carregaFiltroDigitacao(double company)
     return query.fieldByName(QStringLiteral("filtro_digitacao_pedido")).asString();
 }
 
-QStringList textoEmpresas()
+QStringList companiesText()
 {
     return {QStringLiteral("select * from("),
             QStringLiteral("select codigo_empresa, '('||to_char(codigo_empresa,'09')||') '||"
@@ -35,11 +35,11 @@ QStringList textoEmpresas()
             QStringLiteral(")order by razao_social")};
 }
 
-QString empresaListada(double company)
+QString listedCompany(double company)
 {
     db::Query query;
     query.setDatabaseName(kDataBase);
-    QStringList sql = textoEmpresas();
+    QStringList sql = companiesText();
     sql.insert(sql.size() - 1, QStringLiteral("and codigo_empresa = :empresa"));
     query.setSql(sql);
     query.param(QStringLiteral("empresa")).setFloat(company);
@@ -48,7 +48,7 @@ QString empresaListada(double company)
                            : query.fieldByName(QStringLiteral("RAZAO_SOCIAL")).asString();
 }
 
-bool temItensExpedidos(double order, double loadList)
+bool hasDispatchedItems(double order, double loadList)
 {
     db::Query query;
     query.setDatabaseName(kDataBase);
@@ -74,7 +74,7 @@ bool temItensExpedidos(double order, double loadList)
     return !query.isEmpty();
 }
 
-QString mensagemSemItensExpedidos()
+QString noDispatchedItemsMessage()
 {
     return QStringLiteral(
         "Atenção! O Romaneio ou Pedido não possui itens expedidos. Por favor, verifique!");

@@ -12,14 +12,14 @@ QString ObservacoesRomaneio(double loadList)
         "SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO ORDER BY SEQUENCIAL_PEDIDO ASC"));
     query.param(QStringLiteral("SEQUENCIAL_ROMANEIO")).setFloat(loadList);
     query.open();
-    QString texto;
+    QString text;
     for (query.first(); !query.eof(); query.next()) {
-        texto += QStringLiteral("(Pedido: ") +
-                 query.fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asString() +
-                 QStringLiteral(") ") + query.fieldByName(QStringLiteral("OBSERVACAO")).asString() +
-                 QStringLiteral("\r\n");
+        text += QStringLiteral("(Pedido: ") +
+                query.fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asString() +
+                QStringLiteral(") ") + query.fieldByName(QStringLiteral("OBSERVACAO")).asString() +
+                QStringLiteral("\r\n");
     }
-    return texto;
+    return text;
 }
 
 } // namespace korva::dispatch

@@ -106,7 +106,7 @@ protected:
         DispatchFilters f;
         f.company = 1;
         f.loadList = false;
-        f.orderEntryFilter = carregaFiltroDigitacao(1);
+        f.orderEntryFilter = loadOrderEntryFilter(1);
         return f;
     }
 

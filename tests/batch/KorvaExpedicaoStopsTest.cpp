@@ -12,7 +12,7 @@
 namespace korva::dispatch {
 namespace {
 
-const QString kSemDados = QStringLiteral("Não há nada para Imprimir ou Usuário sem permissões!");
+const QString kNoData = QStringLiteral("Não há nada para Imprimir ou Usuário sem permissões!");
 
 // The files of the test folder whose name holds part, hidden ones included.
 QStringList leftOver(const QString &folder, const QString &part)
@@ -51,23 +51,23 @@ TEST_F(KorvaExpedicaoTest, TheSharedRunStopsOnAnEmptyResultAForbiddenCompanyAndN
              f.loadList = true;
              f.loadListNumber = 999999;
          },
-         mensagemSemItensExpedidos(), QString(), RunStop::Kind::Error},
+         noDispatchedItemsMessage(), QString(), RunStop::Kind::Error},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         DispatchFilters f = inicial();
         c.state(f);
         DispatchRun run(f);
-        db::Query expedicao, resumo;
+        db::Query dispatchRows, summary;
         try {
-            run.execute(expedicao, &resumo);
+            run.execute(dispatchRows, &summary);
             ADD_FAILURE() << "the run did not stop";
         } catch (const RunStop &stop) {
             EXPECT_EQ(stop.message().toStdString(), c.message.toStdString());
             EXPECT_EQ(stop.focus(), c.focus);
             EXPECT_EQ(stop.kind(), c.kind);
         }
-        EXPECT_FALSE(resumo.isOpen()); // stopped before the slaughter summary
+        EXPECT_FALSE(summary.isOpen()); // stopped before the slaughter summary
     }
 }
 
@@ -82,9 +82,9 @@ TEST_F(KorvaExpedicaoTest, TheSyntheticRunHasNoBoxFilterAndItsHeaderSaysSo)
     DispatchRun run(f);
     run.check();
     run.compose();
-    EXPECT_FALSE(run.filtros().box);
-    EXPECT_TRUE(run.filtros().boxNumberText.isEmpty());
-    for (const auto &bind : run.composicao().binds)
+    EXPECT_FALSE(run.filters().box);
+    EXPECT_TRUE(run.filters().boxNumberText.isEmpty());
+    for (const auto &bind : run.composition().binds)
         EXPECT_NE(bind.first, QStringLiteral("CAIXA"));
 }
 
@@ -100,8 +100,8 @@ TEST_F(KorvaExpedicaoTest, EveryStopOfTheProgramGivesItsExitCodeAndMessageAndNoF
     const QString target = path(QStringLiteral("parada-saida"));
     const QList<Case> cases{
         // Where the form stops, before the slaughter summary: exit 2.
-        {"SEMREGIAO", {"--load-list", "1"}, 2, kSemDados},
-        {"DEMO", {"--load-list", "0"}, 2, kSemDados},
+        {"SEMREGIAO", {"--load-list", "1"}, 2, kNoData},
+        {"DEMO", {"--load-list", "0"}, 2, kNoData},
         {"DEMO",
          {"--company", "7", "--load-list", "1"},
          2,
@@ -226,8 +226,8 @@ TEST_F(KorvaExpedicaoTest, TheSlaughterSummaryOfACompanyListsNoLotOfAnother)
     DispatchRun run(f);
     run.check();
     run.compose();
-    db::Query resumo;
-    run.openSlaughterSummary(resumo);
+    db::Query summary;
+    run.openSlaughterSummary(summary);
     // A lot line: production date, slaughter date, lot, origin.
     const auto line = [](db::Query &query) {
         QStringList values;
@@ -236,8 +236,8 @@ TEST_F(KorvaExpedicaoTest, TheSlaughterSummaryOfACompanyListsNoLotOfAnother)
         return values.join(QLatin1Char('|'));
     };
     QSet<QString> listed;
-    for (resumo.first(); !resumo.eof(); resumo.next())
-        listed << line(resumo);
+    for (summary.first(); !summary.eof(); summary.next())
+        listed << line(summary);
 
     const auto lines = [&line](const QString &condition) {
         db::Query query;

@@ -96,12 +96,12 @@ TEST_F(KorvaExpedicaoTest, PdfHoldsFilterSummaryGrandTotalsAndSlaughterSummary)
     db::Query query;
     DispatchComposer::apply(query, DispatchComposer::compose(f));
     query.open();
-    double peso = 0, bruto = 0, qtde = 0, pecas = 0;
+    double weight = 0, gross = 0, lotQuantity = 0, pieces = 0;
     for (query.first(); !query.eof(); query.next()) {
-        peso += query.fieldByName(QStringLiteral("PESO")).value().toDouble();
-        bruto += query.fieldByName(QStringLiteral("PESO_BRUTO")).value().toDouble();
-        qtde += query.fieldByName(QStringLiteral("QTDE_LOTE")).value().toDouble();
-        pecas += query.fieldByName(QStringLiteral("QUANTIDADE")).value().toDouble();
+        weight += query.fieldByName(QStringLiteral("PESO")).value().toDouble();
+        gross += query.fieldByName(QStringLiteral("PESO_BRUTO")).value().toDouble();
+        lotQuantity += query.fieldByName(QStringLiteral("QTDE_LOTE")).value().toDouble();
+        pieces += query.fieldByName(QStringLiteral("QUANTIDADE")).value().toDouble();
     }
     query.close();
     const QLocale br(QLocale::Portuguese, QLocale::Brazil);
@@ -109,15 +109,15 @@ TEST_F(KorvaExpedicaoTest, PdfHoldsFilterSummaryGrandTotalsAndSlaughterSummary)
         QStringLiteral("Total Geral:\\s+(\\S+)\\s+(\\S+)\\s+(\\S+)\\s+(\\S+)"));
     const QRegularExpressionMatch match = total.match(pages);
     ASSERT_TRUE(match.hasMatch());
-    EXPECT_EQ(match.captured(1), br.toString(peso, 'f', 3));
-    EXPECT_EQ(match.captured(2), br.toString(bruto, 'f', 3));
-    EXPECT_EQ(match.captured(3).remove(QLatin1Char('.')).toDouble(), qtde);
-    EXPECT_EQ(match.captured(4).remove(QLatin1Char('.')).toDouble(), pecas);
+    EXPECT_EQ(match.captured(1), br.toString(weight, 'f', 3));
+    EXPECT_EQ(match.captured(2), br.toString(gross, 'f', 3));
+    EXPECT_EQ(match.captured(3).remove(QLatin1Char('.')).toDouble(), lotQuantity);
+    EXPECT_EQ(match.captured(4).remove(QLatin1Char('.')).toDouble(), pieces);
 
     // The slaughter summary: every lot and the expiry range.
-    const ResumoAbate::Composicao resumo = ResumoAbate::compose(f);
+    const ResumoAbate::Composition summary = ResumoAbate::compose(f);
     db::Query lots;
-    DispatchComposer::apply(lots, resumo.lines, resumo.binds);
+    DispatchComposer::apply(lots, summary.lines, summary.binds);
     lots.open();
     ASSERT_FALSE(lots.eof());
     EXPECT_TRUE(pages.contains(lots.fieldByName(QStringLiteral("menor_data_validade"))
@@ -184,7 +184,7 @@ TEST_F(KorvaExpedicaoTest, EachStopOfTheRunGivesItsMessageAndExitCode2AndNoFile)
          QStringLiteral("Data de Movimentação Inválida!!!")},
         {{"--billing", "02/01/2026", "01/01/2026"},
          QStringLiteral("Data de Faturamento Inválida!!!")},
-        {{"--load-list", "999999"}, mensagemSemItensExpedidos()},
+        {{"--load-list", "999999"}, noDispatchedItemsMessage()},
         {{"--lines", "3,x"}, QStringLiteral("\"x\"")},
     };
     const QString pdf = path(QStringLiteral("parada.pdf"));

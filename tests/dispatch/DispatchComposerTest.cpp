@@ -129,7 +129,7 @@ void expectComposition(const DispatchFilters &f, const Case &k)
     const DispatchComposition c = DispatchComposer::compose(f);
     const C component = DispatchStatements::choose(f.synthetic(), f.regionMode(), f.traceability);
     EXPECT_EQ(c.component, component);
-    EXPECT_EQ(c.sintetico, f.synthetic());
+    EXPECT_EQ(c.synthetic, f.synthetic());
 
     QStringList expected = DispatchStatements::text(component);
     if (f.synthetic() && f.order)
@@ -393,9 +393,9 @@ TEST(DispatchComposer, LineCodeThatIsNotAWholeNumberStopsBeforeAnyStatement)
             DispatchComposer::compose(f);
             ADD_FAILURE() << "no exception";
         } catch (const InvalidDispatchFilter &e) {
-            EXPECT_TRUE(e.mensagem().startsWith("Código de linha inválido: \""));
-            EXPECT_TRUE(e.mensagem().contains("números inteiros separados por vírgula"));
-            EXPECT_EQ(e.controle(), QString("sEdit1"));
+            EXPECT_TRUE(e.message().startsWith("Código de linha inválido: \""));
+            EXPECT_TRUE(e.message().contains("números inteiros separados por vírgula"));
+            EXPECT_EQ(e.control(), QString("sEdit1"));
         }
     }
     EXPECT_EQ(DispatchComposer::lineCodes("3,12,40"), (QList<qint64>{3, 12, 40}));
@@ -450,15 +450,15 @@ TEST(DispatchComposer, LayoutAdaptationsFollowThePanel)
         f.loadList = false;
         k.set(f);
         const DispatchLayoutAdjustments l = DispatchComposer::compose(f).layout;
-        EXPECT_EQ(l.validadeCaption, k.caption);
-        EXPECT_EQ(l.validadeField, k.field);
-        EXPECT_EQ(l.producaoCaption, k.production);
-        EXPECT_EQ(l.detalhesPedidoVisivel, k.region);
-        EXPECT_DOUBLE_EQ(l.detalhesPedidoTopMm, k.top);
-        EXPECT_DOUBLE_EQ(l.cabecalhoAlturaMm, k.height);
-        EXPECT_EQ(toStd(l.detalhesPedidoCampos), toStd(k.fields));
-        EXPECT_EQ(l.observacaoPedidoVisivel, k.orderRemark);
-        EXPECT_EQ(l.observacoesRomaneioVisivel, k.loadListRemarks);
-        EXPECT_DOUBLE_EQ(l.romaneioObservacoes, k.loadList);
+        EXPECT_EQ(l.expiryCaption, k.caption);
+        EXPECT_EQ(l.expiryField, k.field);
+        EXPECT_EQ(l.productionDateCaption, k.production);
+        EXPECT_EQ(l.orderDetailsVisible, k.region);
+        EXPECT_DOUBLE_EQ(l.orderDetailsTopMm, k.top);
+        EXPECT_DOUBLE_EQ(l.headerHeightMm, k.height);
+        EXPECT_EQ(toStd(l.orderDetailsFields), toStd(k.fields));
+        EXPECT_EQ(l.orderRemarkVisible, k.orderRemark);
+        EXPECT_EQ(l.loadListRemarksVisible, k.loadListRemarks);
+        EXPECT_DOUBLE_EQ(l.remarksLoadList, k.loadList);
     }
 }

@@ -92,24 +92,24 @@ TEST(DispatchValidation, EveryStopWithItsMessageAndFocus)
         F f;
         f.loadList = false;
         k.set(f);
-        const auto stop = DispatchValidation::verifica(f);
+        const auto stop = DispatchValidation::check(f);
         if (k.message.isEmpty()) {
             EXPECT_FALSE(stop.has_value());
             continue;
         }
         ASSERT_TRUE(stop.has_value());
-        EXPECT_EQ(stop->mensagem.toStdString(), k.message.toStdString());
-        EXPECT_EQ(stop->foco.toStdString(), k.focus.toStdString());
+        EXPECT_EQ(stop->message.toStdString(), k.message.toStdString());
+        EXPECT_EQ(stop->focus.toStdString(), k.focus.toStdString());
     }
 }
 
 TEST(DispatchValidation, DispatchedItemsAreCheckedWhenLoadListOrOrderIsGiven)
 {
     F f;
-    EXPECT_FALSE(DispatchValidation::verificaItensExpedidos(f));
+    EXPECT_FALSE(DispatchValidation::mustCheckDispatchedItems(f));
     f.orderNumber = 12;
-    EXPECT_TRUE(DispatchValidation::verificaItensExpedidos(f));
+    EXPECT_TRUE(DispatchValidation::mustCheckDispatchedItems(f));
     f.orderNumber = 0;
     f.loadListNumber = 3;
-    EXPECT_TRUE(DispatchValidation::verificaItensExpedidos(f));
+    EXPECT_TRUE(DispatchValidation::mustCheckDispatchedItems(f));
 }

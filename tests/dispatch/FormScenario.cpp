@@ -34,8 +34,8 @@ FormScenario::FormScenario(const QVariant &modo)
                 {{"ID", s.company() * 100 + 50 + i},
                  {"C", s.company()},
                  {"D", QStringLiteral("OP %1").arg(i)}});
-    const int alheio = outra.addOrder({.region = 10, .team = 20});
-    outra.addBox(alheio);
+    const int otherOrder = otherCompany.addOrder({.region = 10, .team = 20});
+    otherCompany.addBox(otherOrder);
 }
 
 int FormScenario::loadList(int order)

@@ -23,7 +23,7 @@ struct FormScenario
     static int loadList(int order);
 
     Scenario s;
-    Scenario outra;
+    Scenario otherCompany;
     int a, b, c, d, romA, romB, romC, romD;
 };
 

@@ -45,14 +45,15 @@ report::DataCursor &OpenStatement::cursor()
     return *m_cursor;
 }
 
-ResumoAbateRows::ResumoAbateRows()
+SlaughterSummaryRows::SlaughterSummaryRows()
     : MemoryCursor({"data_producao", "data_abate", "numero_lote", "origem", "menor_data_validade",
                     "maior_data_validade"},
                    {"data_producao", "data_abate", "menor_data_validade", "maior_data_validade"})
 {}
 
-void ResumoAbateRows::addLot(const QDate &production, int lot, const QDate &slaughter,
-                             const QString &origin, const QDate &minExpiry, const QDate &maxExpiry)
+void SlaughterSummaryRows::addLot(const QDate &production, int lot, const QDate &slaughter,
+                                  const QString &origin, const QDate &minExpiry,
+                                  const QDate &maxExpiry)
 {
     const auto day = [](const QDate &d) { return QVariant(QDateTime(d, QTime(0, 0))); };
     addRow({day(production), day(slaughter), QVariant(qint64(lot)), origin, day(minExpiry),
@@ -60,12 +61,12 @@ void ResumoAbateRows::addLot(const QDate &production, int lot, const QDate &slau
 }
 
 std::unique_ptr<report::ReportDocument>
-generateLayout(DispatchLayouts &layouts, const DispatchFilters &filtros,
-               const DispatchHeader &cabecalho, const DispatchLayoutAdjustments &ajustes,
-               report::DataCursor &rows, report::DataCursor *resumoAbate)
+generateLayout(DispatchLayouts &layouts, const DispatchFilters &filters,
+               const DispatchHeader &header, const DispatchLayoutAdjustments &adjustments,
+               report::DataCursor &rows, report::DataCursor *slaughterSummary)
 {
     report::ReportTemplate &layout =
-        layouts.prepara(filtros, cabecalho, ajustes, rows, resumoAbate);
+        layouts.prepare(filters, header, adjustments, rows, slaughterSummary);
     report::ReportGenerator generator(layout, rows);
     generator.generateAll();
     return generator.releaseDocument();
@@ -74,8 +75,8 @@ generateLayout(DispatchLayouts &layouts, const DispatchFilters &filtros,
 DispatchLayoutContext testContext(int *logoCalls)
 {
     DispatchLayoutContext context;
-    context.usuarioBanco = [] { return QStringLiteral("TESTE"); };
-    context.logotipo = [logoCalls] {
+    context.databaseUser = [] { return QStringLiteral("TESTE"); };
+    context.companyLogo = [logoCalls] {
         if (logoCalls)
             ++*logoCalls;
         return QImage();

@@ -4,25 +4,25 @@ namespace korva::batch {
 
 namespace {
 
-const QString kTituloAnalitico = QStringLiteral("Conferência de Expedição - Analítico");
-const QString kTituloSintetico = QStringLiteral("Conferência de Expedição - Sintético");
+const QString kAnalyticTitle = QStringLiteral("Conferência de Expedição - Analítico");
+const QString kSyntheticTitle = QStringLiteral("Conferência de Expedição - Sintético");
 
 // Decimal digits of the database columns the codes are compared with.
-constexpr int kDigitosEmpresa = 4;   // CODIGO_EMPRESA NUMBER(4)
-constexpr int kDigitosRegiao = 6;    // SEQUENCIAL_REGIAO_VENDA, ID_EQUIPE_VENDA NUMBER(6)
-constexpr int kDigitosRomaneio = 10; // SEQUENCIAL_ROMANEIO NUMBER(10)
-constexpr int kDigitosPedido = 10;   // SEQUENCIAL_PEDIDO NUMBER(10)
-constexpr int kDigitosAgente = 6;    // CODIGO_REPRESENTANTE NUMBER(6)
-constexpr int kDigitosCliente = 8;   // CODIGO_CLIENTE NUMBER(8)
-constexpr int kDigitosProduto = 8;   // CODIGO_PRODUTO NUMBER(8)
-constexpr int kDigitosOp = 10;       // ID_TABELA_PCP NUMBER(10)
+constexpr int kCompanyDigits = 4;          // CODIGO_EMPRESA NUMBER(4)
+constexpr int kRegionDigits = 6;           // SEQUENCIAL_REGIAO_VENDA, ID_EQUIPE_VENDA NUMBER(6)
+constexpr int kLoadListDigits = 10;        // SEQUENCIAL_ROMANEIO NUMBER(10)
+constexpr int kOrderDigits = 10;           // SEQUENCIAL_PEDIDO NUMBER(10)
+constexpr int kAgentDigits = 6;            // CODIGO_REPRESENTANTE NUMBER(6)
+constexpr int kCustomerDigits = 8;         // CODIGO_CLIENTE NUMBER(8)
+constexpr int kProductDigits = 8;          // CODIGO_PRODUTO NUMBER(8)
+constexpr int kProductionOrderDigits = 10; // ID_TABELA_PCP NUMBER(10)
 // sEdit2 holds the last three characters of a box number.
-constexpr int kUnidadeFabrilMaximo = 3;
+constexpr int kPlantUnitMaxLength = 3;
 
-class Leitor
+class ArgumentReader
 {
 public:
-    explicit Leitor(const QStringList &arguments) : m_args(arguments), m_pos(1) {}
+    explicit ArgumentReader(const QStringList &arguments) : m_args(arguments), m_pos(1) {}
     bool done() const { return m_pos >= m_args.size(); }
     QString take() { return m_args.at(m_pos++); }
     QString value(const QString &option)
@@ -99,8 +99,8 @@ BatchOptions BatchOptions::parse(const QStringList &arguments)
     using dispatch::DispatchFilters;
     BatchOptions o;
     DispatchFilters &f = o.filters;
-    f.romaneio = false; // every filter row starts unchecked
-    Leitor in(arguments);
+    f.loadList = false; // every filter row starts unchecked
+    ArgumentReader in(arguments);
     while (!in.done()) {
         const QString opt = in.take();
         if (opt == QLatin1String("--help") || opt == QLatin1String("-h")) {
@@ -114,80 +114,80 @@ BatchOptions BatchOptions::parse(const QStringList &arguments)
         } else if (opt == QLatin1String("--role-password-file")) {
             o.rolePasswordFile = in.value(opt);
         } else if (opt == QLatin1String("--company")) {
-            o.company = int(in.code(opt, kDigitosEmpresa));
+            o.company = int(in.code(opt, kCompanyDigits));
         } else if (opt == QLatin1String("--language")) {
             o.language = int(in.code(opt, 1));
             if (o.language < 1 || o.language > 3)
                 throw InvalidOption(QStringLiteral("--language takes 1, 2 or 3"));
         } else if (opt == QLatin1String("--region")) {
-            f.regiao = true;
-            f.codigoRegiao = in.code(opt, kDigitosRegiao);
+            f.region = true;
+            f.regionCode = in.code(opt, kRegionDigits);
         } else if (opt == QLatin1String("--load-list")) {
-            f.romaneio = true;
-            f.numeroRomaneio = in.code(opt, kDigitosRomaneio);
+            f.loadList = true;
+            f.loadListNumber = in.code(opt, kLoadListDigits);
         } else if (opt == QLatin1String("--order")) {
-            f.pedido = true;
-            f.numeroPedido = in.code(opt, kDigitosPedido);
+            f.order = true;
+            f.orderNumber = in.code(opt, kOrderDigits);
         } else if (opt == QLatin1String("--agent")) {
-            f.agente = true;
-            f.codigoAgente = in.code(opt, kDigitosAgente);
+            f.agent = true;
+            f.agentCode = in.code(opt, kAgentDigits);
         } else if (opt == QLatin1String("--client")) {
-            f.cliente = true;
-            f.codigoCliente = in.code(opt, kDigitosCliente);
+            f.customer = true;
+            f.customerCode = in.code(opt, kCustomerDigits);
         } else if (opt == QLatin1String("--product")) {
-            f.produto = true;
-            f.codigoProduto = in.code(opt, kDigitosProduto);
+            f.product = true;
+            f.productCode = in.code(opt, kProductDigits);
         } else if (opt == QLatin1String("--lines")) {
-            f.linhas = true;
-            f.textoLinhas = in.value(opt);
+            f.productLines = true;
+            f.lineCodesText = in.value(opt);
         } else if (opt == QLatin1String("--box")) {
-            f.caixa = true;
-            f.numeroCaixa = in.value(opt);
+            f.box = true;
+            f.boxNumberText = in.value(opt);
         } else if (opt == QLatin1String("--unit")) {
-            f.unidadeFabril = true;
-            f.textoUnidadeFabril = in.value(opt);
-            if (f.textoUnidadeFabril.size() > kUnidadeFabrilMaximo)
+            f.plantUnit = true;
+            f.plantUnitText = in.value(opt);
+            if (f.plantUnitText.size() > kPlantUnitMaxLength)
                 throw InvalidOption(
-                    QStringLiteral("--unit takes at most %1 characters").arg(kUnidadeFabrilMaximo));
+                    QStringLiteral("--unit takes at most %1 characters").arg(kPlantUnitMaxLength));
         } else if (opt == QLatin1String("--production-order")) {
-            f.op = true;
-            f.numeroOp = in.code(opt, kDigitosOp);
-            f.textoOp = QString::number(qlonglong(f.numeroOp));
+            f.productionOrder = true;
+            f.productionOrderNumber = in.code(opt, kProductionOrderDigits);
+            f.productionOrderText = QString::number(qlonglong(f.productionOrderNumber));
         } else if (opt == QLatin1String("--production")) {
-            f.producao = true;
-            f.producaoInicial = in.date(opt);
-            f.producaoFinal = in.date(opt);
+            f.production = true;
+            f.productionFrom = in.date(opt);
+            f.productionTo = in.date(opt);
         } else if (opt == QLatin1String("--packing")) {
-            f.etiqueta = true;
-            f.etiquetaInicial = in.date(opt);
-            f.etiquetaFinal = in.date(opt);
+            f.packing = true;
+            f.packingFrom = in.date(opt);
+            f.packingTo = in.date(opt);
         } else if (opt == QLatin1String("--movement")) {
-            f.movimento = true;
-            f.movimentoInicial = in.dateTime(opt);
-            f.movimentoFinal = in.dateTime(opt);
+            f.movement = true;
+            f.movementFrom = in.dateTime(opt);
+            f.movementTo = in.dateTime(opt);
         } else if (opt == QLatin1String("--billing")) {
-            f.faturamento = true;
-            f.faturamentoInicial = in.date(opt);
-            f.faturamentoFinal = in.date(opt);
+            f.billing = true;
+            f.billingFrom = in.date(opt);
+            f.billingTo = in.date(opt);
         } else if (opt == QLatin1String("--synthetic")) {
-            f.tipo = DispatchFilters::Tipo::Sintetico;
+            f.type = DispatchFilters::ReportType::Synthetic;
         } else if (opt == QLatin1String("--break")) {
             const QString value = in.value(opt);
             if (value == QLatin1String("line"))
-                f.quebra = DispatchFilters::Quebra::Linha;
+                f.breakBy = DispatchFilters::Break::Line;
             else if (value == QLatin1String("order"))
-                f.quebra = DispatchFilters::Quebra::Pedido;
+                f.breakBy = DispatchFilters::Break::Order;
             else
                 throw InvalidOption(QStringLiteral("--break takes line or order"));
         } else if (opt == QLatin1String("--traceability")) {
-            f.rastreabilidade = true;
+            f.traceability = true;
         } else if (opt == QLatin1String("--remarks")) {
-            f.observacao = true;
+            f.remarks = true;
         } else if (opt == QLatin1String("--title")) {
-            f.nomeRelatorio = in.value(opt);
+            f.title = in.value(opt);
             o.titleGiven = true;
         } else if (opt == QLatin1String("--production-date-caption")) {
-            f.coluna = DispatchFilters::Coluna::DataProducao;
+            f.dateCaption = DispatchFilters::DateCaption::ProductionDate;
         } else if (opt == QLatin1String("--pdf")) {
             setOutput(o, Output::Pdf);
             o.file = in.file(opt);
@@ -200,18 +200,18 @@ BatchOptions BatchOptions::parse(const QStringList &arguments)
             throw InvalidOption(QStringLiteral("unknown option %1 (see --help)").arg(opt));
         }
     }
-    f.empresa = o.company;
+    f.company = o.company;
     // The form never lets these meet: the synthetic report clears the box
     // filter, and a production order locks the report to the analytic one.
-    if (f.synthetic() && f.caixa)
+    if (f.synthetic() && f.box)
         throw InvalidOption(QStringLiteral(
             "--box cannot be used with --synthetic: the synthetic report has no box filter"));
-    if (f.synthetic() && f.op)
+    if (f.synthetic() && f.productionOrder)
         throw InvalidOption(
             QStringLiteral("--production-order cannot be used with --synthetic: a production "
                            "order always prints the analytic report"));
     if (!o.titleGiven)
-        f.nomeRelatorio = f.synthetic() ? kTituloSintetico : kTituloAnalitico;
+        f.title = f.synthetic() ? kSyntheticTitle : kAnalyticTitle;
     if (o.help)
         return o;
     if (o.databaseFile.isEmpty() || o.user.isEmpty())

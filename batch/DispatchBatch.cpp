@@ -21,15 +21,15 @@ using dispatch::DispatchRun;
 
 namespace {
 
-DispatchFilters comModo(DispatchFilters filtros)
+DispatchFilters withMode(DispatchFilters filters)
 {
-    DispatchRun::loadCompanyMode(filtros);
-    return filtros;
+    DispatchRun::loadCompanyMode(filters);
+    return filters;
 }
 
 } // namespace
 
-DispatchBatch::DispatchBatch(const DispatchFilters &filtros) : m_run(comModo(filtros))
+DispatchBatch::DispatchBatch(const DispatchFilters &filters) : m_run(withMode(filters))
 {
     m_run.check();
     m_run.compose();
@@ -56,12 +56,12 @@ QString DispatchBatch::bindText(const QVariant &value)
 QString DispatchBatch::explain() const
 {
     db::Query query;
-    DispatchComposer::apply(query, composicao());
+    DispatchComposer::apply(query, composition());
     QString out;
     for (const QString &line : query.sql())
         out += line + QLatin1Char('\n');
     out += QStringLiteral("--\n");
-    auto binds = composicao().binds;
+    auto binds = composition().binds;
     std::stable_sort(binds.begin(), binds.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
     for (const auto &bind : binds)
@@ -78,19 +78,19 @@ int DispatchBatch::writePdf(const QString &path, const Progress &progress, Timin
     clock.start();
     // Both statements read one snapshot until every page is made.
     const auto endSnapshot = qScopeGuard([this] { m_run.endSnapshot(); });
-    db::Query expedicao;
-    expedicao.setForwardOnly(true); // read once, front to back: no row cache
-    m_run.open(expedicao);
-    app::QueryCursor cursor(expedicao);
-    db::Query resumoAbate;
-    m_run.openSlaughterSummary(resumoAbate);
-    app::QueryCursor resumoCursor(resumoAbate);
+    db::Query dispatchRows;
+    dispatchRows.setForwardOnly(true); // read once, front to back: no row cache
+    m_run.open(dispatchRows);
+    app::QueryCursor cursor(dispatchRows);
+    db::Query slaughterSummary;
+    m_run.openSlaughterSummary(slaughterSummary);
+    app::QueryCursor summaryCursor(slaughterSummary);
     Timings measured;
     measured.query = double(clock.nsecsElapsed()) / 1e6;
 
-    dispatch::DispatchLayouts layouts(dispatch::DispatchLayouts::contextoDaSessao());
+    dispatch::DispatchLayouts layouts(dispatch::DispatchLayouts::sessionContext());
     report::ReportTemplate &layout = m_run.prepareLayout(
-        layouts, DispatchRun::headerFromDatabase(filtros()), cursor, &resumoCursor);
+        layouts, DispatchRun::headerFromDatabase(filters()), cursor, &summaryCursor);
     report::ReportGenerator generator(layout, cursor);
     if (finished) {
         // The caller reads the whole document: keep every page.
@@ -127,10 +127,10 @@ int DispatchBatch::writePdf(const QString &path, const Progress &progress, Timin
 int DispatchBatch::writeXlsx(const QString &path, const Progress &progress)
 {
     const auto endSnapshot = qScopeGuard([this] { m_run.endSnapshot(); });
-    db::Query expedicao;
-    expedicao.setForwardOnly(true);
-    m_run.open(expedicao);
-    app::QueryCursor cursor(expedicao);
+    db::Query dispatchRows;
+    dispatchRows.setForwardOnly(true);
+    m_run.open(dispatchRows);
+    app::QueryCursor cursor(dispatchRows);
     int rows = 0;
     report::SpreadsheetWriter::writeTable(cursor, path, 0, [&](int written) {
         rows = written;

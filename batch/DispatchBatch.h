@@ -26,13 +26,13 @@ public:
     // Called with the rows read and pages made so far while generating.
     using Progress = std::function<void(int rows, int pages)>;
 
-    // Completes filtros from the database as the form does for its company
+    // Completes filters from the database as the form does for its company
     // (order-entry mode, VISUALIZAR_REGIOES), runs the checks and composes.
-    explicit DispatchBatch(const dispatch::DispatchFilters &filtros);
+    explicit DispatchBatch(const dispatch::DispatchFilters &filters);
 
     // The state really run (the synthetic report has no box filter).
-    const dispatch::DispatchFilters &filtros() const { return m_run.filtros(); }
-    const dispatch::DispatchComposition &composicao() const { return m_run.composicao(); }
+    const dispatch::DispatchFilters &filters() const { return m_run.filters(); }
+    const dispatch::DispatchComposition &composition() const { return m_run.composition(); }
 
     // The composed statement as sent, "--", the binds NAME=VALUE in name
     // order, then ROWS=N; every line ends with "\n". An empty result is

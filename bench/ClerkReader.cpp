@@ -124,18 +124,18 @@ int ClerkReader::run(qint64 deadline, QTextStream &log)
     for (int turn = 0; QDateTime::currentMSecsSinceEpoch() < deadline; ++turn) {
         const int loadList = m_loadLists.at((turn + m_reader) % m_loadLists.size());
         const bool synthetic = (turn + m_reader / 2) % 2 == 1;
-        dispatch::DispatchFilters filtros;
-        filtros.empresa = 1;
-        filtros.romaneio = true;
-        filtros.numeroRomaneio = loadList;
+        dispatch::DispatchFilters filters;
+        filters.company = 1;
+        filters.loadList = true;
+        filters.loadListNumber = loadList;
         if (synthetic) {
-            filtros.tipo = dispatch::DispatchFilters::Tipo::Sintetico;
-            filtros.nomeRelatorio = QStringLiteral("Conferência de Expedição - Sintético");
+            filters.type = dispatch::DispatchFilters::ReportType::Synthetic;
+            filters.title = QStringLiteral("Conferência de Expedição - Sintético");
         }
         QElapsedTimer clock;
         clock.start();
         try {
-            batch::DispatchBatch report(filtros);
+            batch::DispatchBatch report(filters);
             Shown seen;
             const int pages =
                 report.writePdf(m_pdf, {}, nullptr, [&](const report::ReportDocument &document) {

@@ -101,15 +101,15 @@ QPair<qint64, qint64> writtenBoxes(db::Session &owner)
 // The net weight of a report's rows in grams, as the report's statement reads now.
 qint64 rowsGrams(int loadList, bool synthetic)
 {
-    dispatch::DispatchFilters filtros;
-    filtros.empresa = 1;
-    filtros.romaneio = true;
-    filtros.numeroRomaneio = loadList;
+    dispatch::DispatchFilters filters;
+    filters.company = 1;
+    filters.loadList = true;
+    filters.loadListNumber = loadList;
     if (synthetic)
-        filtros.tipo = dispatch::DispatchFilters::Tipo::Sintetico;
-    batch::DispatchBatch report(filtros);
+        filters.type = dispatch::DispatchFilters::ReportType::Synthetic;
+    batch::DispatchBatch report(filters);
     db::Query rows;
-    dispatch::DispatchComposer::apply(rows, report.composicao());
+    dispatch::DispatchComposer::apply(rows, report.composition());
     double kilograms = 0;
     for (rows.open(); !rows.eof(); rows.next())
         kilograms += rows.fieldByName(QStringLiteral("PESO")).asFloat();

@@ -83,23 +83,23 @@ int runCase(const QString &file, bool synthetic)
     db::Database database(QStringLiteral("Data_Base"));
     database.adoptHandle(session->handle());
 
-    dispatch::DispatchFilters filtros;
-    filtros.empresa = 1;
+    dispatch::DispatchFilters filters;
+    filters.company = 1;
     // Every box of the company: a movement range wider than the data.
-    filtros.romaneio = false;
-    filtros.movimento = true;
-    filtros.movimentoInicial = QDateTime(QDate(1900, 1, 1), QTime(0, 0));
-    filtros.movimentoFinal = QDateTime(QDate(2100, 12, 31), QTime(23, 59, 59));
+    filters.loadList = false;
+    filters.movement = true;
+    filters.movementFrom = QDateTime(QDate(1900, 1, 1), QTime(0, 0));
+    filters.movementTo = QDateTime(QDate(2100, 12, 31), QTime(23, 59, 59));
     if (synthetic) {
-        filtros.tipo = dispatch::DispatchFilters::Tipo::Sintetico;
-        filtros.nomeRelatorio = QStringLiteral("Conferência de Expedição - Sintético");
+        filters.type = dispatch::DispatchFilters::ReportType::Synthetic;
+        filters.title = QStringLiteral("Conferência de Expedição - Sintético");
     }
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("bench.pdf"));
 
     QElapsedTimer clock;
     clock.start();
-    batch::DispatchBatch report(filtros);
+    batch::DispatchBatch report(filters);
     batch::DispatchBatch::Timings timings;
     // KORVA_BENCH_RSS=1: resident memory every 500 pages on stderr, to see
     // where the peak builds up.
@@ -126,7 +126,7 @@ int runCase(const QString &file, bool synthetic)
     int rows = 0;
     if (qEnvironmentVariableIntValue("KORVA_BENCH_NO_BARE") != 1) {
         db::Query bare;
-        dispatch::DispatchComposer::apply(bare, report.composicao());
+        dispatch::DispatchComposer::apply(bare, report.composition());
         bare.open();
         for (bare.first(); !bare.eof(); bare.next())
             ++rows;

@@ -36,7 +36,7 @@ namespace {
 
 // The slaughter lots behind the dispatched boxes of the company's orders (of
 // one load list when given), with the expiry range over all of them.
-const char *const kResumoAbate =
+const char *const kSlaughterSummarySql =
     "SELECT data_producao, data_abate, numero_lote, origem,"
     "       MIN(data_validade) OVER () menor_data_validade,"
     "       MAX(data_validade) OVER () maior_data_validade"
@@ -73,16 +73,16 @@ int main(int argc, char **argv)
         db::Database database(QStringLiteral("Data_Base"));
         database.adoptHandle(session->handle());
 
-        dispatch::DispatchFilters filtros;
-        filtros.tipo = synthetic ? dispatch::DispatchFilters::Tipo::Sintetico
-                                 : dispatch::DispatchFilters::Tipo::Analitico;
-        filtros.nomeRelatorio = synthetic ? QStringLiteral("Conferência de Expedição - Sintético")
-                                          : QStringLiteral("Conferência de Expedição - Analítico");
-        filtros.empresa = company;
-        filtros.romaneio = loadList > 0;
-        filtros.numeroRomaneio = loadList;
-        dispatch::DispatchHeader cabecalho;
-        cabecalho.empresa = QStringLiteral("(%1) Empresa de demonstração").arg(company);
+        dispatch::DispatchFilters filters;
+        filters.type = synthetic ? dispatch::DispatchFilters::ReportType::Synthetic
+                                 : dispatch::DispatchFilters::ReportType::Analytic;
+        filters.title = synthetic ? QStringLiteral("Conferência de Expedição - Sintético")
+                                  : QStringLiteral("Conferência de Expedição - Analítico");
+        filters.company = company;
+        filters.loadList = loadList > 0;
+        filters.loadListNumber = loadList;
+        dispatch::DispatchHeader header;
+        header.company = QStringLiteral("(%1) Empresa de demonstração").arg(company);
 
         const auto component = DispatchStatements::choose(synthetic, true, false);
         QStringList sql = DispatchStatements::text(component);
@@ -93,26 +93,26 @@ int main(int argc, char **argv)
 
         QElapsedTimer timer;
         timer.start();
-        db::Query expedicao;
-        expedicao.setSql(sql);
-        expedicao.param(QStringLiteral("EMPRESA")).setFloat(company);
+        db::Query dispatchRows;
+        dispatchRows.setSql(sql);
+        dispatchRows.param(QStringLiteral("EMPRESA")).setFloat(company);
         if (synthetic)
-            expedicao.param(QStringLiteral("QUEBRA")).setFloat(0);
+            dispatchRows.param(QStringLiteral("QUEBRA")).setFloat(0);
         if (loadList > 0)
-            expedicao.param(QStringLiteral("SEQ_ROM")).setFloat(loadList);
-        expedicao.open();
-        db::Query resumo;
-        resumo.setSql(QStringList(QString::fromUtf8(kResumoAbate)));
-        resumo.param(QStringLiteral("SEQ_ROM")).setFloat(loadList);
-        resumo.open();
+            dispatchRows.param(QStringLiteral("SEQ_ROM")).setFloat(loadList);
+        dispatchRows.open();
+        db::Query summary;
+        summary.setSql(QStringList(QString::fromUtf8(kSlaughterSummarySql)));
+        summary.param(QStringLiteral("SEQ_ROM")).setFloat(loadList);
+        summary.open();
         const double openMs = double(timer.nsecsElapsed()) / 1e6;
 
-        app::QueryCursor rows(expedicao);
-        app::QueryCursor lots(resumo);
-        dispatch::DispatchLayoutContext context = dispatch::DispatchLayouts::contextoDaSessao();
+        app::QueryCursor rows(dispatchRows);
+        app::QueryCursor lots(summary);
+        dispatch::DispatchLayoutContext context = dispatch::DispatchLayouts::sessionContext();
         dispatch::DispatchLayouts layouts(context);
         report::ReportTemplate &layout =
-            layouts.prepara(filtros, cabecalho, dispatch::DispatchLayoutAdjustments(), rows, &lots);
+            layouts.prepare(filters, header, dispatch::DispatchLayoutAdjustments(), rows, &lots);
 
         timer.restart();
         report::ReportGenerator generator(layout, rows);
@@ -130,8 +130,8 @@ int main(int argc, char **argv)
             std::printf("PDF %s written in %.1f ms\n", qPrintable(pdf),
                         double(timer.nsecsElapsed()) / 1e6);
         }
-        expedicao.close();
-        resumo.close();
+        dispatchRows.close();
+        summary.close();
         database.adoptHandle(nullptr);
     } catch (const db::DbError &e) {
         std::fprintf(stderr, "database error: %s\n", qPrintable(e.message()));

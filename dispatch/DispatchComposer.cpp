@@ -12,74 +12,73 @@ namespace {
 // the slaughter summary's view V.
 struct Fragment
 {
-    const char *expedicao;
-    const char *resumoAbate;
+    const char *dispatchSql;
+    const char *summarySql;
 };
 
-const Fragment kRegiao = {"  AND PED.SEQUENCIAL_REGIAO_VENDA = :SEQUENCIAL_REGIAO_VENDA",
+const Fragment kRegion = {"  AND PED.SEQUENCIAL_REGIAO_VENDA = :SEQUENCIAL_REGIAO_VENDA",
                           "  AND V.SEQUENCIAL_REGIAO_VENDA = :SEQUENCIAL_REGIAO_VENDA"};
-const Fragment kEquipe = {"  AND PED.ID_EQUIPE_VENDA = :ID_EQUIPE_VENDA",
-                          "  AND V.ID_EQUIPE_VENDA = :ID_EQUIPE_VENDA"};
-const Fragment kRomaneio = {"  AND PED.SEQUENCIAL_ROMANEIO = :SEQ_ROM",
+const Fragment kTeam = {"  AND PED.ID_EQUIPE_VENDA = :ID_EQUIPE_VENDA",
+                        "  AND V.ID_EQUIPE_VENDA = :ID_EQUIPE_VENDA"};
+const Fragment kLoadList = {"  AND PED.SEQUENCIAL_ROMANEIO = :SEQ_ROM",
                             "  AND V.SEQUENCIAL_ROMANEIO = :SEQ_ROM"};
-const Fragment kPedido = {"  AND PED.SEQUENCIAL_PEDIDO = :SEQ_PED",
-                          "  AND V.SEQUENCIAL_PEDIDO = :SEQ_PED"};
-const Fragment kAgente = {"  AND rep.codigo_representante = :cod_rep",
-                          "  AND V.codigo_representante = :cod_rep"};
-const Fragment kCliente = {"  AND CLI.CODIGO_CLIENTE = :COD_CLI",
-                           "  AND V.CODIGO_CLIENTE = :COD_CLI"};
-const Fragment kProduto = {"  AND DECODE(PRM.EXIBE_PROD_EXPEDICAO, 1, PRD_EXP.CODIGO_PRODUTO, "
+const Fragment kOrder = {"  AND PED.SEQUENCIAL_PEDIDO = :SEQ_PED",
+                         "  AND V.SEQUENCIAL_PEDIDO = :SEQ_PED"};
+const Fragment kAgent = {"  AND rep.codigo_representante = :cod_rep",
+                         "  AND V.codigo_representante = :cod_rep"};
+const Fragment kCustomer = {"  AND CLI.CODIGO_CLIENTE = :COD_CLI",
+                            "  AND V.CODIGO_CLIENTE = :COD_CLI"};
+const Fragment kProduct = {"  AND DECODE(PRM.EXIBE_PROD_EXPEDICAO, 1, PRD_EXP.CODIGO_PRODUTO, "
                            "PRD_PED.CODIGO_PRODUTO) = :COD_PROD",
                            "  AND V.CODIGO_PRODUTO = :COD_PROD"};
-const Fragment kLinhas = {"  AND LIN.CODIGO_LINHA IN (", "  AND V.CODIGO_LINHA IN ("};
-const Fragment kCaixa = {"  AND IPL.NUMERO_CAIXA = :CAIXA", "  AND V.NUMERO_CAIXA = :CAIXA"};
-const Fragment kProducao = {"  AND LE.DATA_IMPRESSA between TO_DATE(",
-                            "  AND V.DATA_IMPRESSA between TO_DATE("};
-const Fragment kEtiqueta = {"  AND LE.DATA_ETIQUETA between :DT_ETQ_INI and :DT_ETQ_FIM + 0.99999",
-                            "  AND V.DATA_ETIQUETA between :DT_ETQ_INI and :DT_ETQ_FIM + 0.99999"};
-const Fragment kMovimento = {"  AND IPL.DATA_MOVIMENTACAO between :DT_MOVIM_INI and :DT_MOVIM_FIM",
-                             "  AND V.DATA_MOVIMENTACAO between :DT_MOVIM_INI and :DT_MOVIM_FIM"};
-const Fragment kFaturamento = {
-    "  AND PED.DATA_FATURAMENTO between :DT_FATURA_INI and :DT_FATURA_FIM",
-    "  AND V.DATA_FATURAMENTO between :DT_FATURA_INI and :DT_FATURA_FIM"};
-const Fragment kUnidadeFabril = {
+const Fragment kLines = {"  AND LIN.CODIGO_LINHA IN (", "  AND V.CODIGO_LINHA IN ("};
+const Fragment kBox = {"  AND IPL.NUMERO_CAIXA = :CAIXA", "  AND V.NUMERO_CAIXA = :CAIXA"};
+const Fragment kProduction = {"  AND LE.DATA_IMPRESSA between TO_DATE(",
+                              "  AND V.DATA_IMPRESSA between TO_DATE("};
+const Fragment kPacking = {"  AND LE.DATA_ETIQUETA between :DT_ETQ_INI and :DT_ETQ_FIM + 0.99999",
+                           "  AND V.DATA_ETIQUETA between :DT_ETQ_INI and :DT_ETQ_FIM + 0.99999"};
+const Fragment kMovement = {"  AND IPL.DATA_MOVIMENTACAO between :DT_MOVIM_INI and :DT_MOVIM_FIM",
+                            "  AND V.DATA_MOVIMENTACAO between :DT_MOVIM_INI and :DT_MOVIM_FIM"};
+const Fragment kBilling = {"  AND PED.DATA_FATURAMENTO between :DT_FATURA_INI and :DT_FATURA_FIM",
+                           "  AND V.DATA_FATURAMENTO between :DT_FATURA_INI and :DT_FATURA_FIM"};
+const Fragment kPlantUnit = {
     "  AND SUBSTR(IPL.NUMERO_CAIXA,(LENGTH(IPL.NUMERO_CAIXA) - 2), 3) = :UNID_FABRIL",
     "  AND SUBSTR(V.NUMERO_CAIXA,(LENGTH(V.NUMERO_CAIXA) - 2), 3) = :UNID_FABRIL"};
-const Fragment kOp = {
+const Fragment kProductionOrder = {
     "  AND ITPCP.ID_TABELA_PCP = DECODE(:ID_TABELA_PCP,0, ITPCP.ID_TABELA_PCP,:ID_TABELA_PCP)",
     "  AND V.ID_TABELA_PCP = DECODE(:ID_TABELA_PCP,0, V.ID_TABELA_PCP,:ID_TABELA_PCP)"};
 
 QString textOf(const Fragment &fragment, DispatchComposer::Target target)
 {
-    return QString::fromUtf8(target == DispatchComposer::Target::Expedicao ? fragment.expedicao
-                                                                           : fragment.resumoAbate);
+    return QString::fromUtf8(target == DispatchComposer::Target::Expedicao ? fragment.dispatchSql
+                                                                           : fragment.summarySql);
 }
 
 // Order-details region of the synthetic header, in mm.
-constexpr double kDetalhesTopMm = 42.60;
-constexpr double kCabecalhoComDetalhesMm = 63.76;
-constexpr double kCabecalhoSemDetalhesMm = 43.13;
+constexpr double kOrderDetailsTopMm = 42.60;
+constexpr double kHeaderWithDetailsMm = 63.76;
+constexpr double kHeaderWithoutDetailsMm = 43.13;
 
 DispatchLayoutAdjustments layoutOf(const DispatchFilters &f)
 {
     DispatchLayoutAdjustments layout;
-    if (f.rastreabilidade) {
-        layout.validadeCaption = QStringLiteral("Rastreabilidade - Abate");
-        layout.validadeField = QStringLiteral("RASTREABILIDADE");
+    if (f.traceability) {
+        layout.expiryCaption = QStringLiteral("Rastreabilidade - Abate");
+        layout.expiryField = QStringLiteral("RASTREABILIDADE");
     }
-    layout.producaoCaption = f.coluna == DispatchFilters::Coluna::DesossaEmbalagem
-                                 ? QStringLiteral("Desossa/Embalagem")
-                                 : QStringLiteral("Data Produção");
+    layout.productionDateCaption = f.dateCaption == DispatchFilters::DateCaption::BoningPacking
+                                       ? QStringLiteral("Desossa/Embalagem")
+                                       : QStringLiteral("Data Produção");
     // The region's eight fields name columns the result only has with the
     // order filter; without it they are emptied.
-    layout.detalhesPedidoCampos = QStringList(8, QString());
+    layout.orderDetailsFields = QStringList(8, QString());
     if (!f.synthetic())
         return layout;
-    if (f.pedido) {
-        layout.detalhesPedidoVisivel = true;
-        layout.detalhesPedidoTopMm = kDetalhesTopMm;
-        layout.cabecalhoAlturaMm = kCabecalhoComDetalhesMm;
-        layout.detalhesPedidoCampos = {
+    if (f.order) {
+        layout.orderDetailsVisible = true;
+        layout.orderDetailsTopMm = kOrderDetailsTopMm;
+        layout.headerHeightMm = kHeaderWithDetailsMm;
+        layout.orderDetailsFields = {
             QStringLiteral("CODIGO_CLIENTE"),
             QStringLiteral("RAZAO_CLIENTE"),
             QStringLiteral("CODIGO_AGENTE"),
@@ -89,37 +88,37 @@ DispatchLayoutAdjustments layoutOf(const DispatchFilters &f)
             QStringLiteral("PLACA"),
             QStringLiteral("NUMERO_CONTAINER"),
         };
-        layout.observacaoPedidoVisivel = f.observacao;
+        layout.orderRemarkVisible = f.remarks;
     } else {
-        layout.cabecalhoAlturaMm = kCabecalhoSemDetalhesMm;
-        if (f.romaneio)
-            layout.observacoesRomaneioVisivel = f.observacao;
+        layout.headerHeightMm = kHeaderWithoutDetailsMm;
+        if (f.loadList)
+            layout.loadListRemarksVisible = f.remarks;
     }
-    if (layout.observacoesRomaneioVisivel)
-        layout.romaneioObservacoes = f.numeroRomaneio;
+    if (layout.loadListRemarksVisible)
+        layout.remarksLoadList = f.loadListNumber;
     return layout;
 }
 
 } // namespace
 
-InvalidDispatchFilter::InvalidDispatchFilter(const QString &mensagem, const QString &controle)
-    : std::runtime_error(mensagem.toStdString()), m_mensagem(mensagem), m_controle(controle)
+InvalidDispatchFilter::InvalidDispatchFilter(const QString &message, const QString &control)
+    : std::runtime_error(message.toStdString()), m_message(message), m_control(control)
 {}
 
-DispatchFilters DispatchComposer::efetivo(const DispatchFilters &filtros)
+DispatchFilters DispatchComposer::effective(const DispatchFilters &filters)
 {
-    DispatchFilters f = filtros;
+    DispatchFilters f = filters;
     if (f.synthetic()) {
-        f.caixa = false;
-        f.numeroCaixa.clear();
+        f.box = false;
+        f.boxNumberText.clear();
     }
     return f;
 }
 
-QList<qint64> DispatchComposer::lineCodes(const QString &texto)
+QList<qint64> DispatchComposer::lineCodes(const QString &text)
 {
     QList<qint64> codes;
-    for (const QString &part : texto.split(QLatin1Char(','))) {
+    for (const QString &part : text.split(QLatin1Char(','))) {
         bool ok = false;
         const qint64 code = part.trimmed().toLongLong(&ok);
         if (!ok)
@@ -138,105 +137,105 @@ QString DispatchComposer::quotedDate(const QDate &date)
     return QLatin1Char('\'') + date.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char('\'');
 }
 
-QStringList DispatchComposer::filterLines(const DispatchFilters &filtros, Target target,
+QStringList DispatchComposer::filterLines(const DispatchFilters &filters, Target target,
                                           Binds &binds)
 {
-    const DispatchFilters f = efetivo(filtros);
+    const DispatchFilters f = effective(filters);
     QStringList lines;
     auto add = [&](const Fragment &fragment) { lines << textOf(fragment, target); };
     auto bind = [&](const char *name, const QVariant &value) {
         binds.append({QString::fromLatin1(name), value});
     };
 
-    if (f.regiao) {
+    if (f.region) {
         if (f.regionMode()) {
-            add(kRegiao);
-            bind("SEQUENCIAL_REGIAO_VENDA", f.codigoRegiao);
+            add(kRegion);
+            bind("SEQUENCIAL_REGIAO_VENDA", f.regionCode);
         } else {
-            add(kEquipe);
-            bind("ID_EQUIPE_VENDA", f.codigoRegiao);
+            add(kTeam);
+            bind("ID_EQUIPE_VENDA", f.regionCode);
         }
     }
-    if (f.romaneio) {
-        add(kRomaneio);
-        bind("SEQ_ROM", f.numeroRomaneio);
+    if (f.loadList) {
+        add(kLoadList);
+        bind("SEQ_ROM", f.loadListNumber);
     }
-    if (f.pedido) {
-        add(kPedido);
-        bind("SEQ_PED", f.numeroPedido);
+    if (f.order) {
+        add(kOrder);
+        bind("SEQ_PED", f.orderNumber);
     }
-    if (f.agente) {
-        add(kAgente);
-        bind("cod_rep", f.codigoAgente);
+    if (f.agent) {
+        add(kAgent);
+        bind("cod_rep", f.agentCode);
     }
-    if (f.cliente) {
-        add(kCliente);
-        bind("COD_CLI", f.codigoCliente);
+    if (f.customer) {
+        add(kCustomer);
+        bind("COD_CLI", f.customerCode);
     }
-    if (f.produto) {
-        add(kProduto);
-        bind("COD_PROD", f.codigoProduto);
+    if (f.product) {
+        add(kProduct);
+        bind("COD_PROD", f.productCode);
     }
-    if (f.linhas) {
+    if (f.productLines) {
         QStringList codes;
-        for (qint64 code : lineCodes(f.textoLinhas))
+        for (qint64 code : lineCodes(f.lineCodesText))
             codes << QString::number(code);
-        lines << textOf(kLinhas, target) + codes.join(QLatin1Char(',')) + QLatin1Char(')');
+        lines << textOf(kLines, target) + codes.join(QLatin1Char(',')) + QLatin1Char(')');
     }
-    if (f.caixa) {
-        add(kCaixa);
-        bind("CAIXA", f.numeroCaixa);
+    if (f.box) {
+        add(kBox);
+        bind("CAIXA", f.boxNumberText);
     }
-    if (f.producao)
-        lines << textOf(kProducao, target) + quotedDate(f.producaoInicial) +
-                     QStringLiteral(", 'DD/MM/YYYY') AND TO_DATE(") + quotedDate(f.producaoFinal) +
+    if (f.production)
+        lines << textOf(kProduction, target) + quotedDate(f.productionFrom) +
+                     QStringLiteral(", 'DD/MM/YYYY') AND TO_DATE(") + quotedDate(f.productionTo) +
                      QStringLiteral(", 'DD/MM/YYYY')");
-    if (f.etiqueta) {
-        add(kEtiqueta);
-        bind("DT_ETQ_INI", f.etiquetaInicial);
-        bind("DT_ETQ_FIM", f.etiquetaFinal);
+    if (f.packing) {
+        add(kPacking);
+        bind("DT_ETQ_INI", f.packingFrom);
+        bind("DT_ETQ_FIM", f.packingTo);
     }
-    if (f.movimento) {
-        add(kMovimento);
-        bind("DT_MOVIM_INI", f.movimentoInicial);
-        bind("DT_MOVIM_FIM", f.movimentoFinal);
+    if (f.movement) {
+        add(kMovement);
+        bind("DT_MOVIM_INI", f.movementFrom);
+        bind("DT_MOVIM_FIM", f.movementTo);
     }
-    if (f.faturamento) {
+    if (f.billing) {
         // Date-time parameters; the edits carry no time, so both are midnight.
-        add(kFaturamento);
-        bind("DT_FATURA_INI", QDateTime(f.faturamentoInicial, QTime(0, 0)));
-        bind("DT_FATURA_FIM", QDateTime(f.faturamentoFinal, QTime(0, 0)));
+        add(kBilling);
+        bind("DT_FATURA_INI", QDateTime(f.billingFrom, QTime(0, 0)));
+        bind("DT_FATURA_FIM", QDateTime(f.billingTo, QTime(0, 0)));
     }
-    if (f.unidadeFabril) {
-        add(kUnidadeFabril);
-        bind("UNID_FABRIL", f.textoUnidadeFabril);
+    if (f.plantUnit) {
+        add(kPlantUnit);
+        bind("UNID_FABRIL", f.plantUnitText);
     }
-    if (f.op && f.numeroOp > 0) {
-        add(kOp);
-        bind("ID_TABELA_PCP", f.numeroOp);
+    if (f.productionOrder && f.productionOrderNumber > 0) {
+        add(kProductionOrder);
+        bind("ID_TABELA_PCP", f.productionOrderNumber);
     }
     return lines;
 }
 
-DispatchComposition DispatchComposer::compose(const DispatchFilters &filtros)
+DispatchComposition DispatchComposer::compose(const DispatchFilters &filters)
 {
-    const DispatchFilters f = efetivo(filtros);
+    const DispatchFilters f = effective(filters);
     DispatchComposition c;
-    c.sintetico = f.synthetic();
-    c.component = DispatchStatements::choose(c.sintetico, f.regionMode(), f.rastreabilidade);
+    c.synthetic = f.synthetic();
+    c.component = DispatchStatements::choose(c.synthetic, f.regionMode(), f.traceability);
     c.lines = DispatchStatements::text(c.component);
     c.lines += filterLines(f, Target::Expedicao, c.binds);
-    if (c.sintetico && f.pedido) {
+    if (c.synthetic && f.order) {
         for (QString &line : c.lines)
             line = app::SubstituiTexto(line, DispatchClosing::detailsMarker(),
                                        DispatchClosing::orderDetailsColumns());
     }
-    c.binds.append({QStringLiteral("EMPRESA"), f.empresa});
-    if (c.sintetico) {
-        c.lines += DispatchClosing::syntheticLines(f.rastreabilidade, f.pedido);
-        c.binds.append({QStringLiteral("QUEBRA"), double(static_cast<int>(f.quebra))});
+    c.binds.append({QStringLiteral("EMPRESA"), f.company});
+    if (c.synthetic) {
+        c.lines += DispatchClosing::syntheticLines(f.traceability, f.order);
+        c.binds.append({QStringLiteral("QUEBRA"), double(static_cast<int>(f.breakBy))});
     } else {
-        c.lines += DispatchClosing::analyticLines(f.rastreabilidade);
+        c.lines += DispatchClosing::analyticLines(f.traceability);
     }
     c.layout = layoutOf(f);
     return c;
@@ -268,9 +267,9 @@ void DispatchComposer::apply(db::Query &query, const QStringList &lines, const B
     }
 }
 
-void DispatchComposer::apply(db::Query &query, const DispatchComposition &composicao)
+void DispatchComposer::apply(db::Query &query, const DispatchComposition &composition)
 {
-    apply(query, composicao.lines, composicao.binds);
+    apply(query, composition.lines, composition.binds);
 }
 
 } // namespace korva::dispatch

@@ -22,14 +22,14 @@ namespace korva::dispatch {
 class InvalidDispatchFilter : public std::runtime_error
 {
 public:
-    InvalidDispatchFilter(const QString &mensagem, const QString &controle);
-    QString mensagem() const { return m_mensagem; }
+    InvalidDispatchFilter(const QString &message, const QString &control);
+    QString message() const { return m_message; }
     // Name of the control that holds the bad value (e.g. "sEdit1").
-    QString controle() const { return m_controle; }
+    QString control() const { return m_control; }
 
 private:
-    QString m_mensagem;
-    QString m_controle;
+    QString m_message;
+    QString m_control;
 };
 
 // Turns the filter panel's state into the dispatch report's statement. Pure:
@@ -50,23 +50,23 @@ public:
 
     // The state a run really uses: the synthetic report has no box filter, so
     // cbCaixa and sEdit4 count as cleared there.
-    static DispatchFilters efetivo(const DispatchFilters &filtros);
+    static DispatchFilters effective(const DispatchFilters &filters);
 
     // The whole statement of a run: base text chosen by report type, filter
     // mode and traceability; the filter lines in their fixed order; the order
     // details of a synthetic order run; the closing text; EMPRESA and (synthetic
     // only) QUEBRA; and the layout adaptations the run decides.
     // Throws InvalidDispatchFilter for a line code that is not a whole number.
-    static DispatchComposition compose(const DispatchFilters &filtros);
+    static DispatchComposition compose(const DispatchFilters &filters);
 
     // The filter lines of one target for the effective state, in order, with
     // the values they bind appended to binds. Throws InvalidDispatchFilter.
-    static QStringList filterLines(const DispatchFilters &filtros, Target target, Binds &binds);
+    static QStringList filterLines(const DispatchFilters &filters, Target target, Binds &binds);
 
     // The codes of sEdit1 ("3,12,40"), split at the commas, each converted to
     // a whole number (blanks around a code are ignored). Throws
     // InvalidDispatchFilter for an empty or non-numeric code.
-    static QList<qint64> lineCodes(const QString &texto);
+    static QList<qint64> lineCodes(const QString &text);
 
     // A date written as the production-range fragment takes it: 'dd/MM/yyyy'
     // in single quotes.
@@ -77,7 +77,7 @@ public:
     // midnight, QDateTime as a date-time. Closes the query; throws DbError for
     // a name the text does not use.
     static void apply(db::Query &query, const QStringList &lines, const Binds &binds);
-    static void apply(db::Query &query, const DispatchComposition &composicao);
+    static void apply(db::Query &query, const DispatchComposition &composition);
 };
 
 } // namespace korva::dispatch

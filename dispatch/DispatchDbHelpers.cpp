@@ -10,21 +10,21 @@ const QString kDataBase = QStringLiteral("Data_Base");
 
 } // namespace
 
-QString carregaFiltroDigitacao(double empresa)
+QString loadOrderEntryFilter(double company)
 {
     db::Query query;
     query.setDatabaseName(kDataBase);
     query.setSql({QStringLiteral(" select /*PRG #344*/ p.filtro_digitacao_pedido "),
                   QStringLiteral("   from korva_ven.parametros p                 "),
                   QStringLiteral("  where p.codigo_empresa = :codigo_empresa     ")});
-    query.param(QStringLiteral("codigo_empresa")).setFloat(empresa);
+    query.param(QStringLiteral("codigo_empresa")).setFloat(company);
     query.open();
     if (query.isEmpty())
         return QStringLiteral("R");
     return query.fieldByName(QStringLiteral("filtro_digitacao_pedido")).asString();
 }
 
-QStringList textoEmpresas()
+QStringList companiesText()
 {
     return {QStringLiteral("select * from("),
             QStringLiteral("select codigo_empresa, '('||to_char(codigo_empresa,'09')||') '||"
@@ -35,20 +35,20 @@ QStringList textoEmpresas()
             QStringLiteral(")order by razao_social")};
 }
 
-QString empresaListada(double empresa)
+QString listedCompany(double company)
 {
     db::Query query;
     query.setDatabaseName(kDataBase);
-    QStringList sql = textoEmpresas();
+    QStringList sql = companiesText();
     sql.insert(sql.size() - 1, QStringLiteral("and codigo_empresa = :empresa"));
     query.setSql(sql);
-    query.param(QStringLiteral("empresa")).setFloat(empresa);
+    query.param(QStringLiteral("empresa")).setFloat(company);
     query.open();
     return query.isEmpty() ? QString()
                            : query.fieldByName(QStringLiteral("RAZAO_SOCIAL")).asString();
 }
 
-bool temItensExpedidos(double pedido, double romaneio)
+bool hasDispatchedItems(double order, double loadList)
 {
     db::Query query;
     query.setDatabaseName(kDataBase);
@@ -68,13 +68,13 @@ bool temItensExpedidos(double pedido, double romaneio)
         QStringLiteral("    AND r.sequencial_romaneio      = DECODE(:sequencial_romaneio, 0, "
                        "r.sequencial_romaneio, :sequencial_romaneio) "),
     });
-    query.param(QStringLiteral("sequencial_pedido")).setFloat(pedido);
-    query.param(QStringLiteral("sequencial_romaneio")).setFloat(romaneio);
+    query.param(QStringLiteral("sequencial_pedido")).setFloat(order);
+    query.param(QStringLiteral("sequencial_romaneio")).setFloat(loadList);
     query.open();
     return !query.isEmpty();
 }
 
-QString mensagemSemItensExpedidos()
+QString noDispatchedItemsMessage()
 {
     return QStringLiteral(
         "Atenção! O Romaneio ou Pedido não possui itens expedidos. Por favor, verifique!");

@@ -12,24 +12,24 @@ namespace korva::dispatch {
 // korva_ven.parametros as text ("" when null), or "R" when the company has
 // no row. "R" means orders are visible by sales region, anything else by
 // sales team. Throws db::DbError.
-QString carregaFiltroDigitacao(double empresa);
+QString loadOrderEntryFilter(double company);
 
 // True when the order and/or the load list has dispatched items (boxes of
 // its order items, the load list reached through the order's invoice); 0
 // stands for any order or any load list. No company restriction. Throws
 // db::DbError.
-bool temItensExpedidos(double pedido, double romaneio);
+bool hasDispatchedItems(double order, double loadList);
 
 // The statement of Q_Empresa: the companies the user may see, RAZAO_SOCIAL
 // being the two-digit code in parentheses and the name, as the company box
 // lists them and the report header prints them.
-QStringList textoEmpresas();
+QStringList companiesText();
 
-// RAZAO_SOCIAL of the company as textoEmpresas() lists it; empty when the
+// RAZAO_SOCIAL of the company as companiesText() lists it; empty when the
 // user may not see it. Throws db::DbError.
-QString empresaListada(double empresa);
+QString listedCompany(double company);
 
 // The message of a load list or order without dispatched items.
-QString mensagemSemItensExpedidos();
+QString noDispatchedItemsMessage();
 
 } // namespace korva::dispatch

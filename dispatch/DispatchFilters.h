@@ -18,78 +18,78 @@ namespace korva::dispatch {
 // whether their row is checked or not.
 struct DispatchFilters
 {
-    enum class Tipo
+    enum class ReportType
     {
-        Analitico = 0, // rgTipoImpressaoNovo item 0
-        Sintetico = 1, // item 1
+        Analytic = 0,  // rgTipoImpressaoNovo item 0
+        Synthetic = 1, // item 1
     };
-    enum class Quebra
+    enum class Break
     {
-        Linha = 0,  // rdgQuebra item 0: break by product line
-        Pedido = 1, // item 1: break by order
+        Line = 0,  // rdgQuebra item 0: break by product line
+        Order = 1, // item 1: break by order
     };
-    enum class Coluna
+    enum class DateCaption
     {
-        DesossaEmbalagem = 0, // cxColuna item 0: "Desossa/Embalagem"
-        DataProducao = 1,     // item 1: "Data Produção"
+        BoningPacking = 0,  // cxColuna item 0: "Desossa/Embalagem"
+        ProductionDate = 1, // item 1: "Data Produção"
     };
 
     // Company of the run (key value of DBLookupComboBox1 / CODIGO_EMPRESA of
     // the current row of Q_Empresa); 0 when none is chosen.
-    double empresa = 0;
+    double company = 0;
     // Filtro_Digitacao_Pedido: "R" = orders visible by sales region, any
     // other value (the empty text included) = by sales team.
-    QString filtroDigitacaoPedido = QStringLiteral("R");
+    QString orderEntryFilter = QStringLiteral("R");
     // VISUALIZAR_REGIOES of Q_Permissao; -1 when the user has no employee
     // row (or the column is null). Only the region search reads it.
-    int visualizarRegioes = -1;
+    int visibleRegions = -1;
 
     // Filter rows in screen order: check box and value(s).
-    bool regiao = false;                   // cbRegiao
-    double codigoRegiao = 0;               // nEdit6: region (region mode) or team code
-    bool romaneio = true;                  // cbRomaneio
-    double numeroRomaneio = 0;             // nEdit1
-    bool pedido = false;                   // cbPedido
-    double numeroPedido = 0;               // nEdit2
-    bool agente = false;                   // cbAgente
-    double codigoAgente = 0;               // nEdit5
-    bool cliente = false;                  // cbCliente
-    double codigoCliente = 0;              // nEdit4
-    bool produto = false;                  // cbProduto
-    double codigoProduto = 0;              // nEdit3
-    bool linhas = false;                   // cbLinhas
-    QString textoLinhas;                   // sEdit1: line codes separated by ","
-    bool caixa = false;                    // cbCaixa
-    QString numeroCaixa;                   // sEdit4
-    bool op = false;                       // cbOp
-    double numeroOp = 0;                   // nEdit7 as a number
-    QString textoOp = QStringLiteral("0"); // nEdit7 as its text
-    bool producao = false;                 // cbProducao
-    QDate producaoInicial;                 // VorelDateTimeEdit1
-    QDate producaoFinal;                   // VorelDateTimeEdit2
-    bool etiqueta = false;                 // CbEtiqueta
-    QDate etiquetaInicial;                 // cxDateEtiquetaInicial
-    QDate etiquetaFinal;                   // cxDateEtiquetaFinal
-    bool movimento = false;                // cbMovimento
-    QDateTime movimentoInicial;            // VorelDateTimeEdit3 (date and time)
-    QDateTime movimentoFinal;              // VorelDateTimeEdit4 (date and time)
-    bool faturamento = false;              // cbFaturamento
-    QDate faturamentoInicial;              // VorelDateTimeEdit5
-    QDate faturamentoFinal;                // VorelDateTimeEdit6
-    bool unidadeFabril = false;            // cbUnidadeFabril
-    QString textoUnidadeFabril;            // sEdit2
+    bool region = false;                               // cbRegiao
+    double regionCode = 0;                             // nEdit6: region (region mode) or team code
+    bool loadList = true;                              // cbRomaneio
+    double loadListNumber = 0;                         // nEdit1
+    bool order = false;                                // cbPedido
+    double orderNumber = 0;                            // nEdit2
+    bool agent = false;                                // cbAgente
+    double agentCode = 0;                              // nEdit5
+    bool customer = false;                             // cbCliente
+    double customerCode = 0;                           // nEdit4
+    bool product = false;                              // cbProduto
+    double productCode = 0;                            // nEdit3
+    bool productLines = false;                         // cbLinhas
+    QString lineCodesText;                             // sEdit1: line codes separated by ","
+    bool box = false;                                  // cbCaixa
+    QString boxNumberText;                             // sEdit4
+    bool productionOrder = false;                      // cbOp
+    double productionOrderNumber = 0;                  // nEdit7 as a number
+    QString productionOrderText = QStringLiteral("0"); // nEdit7 as its text
+    bool production = false;                           // cbProducao
+    QDate productionFrom;                              // VorelDateTimeEdit1
+    QDate productionTo;                                // VorelDateTimeEdit2
+    bool packing = false;                              // CbEtiqueta
+    QDate packingFrom;                                 // cxDateEtiquetaInicial
+    QDate packingTo;                                   // cxDateEtiquetaFinal
+    bool movement = false;                             // cbMovimento
+    QDateTime movementFrom;                            // VorelDateTimeEdit3 (date and time)
+    QDateTime movementTo;                              // VorelDateTimeEdit4 (date and time)
+    bool billing = false;                              // cbFaturamento
+    QDate billingFrom;                                 // VorelDateTimeEdit5
+    QDate billingTo;                                   // VorelDateTimeEdit6
+    bool plantUnit = false;                            // cbUnidadeFabril
+    QString plantUnitText;                             // sEdit2
 
     // Print options and report choices.
-    bool observacao = false;      // CheckBox1: print the orders' remarks
-    bool rastreabilidade = false; // cbCodRastreabilidade
-    Tipo tipo = Tipo::Analitico;
-    Quebra quebra = Quebra::Linha;
-    Coluna coluna = Coluna::DesossaEmbalagem;
+    bool remarks = false;      // CheckBox1: print the orders' remarks
+    bool traceability = false; // cbCodRastreabilidade
+    ReportType type = ReportType::Analytic;
+    Break breakBy = Break::Line;
+    DateCaption dateCaption = DateCaption::BoningPacking;
     // EdtNomeRelatorio: the title printed on the report.
-    QString nomeRelatorio = QStringLiteral("Conferência de Expedição - Analítico");
+    QString title = QStringLiteral("Conferência de Expedição - Analítico");
 
-    bool regionMode() const { return filtroDigitacaoPedido == QLatin1String("R"); }
-    bool synthetic() const { return tipo == Tipo::Sintetico; }
+    bool regionMode() const { return orderEntryFilter == QLatin1String("R"); }
+    bool synthetic() const { return type == ReportType::Synthetic; }
 };
 
 } // namespace korva::dispatch

@@ -18,27 +18,27 @@
 namespace korva::dispatch {
 
 DispatchFormRun::DispatchFormRun(TF_RExpedicao &form)
-    : QObject(&form), m_form(form), m_expedicao(new db::Query(this)),
-      m_resumoAbate(new db::Query(this)),
-      m_expedicaoCursor(std::make_unique<app::QueryCursor>(*m_expedicao)),
-      m_resumoCursor(std::make_unique<app::QueryCursor>(*m_resumoAbate)),
-      m_layouts(std::make_unique<DispatchLayouts>(DispatchLayouts::contextoDaSessao()))
+    : QObject(&form), m_form(form), m_dispatchQuery(new db::Query(this)),
+      m_slaughterSummary(new db::Query(this)),
+      m_dispatchCursor(std::make_unique<app::QueryCursor>(*m_dispatchQuery)),
+      m_summaryCursor(std::make_unique<app::QueryCursor>(*m_slaughterSummary)),
+      m_layouts(std::make_unique<DispatchLayouts>(DispatchLayouts::sessionContext()))
 {
     setObjectName(QStringLiteral("DispatchFormRun"));
-    m_expedicao->setObjectName(QStringLiteral("Q_Expedicao"));
-    m_resumoAbate->setObjectName(QStringLiteral("Q_ResumoAbate"));
-    connect(m_expedicao, &db::Query::opened, this,
+    m_dispatchQuery->setObjectName(QStringLiteral("Q_Expedicao"));
+    m_slaughterSummary->setObjectName(QStringLiteral("Q_ResumoAbate"));
+    connect(m_dispatchQuery, &db::Query::opened, this,
             [this] { app::guard(this, [this] { Q_ExpedicaoAfterOpen(); }); });
 }
 
 DispatchFormRun::~DispatchFormRun() = default;
 
-QString DispatchFormRun::mensagemSemDados()
+QString DispatchFormRun::noDataMessage()
 {
     return DispatchRun::noDataMessage();
 }
 
-void DispatchFormRun::para(const RunStop &stop)
+void DispatchFormRun::halt(const RunStop &stop)
 {
     if (stop.kind() == RunStop::Kind::Error)
         forms::MessageBox::error(&m_form, stop.message());
@@ -51,72 +51,73 @@ void DispatchFormRun::para(const RunStop &stop)
     app::silentAbort();
 }
 
-DispatchHeader DispatchFormRun::cabecalho() const
+DispatchHeader DispatchFormRun::header() const
 {
     DispatchHeader c;
-    db::Query &empresas = m_form.Q_Empresa();
-    if (empresas.isOpen() && !empresas.isEmpty())
-        c.empresa = empresas.fieldByName(QStringLiteral("RAZAO_SOCIAL")).asString();
-    c.nomeRegiao = m_form.Label10()->text();
-    c.nomeRomaneio = m_form.Label1()->text();
-    c.nomePedido = m_form.Label2()->text();
-    c.nomeAgente = m_form.Label8()->text();
-    c.nomeCliente = m_form.Label6()->text();
-    c.nomeProduto = m_form.Label3()->text();
-    c.nomeOp = m_form.Label12()->text();
+    db::Query &companies = m_form.Q_Empresa();
+    if (companies.isOpen() && !companies.isEmpty())
+        c.company = companies.fieldByName(QStringLiteral("RAZAO_SOCIAL")).asString();
+    c.regionName = m_form.Label10()->text();
+    c.loadListName = m_form.Label1()->text();
+    c.orderName = m_form.Label2()->text();
+    c.agentName = m_form.Label8()->text();
+    c.customerName = m_form.Label6()->text();
+    c.productName = m_form.Label3()->text();
+    c.productionOrderName = m_form.Label12()->text();
     return c;
 }
 
-void DispatchFormRun::executa(bool imprimir)
+void DispatchFormRun::execute(bool print)
 {
     // The run's company is the current row of Q_Empresa, which the company
     // box keeps in step with its choice.
-    DispatchRun run(m_form.filtrosPesquisa());
+    DispatchRun run(m_form.searchFilters());
     // The previous run's report reads the queries about to be replaced.
-    m_relatorio.reset();
-    m_resumoAbate->close();
+    m_report.reset();
+    m_slaughterSummary->close();
     try {
         // Base text and layout; the synthetic report also clears the box
         // filter on the panel, as the run's effective state does.
-        run.execute(*m_expedicao, m_resumoAbate, [this] { m_form.rgTipoImpressaoNovoClick(); });
+        run.execute(*m_dispatchQuery, m_slaughterSummary,
+                    [this] { m_form.rgTipoImpressaoNovoClick(); });
     } catch (const RunStop &stop) {
-        m_composicao = run.composicao();
-        para(stop);
+        m_composition = run.composition();
+        halt(stop);
     }
-    m_composicao = run.composicao();
+    m_composition = run.composition();
 
     report::ReportTemplate &layout =
-        run.prepareLayout(*m_layouts, cabecalho(), *m_expedicaoCursor, m_resumoCursor.get());
-    m_relatorio = std::make_unique<report::Report>(layout, *m_expedicaoCursor);
-    if (imprimir) {
-        m_relatorio->setDeviceType(report::ReportDevice::Printer);
-        report::printReport(*m_relatorio, &m_form);
+        run.prepareLayout(*m_layouts, header(), *m_dispatchCursor, m_summaryCursor.get());
+    m_report = std::make_unique<report::Report>(layout, *m_dispatchCursor);
+    if (print) {
+        m_report->setDeviceType(report::ReportDevice::Printer);
+        report::printReport(*m_report, &m_form);
         return;
     }
-    m_relatorio->setDeviceType(report::ReportDevice::Screen);
+    m_report->setDeviceType(report::ReportDevice::Screen);
     // Owned by the form while it shows; released on return, also when the
     // preview fails.
     auto preview = std::make_unique<forms::TF_Preview>(&m_form);
     forms::TF_Preview::setCurrent(preview.get());
-    preview->Execute(*m_relatorio);
+    preview->Execute(*m_report);
 }
 
-void DispatchFormRun::MontaResumoAbate(const DispatchFilters &filtros)
+void DispatchFormRun::MontaResumoAbate(const DispatchFilters &filters)
 {
-    DispatchRun(filtros).openSlaughterSummary(*m_resumoAbate);
+    DispatchRun(filters).openSlaughterSummary(*m_slaughterSummary);
 }
 
 void DispatchFormRun::Q_ExpedicaoAfterOpen()
 {
-    if (db::Field *peso = m_expedicao->findField(QStringLiteral("PESO")))
-        peso->setDisplayFormat(QStringLiteral("0.000"));
+    if (db::Field *weight = m_dispatchQuery->findField(QStringLiteral("PESO")))
+        weight->setDisplayFormat(QStringLiteral("0.000"));
 }
 
-void DispatchFormRun::libera()
+void DispatchFormRun::release()
 {
-    m_relatorio.reset();
-    m_expedicao->close();
-    m_resumoAbate->close();
+    m_report.reset();
+    m_dispatchQuery->close();
+    m_slaughterSummary->close();
 }
 
 } // namespace korva::dispatch

@@ -36,49 +36,49 @@ public:
     explicit DispatchFormRun(TF_RExpedicao &form);
     ~DispatchFormRun() override;
 
-    // Runs the report: to the printer when imprimir, else in a preview
+    // Runs the report: to the printer when print, else in a preview
     // window owned by the form (released when it closes or fails). A stop
     // shows its message (an error box for a load list or order without
     // dispatched items, else an information box), focuses its control and
     // throws the silent abort. Database and output failures throw
     // (db::DbError, std::runtime_error).
-    void executa(bool imprimir);
+    void execute(bool print);
 
-    // Composes Q_ResumoAbate for filtros and opens it. Throws
+    // Composes Q_ResumoAbate for filters and opens it. Throws
     // InvalidDispatchFilter, db::DbError.
-    void MontaResumoAbate(const DispatchFilters &filtros);
+    void MontaResumoAbate(const DispatchFilters &filters);
     // After-open handler of Q_Expedicao: PESO shows with "0.000".
     void Q_ExpedicaoAfterOpen();
     // Closes Q_Expedicao and Q_ResumoAbate, releasing their rows (the form
     // is closing).
-    void libera();
+    void release();
 
-    db::Query &Q_Expedicao() const { return *m_expedicao; }
-    db::Query &Q_ResumoAbate() const { return *m_resumoAbate; }
+    db::Query &Q_Expedicao() const { return *m_dispatchQuery; }
+    db::Query &Q_ResumoAbate() const { return *m_slaughterSummary; }
     DispatchLayouts &layouts() const { return *m_layouts; }
     // The statement of the latest run that got as far as composing.
-    const DispatchComposition &composicao() const { return m_composicao; }
+    const DispatchComposition &composition() const { return m_composition; }
 
     // The report of the latest run that got as far as its output (null
     // before); bound to Q_Expedicao and the prepared layout.
-    report::Report *relatorio() const { return m_relatorio.get(); }
+    report::Report *report() const { return m_report.get(); }
 
     // The empty-result message: two lines joined by a carriage return.
-    static QString mensagemSemDados();
+    static QString noDataMessage();
 
 private:
     // Shows the stop's message, focuses its control and ends silently.
-    [[noreturn]] void para(const RunStop &stop);
-    DispatchHeader cabecalho() const;
+    [[noreturn]] void halt(const RunStop &stop);
+    DispatchHeader header() const;
 
     TF_RExpedicao &m_form;
-    db::Query *m_expedicao;
-    db::Query *m_resumoAbate;
-    std::unique_ptr<app::QueryCursor> m_expedicaoCursor;
-    std::unique_ptr<app::QueryCursor> m_resumoCursor;
+    db::Query *m_dispatchQuery;
+    db::Query *m_slaughterSummary;
+    std::unique_ptr<app::QueryCursor> m_dispatchCursor;
+    std::unique_ptr<app::QueryCursor> m_summaryCursor;
     std::unique_ptr<DispatchLayouts> m_layouts;
-    std::unique_ptr<report::Report> m_relatorio;
-    DispatchComposition m_composicao;
+    std::unique_ptr<report::Report> m_report;
+    DispatchComposition m_composition;
 };
 
 } // namespace korva::dispatch

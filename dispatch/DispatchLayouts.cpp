@@ -44,86 +44,86 @@ void setVisible(report::ReportTemplate &layout, const char *name, bool visible)
 
 } // namespace
 
-DispatchLayouts::DispatchLayouts(DispatchLayoutContext contexto)
-    : m_estado(std::make_unique<DispatchLayoutState>())
+DispatchLayouts::DispatchLayouts(DispatchLayoutContext context)
+    : m_state(std::make_unique<DispatchLayoutState>())
 {
-    m_estado->contexto = std::move(contexto);
-    m_analitico = std::make_unique<PpAnalitico>(*m_estado);
-    m_sintetico = std::make_unique<PpSintetico>(*m_estado);
+    m_state->context = std::move(context);
+    m_analytic = std::make_unique<PpAnalitico>(*m_state);
+    m_synthetic = std::make_unique<PpSintetico>(*m_state);
 }
 
 DispatchLayouts::~DispatchLayouts() = default;
 
 report::ReportTemplate &DispatchLayouts::ppAnalitico()
 {
-    return m_analitico->layout();
+    return m_analytic->layout();
 }
 
 report::ReportTemplate &DispatchLayouts::ppSintetico()
 {
-    return m_sintetico->layout();
+    return m_synthetic->layout();
 }
 
-report::ReportTemplate &DispatchLayouts::layout(DispatchFilters::Tipo tipo)
+report::ReportTemplate &DispatchLayouts::layout(DispatchFilters::ReportType type)
 {
-    return tipo == DispatchFilters::Tipo::Sintetico ? ppSintetico() : ppAnalitico();
+    return type == DispatchFilters::ReportType::Synthetic ? ppSintetico() : ppAnalitico();
 }
 
-report::ReportTemplate &DispatchLayouts::prepara(const DispatchFilters &filtros,
-                                                 const DispatchHeader &cabecalho,
-                                                 const DispatchLayoutAdjustments &ajustes,
-                                                 report::DataCursor &expedicao,
-                                                 report::DataCursor *resumoAbate)
+report::ReportTemplate &DispatchLayouts::prepare(const DispatchFilters &filters,
+                                                 const DispatchHeader &header,
+                                                 const DispatchLayoutAdjustments &adjustments,
+                                                 report::DataCursor &dispatchRows,
+                                                 report::DataCursor *slaughterSummary)
 {
-    m_estado->filtros = filtros;
-    m_estado->cabecalho = cabecalho;
-    m_estado->expedicao = &expedicao;
-    m_analitico->resumoAbate()->setCursor(resumoAbate);
-    m_sintetico->resumoAbate()->setCursor(resumoAbate);
-    report::ReportTemplate &chosen = layout(filtros.tipo);
-    aplicaAjustes(chosen, ajustes);
+    m_state->filters = filters;
+    m_state->header = header;
+    m_state->dispatchRows = &dispatchRows;
+    m_analytic->slaughterSummary()->setCursor(slaughterSummary);
+    m_synthetic->slaughterSummary()->setCursor(slaughterSummary);
+    report::ReportTemplate &chosen = layout(filters.type);
+    applyAdjustments(chosen, adjustments);
     return chosen;
 }
 
-DispatchLayoutContext DispatchLayouts::contextoDaSessao()
+DispatchLayoutContext DispatchLayouts::sessionContext()
 {
-    DispatchLayoutContext contexto;
-    contexto.usuarioBanco = [] { return app::ObtemUsuarioBanco(); };
-    contexto.logotipo = [] { return app::ObtemLogotipoEmpresa(); };
-    return contexto;
+    DispatchLayoutContext context;
+    context.databaseUser = [] { return app::ObtemUsuarioBanco(); };
+    context.companyLogo = [] { return app::ObtemLogotipoEmpresa(); };
+    return context;
 }
 
-void DispatchLayouts::aplicaAjustes(report::ReportTemplate &layout,
-                                    const DispatchLayoutAdjustments &ajustes)
+void DispatchLayouts::applyAdjustments(report::ReportTemplate &layout,
+                                       const DispatchLayoutAdjustments &adjustments)
 {
     // Expiry or traceability column, production-date caption (both layouts).
-    setCaption(layout, "ppLabel95", ajustes.validadeCaption);
-    setCaption(layout, "ppLabel96", ajustes.validadeCaption);
-    setField(layout, "ppDBText19", ajustes.validadeField);
-    setField(layout, "ppDBText20", ajustes.validadeField);
-    setCaption(layout, "ppLabel16", ajustes.producaoCaption);
-    setCaption(layout, "ppLabel117", ajustes.producaoCaption);
+    setCaption(layout, "ppLabel95", adjustments.expiryCaption);
+    setCaption(layout, "ppLabel96", adjustments.expiryCaption);
+    setField(layout, "ppDBText19", adjustments.expiryField);
+    setField(layout, "ppDBText20", adjustments.expiryField);
+    setCaption(layout, "ppLabel16", adjustments.productionDateCaption);
+    setCaption(layout, "ppLabel117", adjustments.productionDateCaption);
 
     // Order-details region of the synthetic page header.
     if (auto *region = find<report::ReportRegion>(layout, "ppRegion1")) {
-        region->setTop(ajustes.detalhesPedidoTopMm);
-        region->setVisible(ajustes.detalhesPedidoVisivel);
-        layout.pageHeader()->setHeight(ajustes.cabecalhoAlturaMm);
+        region->setTop(adjustments.orderDetailsTopMm);
+        region->setVisible(adjustments.orderDetailsVisible);
+        layout.pageHeader()->setHeight(adjustments.headerHeightMm);
         // The fields in the order the run lists them: client code and name,
         // agent code and name, driver code and name, plate, container.
         static const char *const names[] = {"ppDBText31", "ppDBText32", "ppDBText34", "ppDBText33",
                                             "ppDBText35", "ppDBText36", "ppDBText37", "ppDBText38"};
         for (int i = 0; i < 8; ++i)
-            setField(layout, names[i], ajustes.detalhesPedidoCampos.value(i));
-        setVisible(layout, "ppLabel141", ajustes.observacaoPedidoVisivel);
-        setVisible(layout, "ppDBMemo2", ajustes.observacaoPedidoVisivel);
+            setField(layout, names[i], adjustments.orderDetailsFields.value(i));
+        setVisible(layout, "ppLabel141", adjustments.orderRemarkVisible);
+        setVisible(layout, "ppDBMemo2", adjustments.orderRemarkVisible);
     }
 
     // Load-list remarks region of the synthetic summary.
     if (auto *region = find<report::ReportRegion>(layout, "ppRegion2")) {
-        region->setVisible(ajustes.observacoesRomaneioVisivel);
+        region->setVisible(adjustments.loadListRemarksVisible);
         if (auto *memo = find<report::ReportMemo>(layout, "ppMemoObservacaoResumo"))
-            memo->setText(ajustes.observacoesRomaneioVisivel ? ajustes.observacoesRomaneio
+            memo->setText(adjustments.loadListRemarksVisible ? adjustments.loadListRemarks
                                                              : QString());
     }
 }

@@ -25,14 +25,14 @@ struct DispatchLayoutState;
 // box lists it and the name labels beside the code fields, as shown.
 struct DispatchHeader
 {
-    QString empresa;      // RAZAO_SOCIAL of the current row of Q_Empresa
-    QString nomeRegiao;   // Label10: region or team name
-    QString nomeRomaneio; // Label1: plate and date of the load list
-    QString nomePedido;   // Label2: the order's sales region
-    QString nomeAgente;   // Label8
-    QString nomeCliente;  // Label6
-    QString nomeProduto;  // Label3
-    QString nomeOp;       // Label12: production order description
+    QString company;             // RAZAO_SOCIAL of the current row of Q_Empresa
+    QString regionName;          // Label10: region or team name
+    QString loadListName;        // Label1: plate and date of the load list
+    QString orderName;           // Label2: the order's sales region
+    QString agentName;           // Label8
+    QString customerName;        // Label6
+    QString productName;         // Label3
+    QString productionOrderName; // Label12: production order description
 };
 
 // What the layouts ask of their surroundings while they print.
@@ -40,11 +40,11 @@ struct DispatchLayoutContext
 {
     // The database user (ObtemUsuarioBanco); asked once per report, when it
     // starts. An exception it throws ends the generation.
-    std::function<QString()> usuarioBanco;
+    std::function<QString()> databaseUser;
     // The company logo (ObtemLogotipoEmpresa); asked at most once per layout
     // for the lifetime of the DispatchLayouts object. A null image or an
     // exception leaves the logo box empty, without error, and is not retried.
-    std::function<QImage()> logotipo;
+    std::function<QImage()> companyLogo;
 };
 
 // The two layouts of the dispatch report, ppAnalitico and ppSintetico, as
@@ -57,54 +57,55 @@ struct DispatchLayoutContext
 // A run:
 //   DispatchLayouts &layouts = ...;          // the form's
 //   ReportTemplate &layout =
-//       layouts.prepara(filtros, cabecalho, ajustes, expedicaoCursor, &resumoAbateCursor);
-//   report::Report report(layout, expedicaoCursor);   // or a ReportGenerator
+//       layouts.prepare(filters, header, adjustments, dispatchCursor, &summaryCursor);
+//   report::Report report(layout, dispatchCursor);   // or a ReportGenerator
 // The cursors (Q_Expedicao and Q_ResumoAbate) are the caller's; they and this
-// object must outlive the generation, and prepara() must not be called while
+// object must outlive the generation, and prepare() must not be called while
 // a generation of the same layout runs.
 class DispatchLayouts
 {
 public:
-    explicit DispatchLayouts(DispatchLayoutContext contexto);
+    explicit DispatchLayouts(DispatchLayoutContext context);
     ~DispatchLayouts();
     DispatchLayouts(const DispatchLayouts &) = delete;
     DispatchLayouts &operator=(const DispatchLayouts &) = delete;
 
     report::ReportTemplate &ppAnalitico();
     report::ReportTemplate &ppSintetico();
-    // ppAnalitico for Tipo::Analitico, ppSintetico for Tipo::Sintetico.
-    report::ReportTemplate &layout(DispatchFilters::Tipo tipo);
+    // ppAnalitico for ReportType::Analytic, ppSintetico for ReportType::Synthetic.
+    report::ReportTemplate &layout(DispatchFilters::ReportType type);
 
-    // Prepares the layout of filtros.tipo for one run and returns it: applies
-    // the run's adaptations (aplicaAjustes), keeps copies of the filter state
+    // Prepares the layout of filters.type for one run and returns it: applies
+    // the run's adaptations (applyAdjustments), keeps copies of the filter state
     // and header texts for the before-print handlers (page header summary,
-    // "Região:"/"Equipe:", title from nomeRelatorio, the synthetic break
+    // "Região:"/"Equipe:", title from filters.title, the synthetic break
     // caption from quebra, the order remarks rule from observacao) and binds
-    // the slaughter summary to resumoAbate. expedicao is the cursor the
+    // the slaughter summary to slaughterSummary. dispatchRows is the cursor the
     // report will be generated over (the order header's remarks rule reads
-    // its current row); neither cursor is owned; a null resumoAbate prints no
+    // its current row); neither cursor is owned; a null slaughterSummary prints no
     // slaughter summary. Throws nothing.
-    report::ReportTemplate &prepara(const DispatchFilters &filtros, const DispatchHeader &cabecalho,
-                                    const DispatchLayoutAdjustments &ajustes,
-                                    report::DataCursor &expedicao, report::DataCursor *resumoAbate);
+    report::ReportTemplate &prepare(const DispatchFilters &filters, const DispatchHeader &header,
+                                    const DispatchLayoutAdjustments &adjustments,
+                                    report::DataCursor &dispatchRows,
+                                    report::DataCursor *slaughterSummary);
 
     // Applies a run's adaptations to either layout (the elements a layout
     // lacks are skipped): expiry/traceability column caption and field,
     // production-date caption, and on the synthetic one the order-details
     // region (position, visibility, data fields, remark), the header height
     // and the load-list remarks region with its text.
-    static void aplicaAjustes(report::ReportTemplate &layout,
-                              const DispatchLayoutAdjustments &ajustes);
+    static void applyAdjustments(report::ReportTemplate &layout,
+                                 const DispatchLayoutAdjustments &adjustments);
 
     // The context of a run in the module's database session: the user from
     // ObtemUsuarioBanco and the logo of the session's current company from
     // ObtemLogotipoEmpresa.
-    static DispatchLayoutContext contextoDaSessao();
+    static DispatchLayoutContext sessionContext();
 
 private:
-    std::unique_ptr<DispatchLayoutState> m_estado;
-    std::unique_ptr<PpAnalitico> m_analitico;
-    std::unique_ptr<PpSintetico> m_sintetico;
+    std::unique_ptr<DispatchLayoutState> m_state;
+    std::unique_ptr<PpAnalitico> m_analytic;
+    std::unique_ptr<PpSintetico> m_synthetic;
 };
 
 } // namespace korva::dispatch

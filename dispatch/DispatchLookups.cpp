@@ -6,33 +6,33 @@ namespace korva::dispatch {
 
 namespace {
 
-using Pesquisa = DispatchLookups::Pesquisa;
+using Search = DispatchLookups::Search;
 
 const QString kPrg344 = QStringLiteral(" SELECT /*PRG# 344*/");
 
 // The user's row of the employees, for the region visibility.
-const QString kFuncionario = QStringLiteral(
+const QString kEmployee = QStringLiteral(
     "        (SELECT VISUALIZAR_REGIOES FROM KORVA_RH.FUNCIONARIO WHERE USERNAME = USER) FU");
 
 // C = DECODE(v,0,C,v): the optional equality of a column with a code.
-QString opcional(const QString &coluna, double valor)
+QString optionalFilter(const QString &dateCaption, double value)
 {
-    const QString v = DispatchLookups::numero(valor);
-    return QStringLiteral("    AND %1 = DECODE(%2,0,%1,%2)").arg(coluna, v);
+    const QString v = DispatchLookups::number(value);
+    return QStringLiteral("    AND %1 = DECODE(%2,0,%1,%2)").arg(dateCaption, v);
 }
 
 // Region or team choice of nEdit6; regionColumn is the region column of the
 // searched rows (the team column is always the order's).
-QString regiaoOuEquipe(const DispatchFilters &f, const QString &regionColumn)
+QString regionOrTeam(const DispatchFilters &f, const QString &regionColumn)
 {
     if (f.regionMode())
-        return opcional(regionColumn, f.codigoRegiao);
-    return opcional(QStringLiteral("PED.ID_EQUIPE_VENDA"), f.codigoRegiao);
+        return optionalFilter(regionColumn, f.regionCode);
+    return optionalFilter(QStringLiteral("PED.ID_EQUIPE_VENDA"), f.regionCode);
 }
 
 // Visibility of the rows to the user; alias is the table holding the region
 // (region mode) - the team is always the order's.
-QString visibilidade(const DispatchFilters &f, const QString &alias)
+QString visibility(const DispatchFilters &f, const QString &alias)
 {
     if (f.regionMode()) {
         return QStringLiteral(
@@ -46,13 +46,13 @@ QString visibilidade(const DispatchFilters &f, const QString &alias)
                           "EU.ID_EQUIPE_VENDA = PED.ID_EQUIPE_VENDA AND EU.USERNAME = USER)");
 }
 
-QString empresa(const DispatchFilters &f, const QString &alias)
+QString company(const DispatchFilters &f, const QString &alias)
 {
     return QStringLiteral("    AND %1.CODIGO_EMPRESA = %2")
-        .arg(alias, DispatchLookups::numero(f.empresa));
+        .arg(alias, DispatchLookups::number(f.company));
 }
 
-QStringList romaneios(const DispatchFilters &f)
+QStringList loadLists(const DispatchFilters &f)
 {
     QStringList l;
     if (f.regionMode()) {
@@ -60,7 +60,7 @@ QStringList romaneios(const DispatchFilters &f)
           << QStringLiteral("        TRUNC(ROM.DATA) \"Data\",")
           << QStringLiteral("        REG.NOME \"Região Venda\"")
           << QStringLiteral("   FROM KORVA_VEN.ROMANEIO ROM,")
-          << QStringLiteral("        KORVA_FIN.REGIAO_VENDA REG,") << kFuncionario
+          << QStringLiteral("        KORVA_FIN.REGIAO_VENDA REG,") << kEmployee
           << QStringLiteral("  WHERE ROM.SEQUENCIAL_REGIAO_VENDA = REG.SEQUENCIAL_REGIAO_VENDA");
     } else {
         l << kPrg344 + QStringLiteral(" DISTINCT ROM.SEQUENCIAL_ROMANEIO \"Romaneio\",")
@@ -72,15 +72,15 @@ QStringList romaneios(const DispatchFilters &f)
           << QStringLiteral("  WHERE ROM.SEQUENCIAL_ROMANEIO = PED.SEQUENCIAL_ROMANEIO")
           << QStringLiteral("    AND PED.ID_EQUIPE_VENDA = E.ID_EQUIPE_VENDA");
     }
-    l << regiaoOuEquipe(f, QStringLiteral("ROM.SEQUENCIAL_REGIAO_VENDA"))
+    l << regionOrTeam(f, QStringLiteral("ROM.SEQUENCIAL_REGIAO_VENDA"))
       << QStringLiteral("    AND ROM.PLACA_VEICULO IS NOT NULL")
-      << QStringLiteral("    AND ROM.NUMERO_LACRE IS NOT NULL") << empresa(f, QStringLiteral("ROM"))
-      << visibilidade(f, QStringLiteral("ROM"))
+      << QStringLiteral("    AND ROM.NUMERO_LACRE IS NOT NULL") << company(f, QStringLiteral("ROM"))
+      << visibility(f, QStringLiteral("ROM"))
       << QStringLiteral("  ORDER BY ROM.SEQUENCIAL_ROMANEIO DESC");
     return l;
 }
 
-QStringList pedidos(const DispatchFilters &f)
+QStringList orders(const DispatchFilters &f)
 {
     QStringList l;
     l << kPrg344 + QStringLiteral(" PED.SEQUENCIAL_PEDIDO \"Pedido\",")
@@ -89,7 +89,7 @@ QStringList pedidos(const DispatchFilters &f)
         l << QStringLiteral("        REG.NOME \"Região Venda\"")
           << QStringLiteral("   FROM KORVA_VEN.ROMANEIO ROM,")
           << QStringLiteral("        KORVA_VEN.PEDIDO PED,")
-          << QStringLiteral("        KORVA_FIN.REGIAO_VENDA REG,") << kFuncionario
+          << QStringLiteral("        KORVA_FIN.REGIAO_VENDA REG,") << kEmployee
           << QStringLiteral("  WHERE PED.SEQUENCIAL_REGIAO_VENDA = REG.SEQUENCIAL_REGIAO_VENDA");
     } else {
         l << QStringLiteral("        E.DESCRICAO \"Equipe Venda\"")
@@ -99,9 +99,9 @@ QStringList pedidos(const DispatchFilters &f)
           << QStringLiteral("  WHERE PED.ID_EQUIPE_VENDA = E.ID_EQUIPE_VENDA");
     }
     l << QStringLiteral("    AND ROM.SEQUENCIAL_ROMANEIO = PED.SEQUENCIAL_ROMANEIO")
-      << opcional(QStringLiteral("PED.SEQUENCIAL_ROMANEIO"), f.numeroRomaneio)
-      << regiaoOuEquipe(f, QStringLiteral("PED.SEQUENCIAL_REGIAO_VENDA"))
-      << empresa(f, QStringLiteral("PED")) << visibilidade(f, QStringLiteral("PED"))
+      << optionalFilter(QStringLiteral("PED.SEQUENCIAL_ROMANEIO"), f.loadListNumber)
+      << regionOrTeam(f, QStringLiteral("PED.SEQUENCIAL_REGIAO_VENDA"))
+      << company(f, QStringLiteral("PED")) << visibility(f, QStringLiteral("PED"))
       << QStringLiteral("    AND EXISTS (SELECT 1 FROM KORVA_VEN.ITEM_PEDIDO_LOTE IPL, "
                         "KORVA_VEN.ITEM_PEDIDO IP WHERE IPL.SEQUENCIAL_ITEM_PEDIDO = "
                         "IP.SEQUENCIAL_ITEM_PEDIDO AND IP.SEQUENCIAL_PEDIDO = "
@@ -110,7 +110,7 @@ QStringList pedidos(const DispatchFilters &f)
     return l;
 }
 
-QStringList agentes(const DispatchFilters &f)
+QStringList agents(const DispatchFilters &f)
 {
     QStringList l;
     l << kPrg344 + QStringLiteral(" DISTINCT PED.CODIGO_REPRESENTANTE \"Agente\",")
@@ -119,19 +119,19 @@ QStringList agentes(const DispatchFilters &f)
       << QStringLiteral("        PED.SEQUENCIAL_PEDIDO \"Pedido\"")
       << QStringLiteral("   FROM KORVA_VEN.PEDIDO PED,");
     if (f.regionMode())
-        l << QStringLiteral("        KORVA_FIN.REPRESENTANTE REP,") << kFuncionario;
+        l << QStringLiteral("        KORVA_FIN.REPRESENTANTE REP,") << kEmployee;
     else
         l << QStringLiteral("        KORVA_FIN.REPRESENTANTE REP");
     l << QStringLiteral("  WHERE PED.CODIGO_REPRESENTANTE = REP.CODIGO_REPRESENTANTE")
-      << regiaoOuEquipe(f, QStringLiteral("PED.SEQUENCIAL_REGIAO_VENDA"))
-      << opcional(QStringLiteral("PED.SEQUENCIAL_ROMANEIO"), f.numeroRomaneio)
-      << opcional(QStringLiteral("PED.SEQUENCIAL_PEDIDO"), f.numeroPedido)
-      << empresa(f, QStringLiteral("PED")) << visibilidade(f, QStringLiteral("PED"))
+      << regionOrTeam(f, QStringLiteral("PED.SEQUENCIAL_REGIAO_VENDA"))
+      << optionalFilter(QStringLiteral("PED.SEQUENCIAL_ROMANEIO"), f.loadListNumber)
+      << optionalFilter(QStringLiteral("PED.SEQUENCIAL_PEDIDO"), f.orderNumber)
+      << company(f, QStringLiteral("PED")) << visibility(f, QStringLiteral("PED"))
       << QStringLiteral("  ORDER BY PED.SEQUENCIAL_PEDIDO DESC");
     return l;
 }
 
-QStringList clientes(const DispatchFilters &f)
+QStringList customers(const DispatchFilters &f)
 {
     QStringList l;
     l << kPrg344 + QStringLiteral(" DISTINCT CLI.CODIGO_CLIENTE \"Código\",")
@@ -142,21 +142,21 @@ QStringList clientes(const DispatchFilters &f)
       << QStringLiteral("   FROM KORVA_VEN.PEDIDO PED,")
       << QStringLiteral("        KORVA_FIN.CLIENTE CLI,");
     if (f.regionMode())
-        l << QStringLiteral("        korva_fin.representante rep,") << kFuncionario;
+        l << QStringLiteral("        korva_fin.representante rep,") << kEmployee;
     else
         l << QStringLiteral("        korva_fin.representante rep");
     l << QStringLiteral("  WHERE PED.CODIGO_CLIENTE = CLI.CODIGO_CLIENTE")
       << QStringLiteral("    AND ped.codigo_representante = rep.codigo_representante")
-      << regiaoOuEquipe(f, QStringLiteral("PED.SEQUENCIAL_REGIAO_VENDA"))
-      << opcional(QStringLiteral("PED.SEQUENCIAL_ROMANEIO"), f.numeroRomaneio)
-      << opcional(QStringLiteral("PED.SEQUENCIAL_PEDIDO"), f.numeroPedido)
-      << opcional(QStringLiteral("PED.CODIGO_REPRESENTANTE"), f.codigoAgente)
-      << empresa(f, QStringLiteral("PED")) << visibilidade(f, QStringLiteral("PED"))
+      << regionOrTeam(f, QStringLiteral("PED.SEQUENCIAL_REGIAO_VENDA"))
+      << optionalFilter(QStringLiteral("PED.SEQUENCIAL_ROMANEIO"), f.loadListNumber)
+      << optionalFilter(QStringLiteral("PED.SEQUENCIAL_PEDIDO"), f.orderNumber)
+      << optionalFilter(QStringLiteral("PED.CODIGO_REPRESENTANTE"), f.agentCode)
+      << company(f, QStringLiteral("PED")) << visibility(f, QStringLiteral("PED"))
       << QStringLiteral("  ORDER BY PED.SEQUENCIAL_PEDIDO DESC");
     return l;
 }
 
-QStringList produtos(const DispatchFilters &f)
+QStringList products(const DispatchFilters &f)
 {
     QStringList l;
     l << kPrg344 + QStringLiteral(" DISTINCT PRD.CODIGO_PRODUTO \"Produto\",")
@@ -166,21 +166,21 @@ QStringList produtos(const DispatchFilters &f)
       << QStringLiteral("        KORVA_VEN.ITEM_PEDIDO IPE,")
       << QStringLiteral("        KORVA_VEN.ITEM_PEDIDO_LOTE IPL,");
     if (f.regionMode())
-        l << QStringLiteral("        KORVA_VEN.PRODUTO PRD,") << kFuncionario;
+        l << QStringLiteral("        KORVA_VEN.PRODUTO PRD,") << kEmployee;
     else
         l << QStringLiteral("        KORVA_VEN.PRODUTO PRD");
     l << QStringLiteral("  WHERE PED.SEQUENCIAL_PEDIDO = IPE.SEQUENCIAL_PEDIDO")
       << QStringLiteral("    AND IPE.SEQUENCIAL_ITEM_PEDIDO = IPL.SEQUENCIAL_ITEM_PEDIDO")
       << QStringLiteral("    AND IPL.SEQUENCIAL_PRODUTO = PRD.SEQUENCIAL_PRODUTO")
-      << opcional(QStringLiteral("PED.SEQUENCIAL_ROMANEIO"), f.numeroRomaneio)
-      << opcional(QStringLiteral("PED.SEQUENCIAL_PEDIDO"), f.numeroPedido)
-      << empresa(f, QStringLiteral("PED")) << visibilidade(f, QStringLiteral("PED"))
+      << optionalFilter(QStringLiteral("PED.SEQUENCIAL_ROMANEIO"), f.loadListNumber)
+      << optionalFilter(QStringLiteral("PED.SEQUENCIAL_PEDIDO"), f.orderNumber)
+      << company(f, QStringLiteral("PED")) << visibility(f, QStringLiteral("PED"))
       << QStringLiteral("  ORDER BY PED.SEQUENCIAL_PEDIDO, PRD.CODIGO_PRODUTO");
     return l;
 }
 
 // Not limited by company: the user's teams, every region, or the user's regions.
-QStringList regioes(const DispatchFilters &f)
+QStringList regions(const DispatchFilters &f)
 {
     if (!f.regionMode()) {
         return {
@@ -190,7 +190,7 @@ QStringList regioes(const DispatchFilters &f)
             QStringLiteral(" where e.id_equipe_venda = eu.id_equipe_venda"),
             QStringLiteral("   and eu.username = user")};
     }
-    if (f.visualizarRegioes == 1) {
+    if (f.visibleRegions == 1) {
         return {QStringLiteral("SELECT /*PRG #6134*/ SEQUENCIAL_REGIAO_VENDA \"Código\", "
                                "NOME \"Nome\""),
                 QStringLiteral("  FROM KORVA_FIN.REGIAO_VENDA")};
@@ -202,102 +202,102 @@ QStringList regioes(const DispatchFilters &f)
             QStringLiteral("   and ru.usuario = user")};
 }
 
-QStringList ops(const DispatchFilters &f)
+QStringList productionOrders(const DispatchFilters &f)
 {
     return {QStringLiteral(" SELECT /*PRG #7852*/ T.ID_TABELA_PCP \"Número\","),
             QStringLiteral("        T.DESCRICAO \"Descrição\""),
             QStringLiteral("   FROM KORVA_PCP.TABELA_PCP T"),
-            QStringLiteral("  WHERE T.codigo_empresa = ") + DispatchLookups::numero(f.empresa)};
+            QStringLiteral("  WHERE T.codigo_empresa = ") + DispatchLookups::number(f.company)};
 }
 
 } // namespace
 
-QList<Pesquisa> DispatchLookups::todas()
+QList<Search> DispatchLookups::all()
 {
-    return {Pesquisa::Regiao,  Pesquisa::Romaneio, Pesquisa::Pedido, Pesquisa::Agente,
-            Pesquisa::Cliente, Pesquisa::Produto,  Pesquisa::Op};
+    return {Search::Region,   Search::LoadList, Search::Order,          Search::Agent,
+            Search::Customer, Search::Product,  Search::ProductionOrder};
 }
 
-QString DispatchLookups::botao(Pesquisa pesquisa)
+QString DispatchLookups::button(Search search)
 {
-    switch (pesquisa) {
-    case Pesquisa::Regiao:
+    switch (search) {
+    case Search::Region:
         return QStringLiteral("B_Regiao");
-    case Pesquisa::Romaneio:
+    case Search::LoadList:
         return QStringLiteral("B_Romaneio");
-    case Pesquisa::Pedido:
+    case Search::Order:
         return QStringLiteral("B_Pedido");
-    case Pesquisa::Agente:
+    case Search::Agent:
         return QStringLiteral("B_Agente");
-    case Pesquisa::Cliente:
+    case Search::Customer:
         return QStringLiteral("B_Cliente");
-    case Pesquisa::Produto:
+    case Search::Product:
         return QStringLiteral("B_Produto");
-    case Pesquisa::Op:
+    case Search::ProductionOrder:
         return QStringLiteral("b_Op");
     }
     return {};
 }
 
-QStringList DispatchLookups::linhas(Pesquisa pesquisa, const DispatchFilters &filtros)
+QStringList DispatchLookups::lines(Search search, const DispatchFilters &filters)
 {
-    switch (pesquisa) {
-    case Pesquisa::Regiao:
-        return regioes(filtros);
-    case Pesquisa::Romaneio:
-        return romaneios(filtros);
-    case Pesquisa::Pedido:
-        return pedidos(filtros);
-    case Pesquisa::Agente:
-        return agentes(filtros);
-    case Pesquisa::Cliente:
-        return clientes(filtros);
-    case Pesquisa::Produto:
-        return produtos(filtros);
-    case Pesquisa::Op:
-        return ops(filtros);
+    switch (search) {
+    case Search::Region:
+        return regions(filters);
+    case Search::LoadList:
+        return loadLists(filters);
+    case Search::Order:
+        return orders(filters);
+    case Search::Agent:
+        return agents(filters);
+    case Search::Customer:
+        return customers(filters);
+    case Search::Product:
+        return products(filters);
+    case Search::ProductionOrder:
+        return productionOrders(filters);
     }
     return {};
 }
 
-QString DispatchLookups::sql(Pesquisa pesquisa, const DispatchFilters &filtros)
+QString DispatchLookups::sql(Search search, const DispatchFilters &filters)
 {
-    return linhas(pesquisa, filtros).join(QLatin1Char('\n'));
+    return lines(search, filters).join(QLatin1Char('\n'));
 }
 
-int DispatchLookups::colunaPadrao(Pesquisa pesquisa)
+int DispatchLookups::defaultColumn(Search search)
 {
-    switch (pesquisa) {
-    case Pesquisa::Romaneio:
-    case Pesquisa::Pedido:
+    switch (search) {
+    case Search::LoadList:
+    case Search::Order:
         return 3;
     default:
         return 2;
     }
 }
 
-int DispatchLookups::operadorPadrao(Pesquisa pesquisa)
+int DispatchLookups::defaultOperator(Search search)
 {
-    switch (pesquisa) {
-    case Pesquisa::Regiao:
+    switch (search) {
+    case Search::Region:
         return 2;
-    case Pesquisa::Romaneio:
-    case Pesquisa::Pedido:
-    case Pesquisa::Produto:
+    case Search::LoadList:
+    case Search::Order:
+    case Search::Product:
         return 1;
     default:
         return 3;
     }
 }
 
-QString DispatchLookups::numero(double valor)
+QString DispatchLookups::number(double value)
 {
-    if (!std::isfinite(valor))
+    if (!std::isfinite(value))
         return QStringLiteral("0");
-    const double inteiro = std::round(valor);
-    if (inteiro == 0)
+    const double whole = std::round(value);
+    if (whole == 0)
         return QStringLiteral("0"); // never "-0"
-    return QString::number(inteiro, 'f', 0);
+    return QString::number(whole, 'f', 0);
 }
 
 } // namespace korva::dispatch

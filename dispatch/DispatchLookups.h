@@ -19,37 +19,37 @@ class DispatchLookups
 {
 public:
     // The search buttons, with the code edit each one fills.
-    enum class Pesquisa
+    enum class Search
     {
-        Regiao,   // B_Regiao -> nEdit6 (sales region or sales team)
-        Romaneio, // B_Romaneio -> nEdit1 (load list)
-        Pedido,   // B_Pedido -> nEdit2 (order)
-        Agente,   // B_Agente -> nEdit5 (sales agent)
-        Cliente,  // B_Cliente -> nEdit4 (customer)
-        Produto,  // B_Produto -> nEdit3 (product)
-        Op,       // b_Op -> nEdit7 (production planning table)
+        Region,          // B_Regiao -> nEdit6 (sales region or sales team)
+        LoadList,        // B_Romaneio -> nEdit1 (load list)
+        Order,           // B_Pedido -> nEdit2 (order)
+        Agent,           // B_Agente -> nEdit5 (sales agent)
+        Customer,        // B_Cliente -> nEdit4 (customer)
+        Product,         // B_Produto -> nEdit3 (product)
+        ProductionOrder, // b_Op -> nEdit7 (production planning table)
     };
 
-    static QList<Pesquisa> todas();
+    static QList<Search> all();
     // The button's object name, e.g. "B_Romaneio".
-    static QString botao(Pesquisa pesquisa);
+    static QString button(Search search);
 
-    // The statement, one SQL line per entry. Uses filtros.empresa (the
+    // The statement, one SQL line per entry. Uses filters.company (the
     // company of the searches), the mode, nEdit6/nEdit1/nEdit2/nEdit5 as the
-    // search needs them and, for the region search, visualizarRegioes.
-    static QStringList linhas(Pesquisa pesquisa, const DispatchFilters &filtros);
+    // search needs them and, for the region search, visibleRegions.
+    static QStringList lines(Search search, const DispatchFilters &filters);
     // The same lines joined by line feeds, as handed to the lookup window.
-    static QString sql(Pesquisa pesquisa, const DispatchFilters &filtros);
+    static QString sql(Search search, const DispatchFilters &filters);
 
     // 1-based column of the lookup list searched by default.
-    static int colunaPadrao(Pesquisa pesquisa);
+    static int defaultColumn(Search search);
     // 1-based operator of the lookup window preselected: 1 "Iniciado",
     // 2 "Finalizado", 3 "Contendo".
-    static int operadorPadrao(Pesquisa pesquisa);
+    static int defaultOperator(Search search);
 
     // A code as written into a statement: the whole decimal number (rounded;
     // any magnitude, never in exponent form).
-    static QString numero(double valor);
+    static QString number(double value);
 };
 
 } // namespace korva::dispatch

@@ -21,16 +21,16 @@ namespace korva::dispatch {
 namespace {
 
 // The description label beside a checked code, as the form shows it.
-QString descricao(DispatchDescriptions::Campo campo, const DispatchFilters &f, bool marcado,
-                  double codigo)
+QString description(DispatchDescriptions::CodeField field, const DispatchFilters &f, bool checked,
+                    double code)
 {
-    if (!marcado)
+    if (!checked)
         return QString();
-    if (codigo == 0)
-        return DispatchDescriptions::textoZero(campo);
-    const DispatchDescriptions::Busca busca = DispatchDescriptions::busca(campo, f);
-    return app::BuscaDescricao(busca.tabela, busca.resultado, busca.chave, busca.condicao,
-                               QString::number(qlonglong(codigo)))
+    if (code == 0)
+        return DispatchDescriptions::zeroText(field);
+    const DispatchDescriptions::Lookup lookup = DispatchDescriptions::lookup(field, f);
+    return app::BuscaDescricao(lookup.table, lookup.result, lookup.key, lookup.condition,
+                               QString::number(qlonglong(code)))
         .toString();
 }
 
@@ -40,7 +40,7 @@ RunStop::RunStop(const QString &message, const QString &focus, Kind kind)
     : std::runtime_error(message.toStdString()), m_message(message), m_focus(focus), m_kind(kind)
 {}
 
-DispatchRun::DispatchRun(const DispatchFilters &filtros) : m_filtros(filtros) {}
+DispatchRun::DispatchRun(const DispatchFilters &filters) : m_filters(filters) {}
 
 DispatchRun::~DispatchRun() = default;
 DispatchRun::DispatchRun(DispatchRun &&) noexcept = default;
@@ -71,104 +71,105 @@ QString DispatchRun::noDataMessage()
                           "de venda ou se tem permissão em pelo menos uma!");
 }
 
-QString DispatchRun::companyNotAllowedMessage(double empresa)
+QString DispatchRun::companyNotAllowedMessage(double company)
 {
     return QStringLiteral("A empresa %1 não está entre as empresas que o usuário pode ver!")
-        .arg(qlonglong(empresa));
+        .arg(qlonglong(company));
 }
 
 void DispatchRun::check() const
 {
-    if (empresaListada(m_filtros.empresa).isEmpty())
-        throw RunStop(companyNotAllowedMessage(m_filtros.empresa),
+    if (listedCompany(m_filters.company).isEmpty())
+        throw RunStop(companyNotAllowedMessage(m_filters.company),
                       QStringLiteral("DBLookupComboBox1"));
-    if (const auto parada = DispatchValidation::verifica(m_filtros))
-        throw RunStop(parada->mensagem, parada->foco);
-    if (DispatchValidation::verificaItensExpedidos(m_filtros) &&
-        !temItensExpedidos(m_filtros.numeroPedido, m_filtros.numeroRomaneio))
-        throw RunStop(mensagemSemItensExpedidos(), QString(), RunStop::Kind::Error);
+    if (const auto stop = DispatchValidation::check(m_filters))
+        throw RunStop(stop->message, stop->focus);
+    if (DispatchValidation::mustCheckDispatchedItems(m_filters) &&
+        !hasDispatchedItems(m_filters.orderNumber, m_filters.loadListNumber))
+        throw RunStop(noDispatchedItemsMessage(), QString(), RunStop::Kind::Error);
 }
 
 void DispatchRun::compose()
 {
-    m_filtros = DispatchComposer::efetivo(m_filtros);
+    m_filters = DispatchComposer::effective(m_filters);
     try {
-        m_composicao = DispatchComposer::compose(m_filtros);
-    } catch (const InvalidDispatchFilter &invalido) {
-        throw RunStop(invalido.mensagem(), invalido.controle());
+        m_composition = DispatchComposer::compose(m_filters);
+    } catch (const InvalidDispatchFilter &invalid) {
+        throw RunStop(invalid.message(), invalid.control());
     }
-    if (m_composicao.layout.observacoesRomaneioVisivel)
-        m_composicao.layout.observacoesRomaneio =
-            ObservacoesRomaneio(m_composicao.layout.romaneioObservacoes);
+    if (m_composition.layout.loadListRemarksVisible)
+        m_composition.layout.loadListRemarks =
+            ObservacoesRomaneio(m_composition.layout.remarksLoadList);
     m_composed = true;
 }
 
-void DispatchRun::open(db::Query &expedicao)
+void DispatchRun::open(db::Query &dispatchRows)
 {
     if (!m_composed)
         throw std::logic_error("the run was not composed");
-    DispatchComposer::apply(expedicao, m_composicao);
-    beginSnapshot(expedicao);
-    expedicao.open();
-    if (expedicao.isEmpty())
+    DispatchComposer::apply(dispatchRows, m_composition);
+    beginSnapshot(dispatchRows);
+    dispatchRows.open();
+    if (dispatchRows.isEmpty())
         throw RunStop(noDataMessage(), QString());
 }
 
-void DispatchRun::openSlaughterSummary(db::Query &resumoAbate)
+void DispatchRun::openSlaughterSummary(db::Query &slaughterSummary)
 {
-    const ResumoAbate::Composicao resumo = ResumoAbate::compose(m_filtros);
-    DispatchComposer::apply(resumoAbate, resumo.lines, resumo.binds);
-    beginSnapshot(resumoAbate);
-    resumoAbate.open();
+    const ResumoAbate::Composition summary = ResumoAbate::compose(m_filters);
+    DispatchComposer::apply(slaughterSummary, summary.lines, summary.binds);
+    beginSnapshot(slaughterSummary);
+    slaughterSummary.open();
 }
 
-void DispatchRun::execute(db::Query &expedicao, db::Query *resumoAbate,
+void DispatchRun::execute(db::Query &dispatchRows, db::Query *slaughterSummary,
                           const std::function<void()> &beforeCompose)
 {
     check();
     if (beforeCompose)
         beforeCompose();
     compose();
-    open(expedicao);
-    if (resumoAbate)
-        openSlaughterSummary(*resumoAbate);
+    open(dispatchRows);
+    if (slaughterSummary)
+        openSlaughterSummary(*slaughterSummary);
     endSnapshot();
 }
 
 report::ReportTemplate &DispatchRun::prepareLayout(DispatchLayouts &layouts,
-                                                   const DispatchHeader &cabecalho,
-                                                   report::DataCursor &expedicao,
-                                                   report::DataCursor *resumoAbate) const
+                                                   const DispatchHeader &header,
+                                                   report::DataCursor &dispatchRows,
+                                                   report::DataCursor *slaughterSummary) const
 {
     if (!m_composed)
         throw std::logic_error("the run was not composed");
-    return layouts.prepara(m_filtros, cabecalho, m_composicao.layout, expedicao, resumoAbate);
+    return layouts.prepare(m_filters, header, m_composition.layout, dispatchRows, slaughterSummary);
 }
 
-void DispatchRun::loadCompanyMode(DispatchFilters &filtros)
+void DispatchRun::loadCompanyMode(DispatchFilters &filters)
 {
-    filtros.filtroDigitacaoPedido = carregaFiltroDigitacao(filtros.empresa);
+    filters.orderEntryFilter = loadOrderEntryFilter(filters.company);
     db::Query query;
     query.setSql({QStringLiteral("SELECT VISUALIZAR_REGIOES FROM KORVA_RH.FUNCIONARIO"),
                   QStringLiteral("WHERE USERNAME = USER")});
     query.open();
     const QVariant value =
         query.eof() ? QVariant() : query.fieldByName(QStringLiteral("VISUALIZAR_REGIOES")).value();
-    filtros.visualizarRegioes = value.isNull() ? -1 : value.toInt();
+    filters.visibleRegions = value.isNull() ? -1 : value.toInt();
 }
 
 DispatchHeader DispatchRun::headerFromDatabase(const DispatchFilters &f)
 {
-    using Campo = DispatchDescriptions::Campo;
+    using CodeField = DispatchDescriptions::CodeField;
     DispatchHeader c;
-    c.empresa = empresaListada(f.empresa);
-    c.nomeRegiao = descricao(Campo::Regiao, f, f.regiao, f.codigoRegiao);
-    c.nomeRomaneio = descricao(Campo::Romaneio, f, f.romaneio, f.numeroRomaneio);
-    c.nomePedido = descricao(Campo::Pedido, f, f.pedido, f.numeroPedido);
-    c.nomeAgente = descricao(Campo::Agente, f, f.agente, f.codigoAgente);
-    c.nomeCliente = descricao(Campo::Cliente, f, f.cliente, f.codigoCliente);
-    c.nomeProduto = descricao(Campo::Produto, f, f.produto, f.codigoProduto);
-    c.nomeOp = descricao(Campo::Op, f, f.op, f.numeroOp);
+    c.company = listedCompany(f.company);
+    c.regionName = description(CodeField::Region, f, f.region, f.regionCode);
+    c.loadListName = description(CodeField::LoadList, f, f.loadList, f.loadListNumber);
+    c.orderName = description(CodeField::Order, f, f.order, f.orderNumber);
+    c.agentName = description(CodeField::Agent, f, f.agent, f.agentCode);
+    c.customerName = description(CodeField::Customer, f, f.customer, f.customerCode);
+    c.productName = description(CodeField::Product, f, f.product, f.productCode);
+    c.productionOrderName =
+        description(CodeField::ProductionOrder, f, f.productionOrder, f.productionOrderNumber);
     return c;
 }
 

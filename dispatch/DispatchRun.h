@@ -73,9 +73,9 @@ private:
 class DispatchRun
 {
 public:
-    // filtros: the filter panel's state, with the company of the run and its
+    // filters: the filter panel's state, with the company of the run and its
     // order-entry mode (see loadCompanyMode()).
-    explicit DispatchRun(const DispatchFilters &filtros);
+    explicit DispatchRun(const DispatchFilters &filters);
     ~DispatchRun();
     DispatchRun(DispatchRun &&) noexcept;
     DispatchRun &operator=(DispatchRun &&) noexcept;
@@ -85,49 +85,49 @@ public:
     // Replaces the query's statement by the composed one, opens it in the
     // run's snapshot (begun here when not yet) and stops with noDataMessage()
     // when it has no row. compose() must have run.
-    void open(db::Query &expedicao);
+    void open(db::Query &dispatchRows);
     // Opens the slaughter summary in the run's snapshot (begun here when not yet).
-    void openSlaughterSummary(db::Query &resumoAbate);
+    void openSlaughterSummary(db::Query &slaughterSummary);
     // Ends the run's snapshot (no-op when none); never throws.
     void endSnapshot();
     bool inSnapshot() const { return m_snapshot != nullptr; }
 
     // check(), beforeCompose (the form refreshes its panel there), compose(),
-    // open(expedicao) and, when resumoAbate is given, openSlaughterSummary();
+    // open(dispatchRows) and, when slaughterSummary is given, openSlaughterSummary();
     // then ends the snapshot (the session is the host's, which goes on
     // writing; the open cursors keep the snapshot's view).
-    void execute(db::Query &expedicao, db::Query *resumoAbate,
+    void execute(db::Query &dispatchRows, db::Query *slaughterSummary,
                  const std::function<void()> &beforeCompose = {});
 
     // Prepares the chosen layout for output with the effective state (the
     // page header shows what was really run) and the header's texts. The
-    // cursors are the caller's (see DispatchLayouts::prepara). compose()
+    // cursors are the caller's (see DispatchLayouts::prepare). compose()
     // must have run.
-    report::ReportTemplate &prepareLayout(DispatchLayouts &layouts, const DispatchHeader &cabecalho,
-                                          report::DataCursor &expedicao,
-                                          report::DataCursor *resumoAbate) const;
+    report::ReportTemplate &prepareLayout(DispatchLayouts &layouts, const DispatchHeader &header,
+                                          report::DataCursor &dispatchRows,
+                                          report::DataCursor *slaughterSummary) const;
 
     // The state as given before compose(), the effective state after it.
-    const DispatchFilters &filtros() const { return m_filtros; }
-    const DispatchComposition &composicao() const { return m_composicao; }
+    const DispatchFilters &filters() const { return m_filters; }
+    const DispatchComposition &composition() const { return m_composition; }
 
     // The empty-result message: two lines joined by a carriage return.
     static QString noDataMessage();
     // The message for a company the user may not see.
-    static QString companyNotAllowedMessage(double empresa);
+    static QString companyNotAllowedMessage(double company);
 
     // What the form reads from the database for its company when shown:
     // the order-entry mode and the user's VISUALIZAR_REGIOES. Throws db::DbError.
-    static void loadCompanyMode(DispatchFilters &filtros);
+    static void loadCompanyMode(DispatchFilters &filters);
     // The page header's texts as the form's labels would show them for the
     // state's codes, read from the database. Throws db::DbError.
-    static DispatchHeader headerFromDatabase(const DispatchFilters &filtros);
+    static DispatchHeader headerFromDatabase(const DispatchFilters &filters);
 
 private:
     void beginSnapshot(const db::Query &query);
 
-    DispatchFilters m_filtros;
-    DispatchComposition m_composicao;
+    DispatchFilters m_filters;
+    DispatchComposition m_composition;
     bool m_composed = false;
     std::unique_ptr<db::ReadSnapshot> m_snapshot;
 };

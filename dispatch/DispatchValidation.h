@@ -15,21 +15,21 @@ class DispatchValidation
 public:
     // Why a run stops: the information message and the control (by name)
     // that takes the focus.
-    struct Parada
+    struct Stop
     {
-        QString mensagem;
-        QString foco;
-        bool operator==(const Parada &) const = default;
+        QString message;
+        QString focus;
+        bool operator==(const Stop &) const = default;
     };
 
     // The first failing check, or nothing when the run may go on. cbRegiao
     // alone is no filter; each range is checked only when its box is; a
     // production order that is empty or 0 is not given.
-    static std::optional<Parada> verifica(const DispatchFilters &filtros);
+    static std::optional<Stop> check(const DispatchFilters &filters);
 
     // Whether the load list or order must be checked for dispatched items
     // (nEdit1 or nEdit2 not 0).
-    static bool verificaItensExpedidos(const DispatchFilters &filtros);
+    static bool mustCheckDispatchedItems(const DispatchFilters &filters);
 };
 
 } // namespace korva::dispatch

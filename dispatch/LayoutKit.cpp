@@ -10,9 +10,9 @@ namespace korva::dispatch::layout {
 using report::ReportFont;
 using report::TextAlignment;
 
-report::ReportSum *soma(report::ReportBand *band, const QString &field,
-                        const report::ReportGroup *resetGroup, double leftMm, double topMm,
-                        double widthMm, const ReportFont &font, const QString &format)
+report::ReportSum *sum(report::ReportBand *band, const QString &field,
+                       const report::ReportGroup *resetGroup, double leftMm, double topMm,
+                       double widthMm, const ReportFont &font, const QString &format)
 {
     auto *result = band->add<report::ReportSum>();
     result->setField(field);
@@ -25,26 +25,26 @@ report::ReportSum *soma(report::ReportBand *band, const QString &field,
     return result;
 }
 
-void LogoOnce::carrega(report::ReportImage &image, const std::function<QImage()> &fonte)
+void LogoOnce::load(report::ReportImage &image, const std::function<QImage()> &source)
 {
-    if (m_tentado || !image.isVisible())
+    if (m_tried || !image.isVisible())
         return;
     // The flag goes first: whatever happens below, the logo is not tried again.
-    m_tentado = true;
+    m_tried = true;
     try {
-        image.setImage(fonte ? fonte() : QImage());
+        image.setImage(source ? source() : QImage());
     } catch (...) {
         // A missing or unreadable logo leaves the box empty; the report goes on.
         image.setImage(QImage());
     }
 }
 
-void rodape(report::ReportBand *band, const QString &userName, double ruleTopMm, double textTopMm,
-            double userLeftMm, double dateLeftMm, double pageLeftMm)
+void printFooter(report::ReportBand *band, const QString &userName, double ruleTopMm,
+                 double textTopMm, double userLeftMm, double dateLeftMm, double pageLeftMm)
 {
     const ReportFont font = arial(8);
     band->setHeight(9.5);
-    rule(band, QString(), 0.0, ruleTopMm, kLarguraUtil);
+    rule(band, QString(), 0.0, ruleTopMm, kUsableWidth);
     label(band, QString(), QStringLiteral("VELTRANO - Software"), 0.0, textTopMm, 40.0, font);
     label(band, userName, QString(), userLeftMm, textTopMm, 64.6, font);
 
@@ -58,11 +58,11 @@ void rodape(report::ReportBand *band, const QString &userName, double ruleTopMm,
     auto *page = band->add<report::ReportSystemVariable>(QStringLiteral("ppSystemVariablePagina"));
     page->setVariable(report::SystemVariableKind::PageDescription);
     page->setCaption(QStringLiteral("Pág. %1/%2"));
-    page->alignRightAt(kLarguraUtil, textTopMm, kLarguraUtil - pageLeftMm, lineHeight(8));
+    page->alignRightAt(kUsableWidth, textTopMm, kUsableWidth - pageLeftMm, lineHeight(8));
     page->setFont(font);
 }
 
-void resumoAbate(report::ReportSubReport &subReport)
+void slaughterSummary(report::ReportSubReport &subReport)
 {
     report::ReportTemplate *child = subReport.report();
     child->setName(subReport.name());
@@ -99,17 +99,16 @@ void resumoAbate(report::ReportSubReport &subReport)
              QStringLiteral("maior_data_validade"), 66.4, 1.4, 15.0, value);
 }
 
-void preparaRodapeERegiao(const LayoutState &estado, report::ReportTemplate &layout,
-                          const QString &usuarioNome, const QString &regiaoNome)
+void prepareFooterAndRegion(const LayoutState &state, report::ReportTemplate &layout,
+                            const QString &userName, const QString &regionName)
 {
-    if (auto *user = layout.element<report::ReportLabel>(usuarioNome)) {
-        const QString name =
-            estado.contexto.usuarioBanco ? estado.contexto.usuarioBanco() : QString();
+    if (auto *user = layout.element<report::ReportLabel>(userName)) {
+        const QString name = state.context.databaseUser ? state.context.databaseUser() : QString();
         user->setCaption(QStringLiteral("Usuário: ") + name);
     }
-    if (auto *region = layout.element<report::ReportLabel>(regiaoNome))
-        region->setCaption(estado.filtros.regionMode() ? QStringLiteral("Região:")
-                                                       : QStringLiteral("Equipe:"));
+    if (auto *region = layout.element<report::ReportLabel>(regionName))
+        region->setCaption(state.filters.regionMode() ? QStringLiteral("Região:")
+                                                      : QStringLiteral("Equipe:"));
 }
 
 } // namespace korva::dispatch::layout

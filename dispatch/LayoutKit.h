@@ -25,18 +25,18 @@ class ReportTemplate;
 namespace korva::dispatch::layout {
 
 // Weights print with thousands separator, three decimals and a minus sign.
-inline const QString kFormatoPeso = QStringLiteral("#,0.000;-#,0.000");
+inline const QString kWeightFormat = QStringLiteral("#,0.000;-#,0.000");
 // Width of the printable area of an A4 sheet with 6.35 mm margins.
-inline constexpr double kLarguraUtil = 197.3;
+inline constexpr double kUsableWidth = 197.3;
 
 // What the before-print handlers of a layout read: the surroundings and the
-// state of the current run (copied by DispatchLayouts::prepara).
+// state of the current run (copied by DispatchLayouts::prepare).
 struct LayoutState
 {
-    DispatchLayoutContext contexto;
-    DispatchFilters filtros;
-    DispatchHeader cabecalho;
-    report::DataCursor *expedicao = nullptr; // the rows being printed
+    DispatchLayoutContext context;
+    DispatchFilters filters;
+    DispatchHeader header;
+    report::DataCursor *dispatchRows = nullptr; // the rows being printed
 };
 
 inline report::ReportFont arial(double sizePt, bool bold = false, bool italic = false)
@@ -53,22 +53,22 @@ using report::rule;
 
 // A running sum, right-aligned in its column; it prints whole even when
 // wider than the column.
-report::ReportSum *soma(report::ReportBand *band, const QString &field,
-                        const report::ReportGroup *resetGroup, double leftMm, double topMm,
-                        double widthMm, const report::ReportFont &font, const QString &format = {});
+report::ReportSum *sum(report::ReportBand *band, const QString &field,
+                       const report::ReportGroup *resetGroup, double leftMm, double topMm,
+                       double widthMm, const report::ReportFont &font, const QString &format = {});
 
 // The column of a detail band and its caption: where, how wide, which field
 // and how it prints.
 struct ColumnSpec
 {
-    const char *legendaNome; // name of the caption label ("" for none)
-    const char *legenda;
-    const char *campoNome; // name of the data text
-    const char *campo;
-    double esquerda;
-    double largura;
-    report::TextAlignment alinhamento;
-    bool peso; // weight format
+    const char *captionName; // name of the caption label ("" for none)
+    const char *caption;
+    const char *fieldName; // name of the data text
+    const char *field;
+    double leftMm;
+    double widthMm;
+    report::TextAlignment alignment;
+    bool weight; // weight format
 };
 
 // Loads the company logo into an image the first time it is asked, at most
@@ -76,28 +76,28 @@ struct ColumnSpec
 class LogoOnce
 {
 public:
-    void carrega(report::ReportImage &image, const std::function<QImage()> &fonte);
-    bool tentado() const { return m_tentado; }
+    void load(report::ReportImage &image, const std::function<QImage()> &source);
+    bool tried() const { return m_tried; }
 
 private:
-    bool m_tentado = false;
+    bool m_tried = false;
 };
 
 // Page footer of both layouts (8 pt): a rule at ruleTopMm, then at textTopMm
 // "VELTRANO - Software", the user label named userName from userLeftMm, the
 // print date and time from dateLeftMm and "Pág. N/M" from pageLeftMm, ending
 // at the right margin.
-void rodape(report::ReportBand *band, const QString &userName, double ruleTopMm, double textTopMm,
-            double userLeftMm, double dateLeftMm, double pageLeftMm);
+void printFooter(report::ReportBand *band, const QString &userName, double ruleTopMm,
+                 double textTopMm, double userLeftMm, double dateLeftMm, double pageLeftMm);
 
 // The slaughter summary printed by the sub-report: title with its captions
 // and rule, one detail line per slaughter lot, the closing line with the
 // smallest and largest expiry dates.
-void resumoAbate(report::ReportSubReport &subReport);
+void slaughterSummary(report::ReportSubReport &subReport);
 
 // The report-level handler both layouts share: "Usuário: " + database user
 // and the "Região:"/"Equipe:" caption.
-void preparaRodapeERegiao(const LayoutState &estado, report::ReportTemplate &layout,
-                          const QString &usuarioNome, const QString &regiaoNome);
+void prepareFooterAndRegion(const LayoutState &state, report::ReportTemplate &layout,
+                            const QString &userName, const QString &regionName);
 
 } // namespace korva::dispatch::layout

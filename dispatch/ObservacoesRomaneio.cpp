@@ -4,22 +4,22 @@
 
 namespace korva::dispatch {
 
-QString ObservacoesRomaneio(double romaneio)
+QString ObservacoesRomaneio(double loadList)
 {
     db::Query query;
     query.setSqlText(QStringLiteral(
         "SELECT SEQUENCIAL_PEDIDO, TRIM(OBSERVACAO) OBSERVACAO FROM KORVA_VEN.PEDIDO WHERE "
         "SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO ORDER BY SEQUENCIAL_PEDIDO ASC"));
-    query.param(QStringLiteral("SEQUENCIAL_ROMANEIO")).setFloat(romaneio);
+    query.param(QStringLiteral("SEQUENCIAL_ROMANEIO")).setFloat(loadList);
     query.open();
-    QString texto;
+    QString text;
     for (query.first(); !query.eof(); query.next()) {
-        texto += QStringLiteral("(Pedido: ") +
-                 query.fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asString() +
-                 QStringLiteral(") ") + query.fieldByName(QStringLiteral("OBSERVACAO")).asString() +
-                 QStringLiteral("\r\n");
+        text += QStringLiteral("(Pedido: ") +
+                query.fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asString() +
+                QStringLiteral(") ") + query.fieldByName(QStringLiteral("OBSERVACAO")).asString() +
+                QStringLiteral("\r\n");
     }
-    return texto;
+    return text;
 }
 
 } // namespace korva::dispatch

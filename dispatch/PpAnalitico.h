@@ -20,33 +20,33 @@ namespace korva::dispatch {
 class PpAnalitico
 {
 public:
-    explicit PpAnalitico(const layout::LayoutState &estado);
+    explicit PpAnalitico(const layout::LayoutState &state);
 
     report::ReportTemplate &layout() { return m_layout; }
-    report::ReportSubReport *resumoAbate() const { return m_resumoAbate; }
+    report::ReportSubReport *slaughterSummary() const { return m_slaughterSummary; }
 
 private:
-    void montaCabecalho();
-    void montaPedido(report::ReportGroup *pedido);
-    void montaLinha(report::ReportGroup *linha);
-    void montaDetalhe();
-    void montaTotais(report::ReportBand *band, const report::ReportGroup *reset,
+    void buildHeader();
+    void buildOrder(report::ReportGroup *order);
+    void buildLine(report::ReportGroup *line);
+    void buildDetail();
+    void buildTotals(report::ReportBand *band, const report::ReportGroup *reset,
                      const QString &caption, double top, bool bold);
-    void montaSumario();
+    void buildSummary();
 
     // ppAnaliticoBeforePrint, ppHeaderBand1BeforePrint, ppGroupHeaderBand1BeforePrint.
     void ppAnaliticoBeforePrint();
     void ppHeaderBand1BeforePrint();
     void ppGroupHeaderBand1BeforePrint();
 
-    const layout::LayoutState &m_estado;
+    const layout::LayoutState &m_state;
     report::ReportTemplate m_layout;
-    layout::SummaryFilters m_resumo;
-    layout::LogoOnce m_logotipo;
-    report::ReportImage *m_imagem = nullptr;
-    report::ReportLabel *m_observacaoLegenda = nullptr;
-    report::ReportMemo *m_observacao = nullptr;
-    report::ReportSubReport *m_resumoAbate = nullptr;
+    layout::SummaryFilters m_summary;
+    layout::LogoOnce m_logo;
+    report::ReportImage *m_image = nullptr;
+    report::ReportLabel *m_remarksCaption = nullptr;
+    report::ReportMemo *m_remarks = nullptr;
+    report::ReportSubReport *m_slaughterSummary = nullptr;
 };
 
 } // namespace korva::dispatch

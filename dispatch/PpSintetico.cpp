@@ -17,7 +17,7 @@ constexpr TextAlignment L = TextAlignment::Left;
 constexpr TextAlignment R = TextAlignment::Right;
 
 // The detail line and the column captions of the break header.
-const ColumnSpec kColunas[] = {
+const ColumnSpec kColumns[] = {
     {"", "Produto", "ppDBText21", "COD_PRODUTO", 0.0, 11.4, R, false},
     {"", "Descrição", "ppDBText22", "DESC_PRODUTO", 12.4, 63.0, L, false},
     {"ppLabel96", "Validade", "ppDBText20", "VALIDADE", 75.7, 25.7, L, false},
@@ -28,53 +28,54 @@ const ColumnSpec kColunas[] = {
     {"ppLabel117", "Desossa/Embalagem", "ppDBText39", "PRODUCAO", 170.4, 19.6, L, false},
 };
 
-const ColumnSpec *const kTotais[] = {&kColunas[3], &kColunas[4], &kColunas[5], &kColunas[6]};
+const ColumnSpec *const kTotals[] = {&kColumns[3], &kColumns[4], &kColumns[5], &kColumns[6]};
 
 // Captions of the total lines end here.
-constexpr double kTotalLegendaFim = 100.8;
+constexpr double kTotalCaptionEnd = 100.8;
 
 } // namespace
 
-PpSintetico::PpSintetico(const LayoutState &estado) : m_estado(estado)
+PpSintetico::PpSintetico(const LayoutState &state) : m_state(state)
 {
     m_layout.setName(QStringLiteral("ppSintetico"));
     m_layout.setLocale(app::reportLocale());
-    montaCabecalho();
+    buildHeader();
 
-    report::ReportGroup *quebra = m_layout.addGroup(QStringLiteral("QUEBRA_REL"));
-    quebra->setName(QStringLiteral("ppGroup4"));
-    report::ReportGroup *produto = m_layout.addGroup(QStringLiteral("COD_PRODUTO"));
-    produto->setName(QStringLiteral("ppGroup3"));
+    report::ReportGroup *breakBy = m_layout.addGroup(QStringLiteral("QUEBRA_REL"));
+    breakBy->setName(QStringLiteral("ppGroup4"));
+    report::ReportGroup *product = m_layout.addGroup(QStringLiteral("COD_PRODUTO"));
+    product->setName(QStringLiteral("ppGroup3"));
 
-    montaQuebra(quebra);
-    montaDetalhe();
+    buildBreak(breakBy);
+    buildDetail();
 
-    produto->footer()->setHeight(6.9);
-    montaTotais(produto->footer(), produto, 1.5, 7, true);
+    product->footer()->setHeight(6.9);
+    buildTotals(product->footer(), product, 1.5, 7, true);
 
-    report::ReportBand *total = quebra->footer();
+    report::ReportBand *total = breakBy->footer();
     total->setHeight(7.1);
-    rule(total, QString(), 106.6, 0.8, kLarguraUtil - 106.6);
+    rule(total, QString(), 106.6, 0.8, kUsableWidth - 106.6);
     rightAlignedLabel(total, QStringLiteral("ppLabelTotalLinha"), QStringLiteral("Total da Linha:"),
-                      kTotalLegendaFim, 1.5, arial(8, true));
-    montaTotais(total, quebra, 1.7, 7, false);
+                      kTotalCaptionEnd, 1.5, arial(8, true));
+    buildTotals(total, breakBy, 1.7, 7, false);
 
-    montaSumario();
-    rodape(m_layout.pageFooter(), QStringLiteral("ppNomeUsuario1"), 3.2, 3.7, 78.1, 156.9, 185.2);
+    buildSummary();
+    printFooter(m_layout.pageFooter(), QStringLiteral("ppNomeUsuario1"), 3.2, 3.7, 78.1, 156.9,
+                185.2);
 
     m_layout.beforePrint = [this] { ppSinteticoBeforePrint(); };
     m_layout.pageHeader()->beforePrint = [this] { ppHeaderBand2BeforePrint(); };
 }
 
-void PpSintetico::montaCabecalho()
+void PpSintetico::buildHeader()
 {
     report::ReportBand *band = m_layout.pageHeader();
     band->setHeight(69.3);
     band->setDynamic(true);
 
-    m_imagem = band->add<report::ReportImage>(QStringLiteral("ppImage2"));
-    m_imagem->setGeometry(0.8, 1.3, 36.5, 13.2);
-    m_imagem->setMode(report::ImageMode::Stretch);
+    m_image = band->add<report::ReportImage>(QStringLiteral("ppImage2"));
+    m_image->setGeometry(0.8, 1.3, 36.5, 13.2);
+    m_image->setMode(report::ImageMode::Stretch);
 
     auto *title = rightAlignedLabel(band, QStringLiteral("ppLabel1"),
                                     QStringLiteral("Conferência de Expedição - Sintético"), 194.4,
@@ -86,31 +87,31 @@ void PpSintetico::montaCabecalho()
           QStringLiteral("*Filtrando permissão do usuário por Região de Venda"), 123.3, 15.6, 74.0,
           arial(8, false, true));
 
-    SummaryFilters::Desenho d;
-    d.topoEsquerda = {19.8, 23.3, 26.7, 30.2, 33.6, 37.0, 40.5, 0.0};
-    d.topoDireita = {19.8, 23.3, 26.7, 30.2, 33.6, 37.0, 40.5};
-    d.valorEsquerdaX = 17.2;
-    d.valorEsquerdaLargura = 87.6;
-    d.valorDireitaX = 123.3;
-    d.regiaoLegenda = QStringLiteral("ppLabel64");
-    d.esquerda = {"ppLabel65", "ppLabel66", "ppLabel72", "ppLabel73",
-                  "ppLabel74", "ppLabel75", "ppLabel76", ""};
-    d.linhas = QStringLiteral("ppLabel77");
-    d.caixa = QStringLiteral("ppLabel78");
-    d.producao = {"ppLabel79", "ppLabel92", "ppLabel89"};
-    d.etiqueta = {"ppLabel123", "ppLabel124", "ppLabel125"};
-    d.movimento = QStringLiteral("ppLabel80");
-    d.faturamento = {"ppLabel81", "ppLabel94", "ppLabel91"};
-    d.unidadeFabril = QStringLiteral("ppLabel82");
-    m_resumo.monta(band, d);
+    SummaryFilters::Placement d;
+    d.leftTops = {19.8, 23.3, 26.7, 30.2, 33.6, 37.0, 40.5, 0.0};
+    d.rightTops = {19.8, 23.3, 26.7, 30.2, 33.6, 37.0, 40.5};
+    d.leftValueX = 17.2;
+    d.leftValueWidth = 87.6;
+    d.rightValueX = 123.3;
+    d.regionCaption = QStringLiteral("ppLabel64");
+    d.leftLabels = {"ppLabel65", "ppLabel66", "ppLabel72", "ppLabel73",
+                    "ppLabel74", "ppLabel75", "ppLabel76", ""};
+    d.productLines = QStringLiteral("ppLabel77");
+    d.box = QStringLiteral("ppLabel78");
+    d.production = {"ppLabel79", "ppLabel92", "ppLabel89"};
+    d.packing = {"ppLabel123", "ppLabel124", "ppLabel125"};
+    d.movement = QStringLiteral("ppLabel80");
+    d.billing = {"ppLabel81", "ppLabel94", "ppLabel91"};
+    d.plantUnit = QStringLiteral("ppLabel82");
+    m_summary.build(band, d);
 
-    montaDetalhesPedido(band);
+    buildOrderDetails(band);
 }
 
-void PpSintetico::montaDetalhesPedido(report::ReportBand *band)
+void PpSintetico::buildOrderDetails(report::ReportBand *band)
 {
     auto *region = band->add<report::ReportRegion>(QStringLiteral("ppRegion1"));
-    region->setGeometry(0.0, 0.0, kLarguraUtil, 24.3);
+    region->setGeometry(0.0, 0.0, kUsableWidth, 24.3);
     region->setStretch(true);
     region->setVisible(false); // placed and shown by the run with the order filter
 
@@ -140,12 +141,12 @@ void PpSintetico::montaDetalhesPedido(report::ReportBand *band)
     memo->setFont(arial(9));
 }
 
-void PpSintetico::montaQuebra(report::ReportGroup *quebra)
+void PpSintetico::buildBreak(report::ReportGroup *breakBy)
 {
-    report::ReportBand *band = quebra->header();
+    report::ReportBand *band = breakBy->header();
     band->setHeight(12.7);
     band->setDynamic(true);
-    rule(band, QString(), 0.0, 0.0, kLarguraUtil);
+    rule(band, QString(), 0.0, 0.0, kUsableWidth);
     const report::ReportFont bold = arial(9, true);
     rightAlignedLabel(band, QStringLiteral("lblQuebra0"), QStringLiteral("Linha:"), 19.8, 1.9,
                       arial(9));
@@ -157,45 +158,45 @@ void PpSintetico::montaQuebra(report::ReportGroup *quebra)
     auto *order = dataText(band, QStringLiteral("txtPedidoQuebra"), QStringLiteral("NUMERO_PEDIDO"),
                            20.6, 1.9, 12.0, bold, R);
     order->setVisible(false);
-    rule(band, QString(), 0.0, 7.7, kLarguraUtil);
-    for (const ColumnSpec &c : kColunas)
-        label(band, QString::fromUtf8(c.legendaNome), QString::fromUtf8(c.legenda), c.esquerda, 8.2,
-              c.largura, arial(8), c.alinhamento);
-    rule(band, QString(), 0.0, 11.9, kLarguraUtil);
+    rule(band, QString(), 0.0, 7.7, kUsableWidth);
+    for (const ColumnSpec &c : kColumns)
+        label(band, QString::fromUtf8(c.captionName), QString::fromUtf8(c.caption), c.leftMm, 8.2,
+              c.widthMm, arial(8), c.alignment);
+    rule(band, QString(), 0.0, 11.9, kUsableWidth);
 }
 
-void PpSintetico::montaDetalhe()
+void PpSintetico::buildDetail()
 {
     report::ReportBand *band = m_layout.detail();
     band->setHeight(4.0);
-    for (const ColumnSpec &c : kColunas)
-        dataText(band, QString::fromUtf8(c.campoNome), QString::fromUtf8(c.campo), c.esquerda, 0.4,
-                 c.largura, arial(7), c.alinhamento, c.peso ? kFormatoPeso : QString());
+    for (const ColumnSpec &c : kColumns)
+        dataText(band, QString::fromUtf8(c.fieldName), QString::fromUtf8(c.field), c.leftMm, 0.4,
+                 c.widthMm, arial(7), c.alignment, c.weight ? kWeightFormat : QString());
 }
 
-void PpSintetico::montaTotais(report::ReportBand *band, const report::ReportGroup *reset,
+void PpSintetico::buildTotals(report::ReportBand *band, const report::ReportGroup *reset,
                               double top, double sizePt, bool rules)
 {
-    for (const ColumnSpec *c : kTotais) {
+    for (const ColumnSpec *c : kTotals) {
         if (rules)
-            rule(band, QString(), c->esquerda + 2.0, 0.8, c->largura - 2.0);
-        soma(band, QString::fromUtf8(c->campo), reset, c->esquerda, top, c->largura,
-             arial(sizePt, true), c->peso ? kFormatoPeso : QString());
+            rule(band, QString(), c->leftMm + 2.0, 0.8, c->widthMm - 2.0);
+        sum(band, QString::fromUtf8(c->field), reset, c->leftMm, top, c->widthMm,
+            arial(sizePt, true), c->weight ? kWeightFormat : QString());
     }
 }
 
-void PpSintetico::montaSumario()
+void PpSintetico::buildSummary()
 {
     report::ReportBand *band = m_layout.summary();
     band->setHeight(26.0);
     band->setDynamic(true);
-    rule(band, QString(), 0.0, 1.3, kLarguraUtil);
+    rule(band, QString(), 0.0, 1.3, kUsableWidth);
     rightAlignedLabel(band, QStringLiteral("ppLabelTotalGeral"), QStringLiteral("Total Geral:"),
-                      kTotalLegendaFim, 2.1, arial(8, true));
-    montaTotais(band, nullptr, 2.1, 8, false);
+                      kTotalCaptionEnd, 2.1, arial(8, true));
+    buildTotals(band, nullptr, 2.1, 8, false);
 
     auto *region = band->add<report::ReportRegion>(QStringLiteral("ppRegion2"));
-    region->setGeometry(0.0, 13.2, kLarguraUtil, 22.8 - 13.2);
+    region->setGeometry(0.0, 13.2, kUsableWidth, 22.8 - 13.2);
     region->setStretch(true);
     region->setVisible(false);
     rightAlignedLabel(region, QStringLiteral("ppLabelObservacaoResumo"),
@@ -204,35 +205,35 @@ void PpSintetico::montaSumario()
     memo->setGeometry(24.0, 2.1, 173.3, lineHeight(9));
     memo->setFont(arial(9));
 
-    m_resumoAbate = band->add<report::ReportSubReport>(QStringLiteral("ppSubReport2"));
-    m_resumoAbate->setGeometry(0.0, 22.8, kLarguraUtil, 3.0);
-    m_resumoAbate->setShiftRelativeTo(region);
-    layout::resumoAbate(*m_resumoAbate);
+    m_slaughterSummary = band->add<report::ReportSubReport>(QStringLiteral("ppSubReport2"));
+    m_slaughterSummary->setGeometry(0.0, 22.8, kUsableWidth, 3.0);
+    m_slaughterSummary->setShiftRelativeTo(region);
+    layout::slaughterSummary(*m_slaughterSummary);
 }
 
 void PpSintetico::ppSinteticoBeforePrint()
 {
-    preparaRodapeERegiao(m_estado, m_layout, QStringLiteral("ppNomeUsuario1"),
-                         QStringLiteral("ppLabel64"));
-    if (m_estado.filtros.tipo != DispatchFilters::Tipo::Sintetico)
+    prepareFooterAndRegion(m_state, m_layout, QStringLiteral("ppNomeUsuario1"),
+                           QStringLiteral("ppLabel64"));
+    if (m_state.filters.type != DispatchFilters::ReportType::Synthetic)
         return;
     if (auto *title = m_layout.element<report::ReportLabel>(QStringLiteral("ppLabel1")))
-        title->setCaption(m_estado.filtros.nomeRelatorio);
-    const bool porLinha = m_estado.filtros.quebra == DispatchFilters::Quebra::Linha;
+        title->setCaption(m_state.filters.title);
+    const bool byLine = m_state.filters.breakBy == DispatchFilters::Break::Line;
     for (const char *name : {"ppLabel35", "ppDBText26", "ppDBText25"}) {
         if (auto *element = m_layout.findElement(QString::fromUtf8(name)))
-            element->setVisible(porLinha);
+            element->setVisible(byLine);
     }
     if (auto *caption = m_layout.element<report::ReportLabel>(QStringLiteral("lblQuebra0")))
-        caption->setCaption(porLinha ? QStringLiteral("Linha:") : QStringLiteral("Pedido:"));
+        caption->setCaption(byLine ? QStringLiteral("Linha:") : QStringLiteral("Pedido:"));
     if (auto *order = m_layout.findElement(QStringLiteral("txtPedidoQuebra")))
-        order->setVisible(!porLinha);
+        order->setVisible(!byLine);
 }
 
 void PpSintetico::ppHeaderBand2BeforePrint()
 {
-    m_logotipo.carrega(*m_imagem, m_estado.contexto.logotipo);
-    m_resumo.preenche(m_estado.filtros, m_estado.cabecalho);
+    m_logo.load(*m_image, m_state.context.companyLogo);
+    m_summary.fill(m_state.filters, m_state.header);
 }
 
 } // namespace korva::dispatch

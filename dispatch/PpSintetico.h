@@ -21,30 +21,30 @@ namespace korva::dispatch {
 class PpSintetico
 {
 public:
-    explicit PpSintetico(const layout::LayoutState &estado);
+    explicit PpSintetico(const layout::LayoutState &state);
 
     report::ReportTemplate &layout() { return m_layout; }
-    report::ReportSubReport *resumoAbate() const { return m_resumoAbate; }
+    report::ReportSubReport *slaughterSummary() const { return m_slaughterSummary; }
 
 private:
-    void montaCabecalho();
-    void montaDetalhesPedido(report::ReportBand *band);
-    void montaQuebra(report::ReportGroup *quebra);
-    void montaDetalhe();
-    void montaTotais(report::ReportBand *band, const report::ReportGroup *reset, double top,
+    void buildHeader();
+    void buildOrderDetails(report::ReportBand *band);
+    void buildBreak(report::ReportGroup *breakBy);
+    void buildDetail();
+    void buildTotals(report::ReportBand *band, const report::ReportGroup *reset, double top,
                      double sizePt, bool rules);
-    void montaSumario();
+    void buildSummary();
 
     // ppSinteticoBeforePrint and ppHeaderBand2BeforePrint.
     void ppSinteticoBeforePrint();
     void ppHeaderBand2BeforePrint();
 
-    const layout::LayoutState &m_estado;
+    const layout::LayoutState &m_state;
     report::ReportTemplate m_layout;
-    layout::SummaryFilters m_resumo;
-    layout::LogoOnce m_logotipo;
-    report::ReportImage *m_imagem = nullptr;
-    report::ReportSubReport *m_resumoAbate = nullptr;
+    layout::SummaryFilters m_summary;
+    layout::LogoOnce m_logo;
+    report::ReportImage *m_image = nullptr;
+    report::ReportSubReport *m_slaughterSummary = nullptr;
 };
 
 } // namespace korva::dispatch

@@ -33,15 +33,15 @@ QString ResumoAbate::companyLine()
     return QStringLiteral("  AND V.CODIGO_EMPRESA = :EMPRESA");
 }
 
-ResumoAbate::Composicao ResumoAbate::compose(const DispatchFilters &filtros)
+ResumoAbate::Composition ResumoAbate::compose(const DispatchFilters &filters)
 {
-    Composicao c;
+    Composition c;
     c.lines = baseText();
     // Only the lots of the run's company, as the report's own statement.
     c.lines << companyLine();
-    c.binds.append({QStringLiteral("EMPRESA"), filtros.empresa});
+    c.binds.append({QStringLiteral("EMPRESA"), filters.company});
     c.lines +=
-        DispatchComposer::filterLines(filtros, DispatchComposer::Target::ResumoAbate, c.binds);
+        DispatchComposer::filterLines(filters, DispatchComposer::Target::ResumoAbate, c.binds);
     c.lines += closingLines();
     return c;
 }

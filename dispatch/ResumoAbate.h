@@ -17,7 +17,7 @@ namespace korva::dispatch {
 class ResumoAbate
 {
 public:
-    struct Composicao
+    struct Composition
     {
         QStringList lines;
         DispatchComposer::Binds binds;
@@ -37,7 +37,7 @@ public:
     // ordering. The statement has no visibility rule of its own; the view
     // limits what the session user may read. Throws InvalidDispatchFilter
     // for a bad line code.
-    static Composicao compose(const DispatchFilters &filtros);
+    static Composition compose(const DispatchFilters &filters);
 };
 
 } // namespace korva::dispatch

@@ -21,43 +21,43 @@ class SummaryFilters
 {
 public:
     // Where the summary goes and what its labels are called.
-    struct Desenho
+    struct Placement
     {
         // Tops of the left rows (company, region, load list, order, agent,
         // client, product, production order) and of the right rows (lines,
         // box, production, packing, movement, billing, plant unit), in mm.
-        std::array<double, 8> topoEsquerda;
-        std::array<double, 7> topoDireita;
-        double valorEsquerdaX;
-        double valorEsquerdaLargura;
-        double valorDireitaX;
+        std::array<double, 8> leftTops;
+        std::array<double, 7> rightTops;
+        double leftValueX;
+        double leftValueWidth;
+        double rightValueX;
         // Names of the value labels in the order of the rows above; the
         // three-part ranges name start, "a" and end. An empty production
         // order name leaves out the "O.P.:" line.
-        QString regiaoLegenda; // the "Região:"/"Equipe:" caption
-        std::array<QString, 8> esquerda;
-        QString linhas, caixa;
-        std::array<QString, 3> producao;
-        std::array<QString, 3> etiqueta;
-        QString movimento;
-        std::array<QString, 3> faturamento;
-        QString unidadeFabril;
+        QString regionCaption; // the "Região:"/"Equipe:" caption
+        std::array<QString, 8> leftLabels;
+        QString productLines, box;
+        std::array<QString, 3> production;
+        std::array<QString, 3> packing;
+        QString movement;
+        std::array<QString, 3> billing;
+        QString plantUnit;
     };
 
     // Adds the captions and value labels to the band.
-    void monta(report::ReportBand *band, const Desenho &desenho);
+    void build(report::ReportBand *band, const Placement &placement);
 
     // Fills the values from the run's filter state (every page header).
-    void preenche(const DispatchFilters &filtros, const DispatchHeader &cabecalho) const;
+    void fill(const DispatchFilters &filters, const DispatchHeader &header) const;
 
     // The texts the summary prints for a filter state, in the order of the
     // labels of Desenho (left rows, then right rows; ranges as three texts).
-    static QStringList valores(const DispatchFilters &filtros, const DispatchHeader &cabecalho,
-                               bool comOp);
+    static QStringList values(const DispatchFilters &filters, const DispatchHeader &header,
+                              bool withProductionOrder);
 
 private:
-    std::vector<report::ReportLabel *> m_valores;
-    bool m_comOp = false;
+    std::vector<report::ReportLabel *> m_values;
+    bool m_withProductionOrder = false;
 };
 
 } // namespace korva::dispatch::layout

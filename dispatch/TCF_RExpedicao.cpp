@@ -139,36 +139,36 @@ TCF_RExpedicao::TCF_RExpedicao(QWidget *parent) : forms::TF_Print_Form5(parent)
     column->setContentsMargins(0, 6, 0, 0);
     column->setSpacing(0);
 
-    auto *filtros = new QWidget(area);
-    filtros->setObjectName(QStringLiteral("pnlFiltros"));
-    criaFiltros(filtros);
-    column->addWidget(filtros);
+    auto *filters = new QWidget(area);
+    filters->setObjectName(QStringLiteral("pnlFiltros"));
+    createFilters(filters);
+    column->addWidget(filters);
 
-    auto *opcoes = new QWidget(area);
-    opcoes->setObjectName(QStringLiteral("pnlOpcoes"));
-    criaOpcoes(opcoes);
-    column->addWidget(opcoes);
+    auto *options = new QWidget(area);
+    options->setObjectName(QStringLiteral("pnlOpcoes"));
+    createOptions(options);
+    column->addWidget(options);
     column->addStretch(1);
 
     m_pnlBottom = named(new QFrame(area), QStringLiteral("pnlBottom"));
-    criaRodape(m_pnlBottom);
+    createFooter(m_pnlBottom);
     column->addWidget(m_pnlBottom);
 
-    ordenaTabulacao();
-    setFixedSize(Largura, Altura);
+    orderTabs();
+    setFixedSize(Width, Height);
 }
 
-QColor TCF_RExpedicao::corHabilitado()
+QColor TCF_RExpedicao::enabledColor()
 {
     return QApplication::palette().color(QPalette::Active, QPalette::Base);
 }
 
-QColor TCF_RExpedicao::corDesabilitado()
+QColor TCF_RExpedicao::disabledColor()
 {
     return QApplication::palette().color(QPalette::Active, QPalette::Window);
 }
 
-void TCF_RExpedicao::criaFiltros(QWidget *area)
+void TCF_RExpedicao::createFilters(QWidget *area)
 {
     auto *grid = new QGridLayout(area);
     grid->setContentsMargins(12, 0, 12, 4);
@@ -178,13 +178,13 @@ void TCF_RExpedicao::criaFiltros(QWidget *area)
     grid->setColumnStretch(1, 1);
 
     m_label9 = named(new QLabel(QStringLiteral("Empresa"), area), QStringLiteral("Label9"));
-    m_empresa = named(new QComboBox(area), QStringLiteral("DBLookupComboBox1"));
-    m_empresa->setFixedHeight(kRowHeight + 2);
-    m_empresa->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_empresa->setMinimumContentsLength(20);
-    m_empresa->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_company = named(new QComboBox(area), QStringLiteral("DBLookupComboBox1"));
+    m_company->setFixedHeight(kRowHeight + 2);
+    m_company->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_company->setMinimumContentsLength(20);
+    m_company->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     grid->addWidget(m_label9, 0, 0);
-    grid->addWidget(m_empresa, 0, 1);
+    grid->addWidget(m_company, 0, 1);
     auto *gap = new QWidget(area);
     gap->setFixedHeight(4);
     grid->addWidget(gap, 1, 0, 1, 2);
@@ -260,33 +260,32 @@ void TCF_RExpedicao::criaFiltros(QWidget *area)
     const QString dateTime = QStringLiteral("dd/MM/yyyy HH:mm:ss");
 
     m_cbProducao = checkBox(area, QStringLiteral("cbProducao"), QStringLiteral("Produção"));
-    m_producaoInicial =
+    m_productionFrom =
         dateEdit<QDateEdit>(area, QStringLiteral("VorelDateTimeEdit1"), date, kCodeWidth);
-    m_producaoFinal =
+    m_productionTo =
         dateEdit<QDateEdit>(area, QStringLiteral("VorelDateTimeEdit2"), date, kCodeWidth);
-    add(m_cbProducao, row(area, {m_producaoInicial, smallA(area), m_producaoFinal}));
+    add(m_cbProducao, row(area, {m_productionFrom, smallA(area), m_productionTo}));
 
     m_cbEtiqueta = checkBox(area, QStringLiteral("CbEtiqueta"), QStringLiteral("Embalagem"));
-    m_etiquetaInicial =
+    m_packingFrom =
         dateEdit<QDateEdit>(area, QStringLiteral("cxDateEtiquetaInicial"), date, kCodeWidth);
-    m_etiquetaFinal =
+    m_packingTo =
         dateEdit<QDateEdit>(area, QStringLiteral("cxDateEtiquetaFinal"), date, kCodeWidth);
-    add(m_cbEtiqueta, row(area, {m_etiquetaInicial, smallA(area), m_etiquetaFinal}));
+    add(m_cbEtiqueta, row(area, {m_packingFrom, smallA(area), m_packingTo}));
 
     m_cbMovimento = checkBox(area, QStringLiteral("cbMovimento"), QStringLiteral("Movimento"));
-    m_movimentoInicial = dateEdit<QDateTimeEdit>(area, QStringLiteral("VorelDateTimeEdit3"),
-                                                 dateTime, kDateTimeWidth);
-    m_movimentoFinal = dateEdit<QDateTimeEdit>(area, QStringLiteral("VorelDateTimeEdit4"), dateTime,
-                                               kDateTimeWidth);
-    add(m_cbMovimento, row(area, {m_movimentoInicial, smallA(area), m_movimentoFinal}));
+    m_movementFrom = dateEdit<QDateTimeEdit>(area, QStringLiteral("VorelDateTimeEdit3"), dateTime,
+                                             kDateTimeWidth);
+    m_movementTo = dateEdit<QDateTimeEdit>(area, QStringLiteral("VorelDateTimeEdit4"), dateTime,
+                                           kDateTimeWidth);
+    add(m_cbMovimento, row(area, {m_movementFrom, smallA(area), m_movementTo}));
 
     m_cbFaturamento =
         checkBox(area, QStringLiteral("cbFaturamento"), QStringLiteral("Faturamento"));
-    m_faturamentoInicial =
+    m_billingFrom =
         dateEdit<QDateEdit>(area, QStringLiteral("VorelDateTimeEdit5"), date, kCodeWidth);
-    m_faturamentoFinal =
-        dateEdit<QDateEdit>(area, QStringLiteral("VorelDateTimeEdit6"), date, kCodeWidth);
-    add(m_cbFaturamento, row(area, {m_faturamentoInicial, smallA(area), m_faturamentoFinal}));
+    m_billingTo = dateEdit<QDateEdit>(area, QStringLiteral("VorelDateTimeEdit6"), date, kCodeWidth);
+    add(m_cbFaturamento, row(area, {m_billingFrom, smallA(area), m_billingTo}));
 
     m_cbUnidadeFabril =
         checkBox(area, QStringLiteral("cbUnidadeFabril"), QStringLiteral("Unid. Fabril"));
@@ -295,7 +294,7 @@ void TCF_RExpedicao::criaFiltros(QWidget *area)
     add(m_cbUnidadeFabril, row(area, {m_sEdit2}));
 }
 
-void TCF_RExpedicao::criaOpcoes(QWidget *area)
+void TCF_RExpedicao::createOptions(QWidget *area)
 {
     auto *grid = new QGridLayout(area);
     grid->setContentsMargins(12, 6, 12, 4);
@@ -306,27 +305,27 @@ void TCF_RExpedicao::criaOpcoes(QWidget *area)
                            QStringLiteral("Imprimir Observação nos Pedidos"));
     m_cbCodRastreabilidade = checkBox(area, QStringLiteral("cbCodRastreabilidade"),
                                       QStringLiteral("Imprimir Código de Rastreabilidade"));
-    m_tipoImpressao = named(
+    m_reportType = named(
         new forms::RadioGroup(QStringLiteral("Tipo de Impressão"),
                               {QStringLiteral("Analítico"), QStringLiteral("Sintético")}, 2, area),
         QStringLiteral("rgTipoImpressaoNovo"));
-    m_tipoImpressao->setItemIndex(0);
-    m_tipoImpressao->setFixedSize(kChoiceWidth, 44);
-    m_quebra =
+    m_reportType->setItemIndex(0);
+    m_reportType->setFixedSize(kChoiceWidth, 44);
+    m_breakBy =
         named(new forms::RadioGroup(QStringLiteral("Quebra por"),
                                     {QStringLiteral("Linha"), QStringLiteral("Pedido")}, 2, area),
               QStringLiteral("rdgQuebra"));
-    m_quebra->setItemIndex(0);
-    m_quebra->setFixedSize(kChoiceWidth, 44);
+    m_breakBy->setItemIndex(0);
+    m_breakBy->setFixedSize(kChoiceWidth, 44);
 
     grid->addWidget(m_checkBox1, 0, 0, Qt::AlignBottom);
     grid->addWidget(m_cbCodRastreabilidade, 1, 0, Qt::AlignTop);
-    grid->addWidget(m_tipoImpressao, 0, 1, 2, 1, Qt::AlignRight);
-    grid->addWidget(m_quebra, 2, 1, Qt::AlignRight);
+    grid->addWidget(m_reportType, 0, 1, 2, 1, Qt::AlignRight);
+    grid->addWidget(m_breakBy, 2, 1, Qt::AlignRight);
     grid->setColumnStretch(0, 1);
 }
 
-void TCF_RExpedicao::criaRodape(QWidget *area)
+void TCF_RExpedicao::createFooter(QWidget *area)
 {
     auto *frame = static_cast<QFrame *>(area);
     frame->setFrameShape(QFrame::StyledPanel);
@@ -338,69 +337,42 @@ void TCF_RExpedicao::criaRodape(QWidget *area)
 
     m_label13 =
         named(new QLabel(QStringLiteral("Nome Relatório"), area), QStringLiteral("Label13"));
-    m_nomeRelatorio = named(new QLineEdit(area), QStringLiteral("EdtNomeRelatorio"));
-    m_nomeRelatorio->setFixedHeight(kRowHeight);
+    m_title = named(new QLineEdit(area), QStringLiteral("EdtNomeRelatorio"));
+    m_title->setFixedHeight(kRowHeight);
     m_label14 = named(new QLabel(QStringLiteral("Nomenclatura coluna Desossa/Embalagem"), area),
                       QStringLiteral("Label14"));
-    m_coluna =
+    m_dateCaption =
         named(new forms::RadioGroup(
                   QString(), {QStringLiteral("Desossa/Embalagem"), QStringLiteral("Data Produção")},
                   2, area),
               QStringLiteral("cxColuna"));
-    m_coluna->setItemIndex(0);
-    m_coluna->setFixedHeight(32);
+    m_dateCaption->setItemIndex(0);
+    m_dateCaption->setFixedHeight(32);
 
     grid->addWidget(m_label13, 0, 0);
-    grid->addWidget(m_nomeRelatorio, 0, 1);
+    grid->addWidget(m_title, 0, 1);
     grid->addWidget(m_label14, 1, 0);
-    grid->addWidget(m_coluna, 1, 1);
+    grid->addWidget(m_dateCaption, 1, 1);
     grid->setColumnStretch(1, 1);
 }
 
-void TCF_RExpedicao::ordenaTabulacao()
+void TCF_RExpedicao::orderTabs()
 {
-    QList<QWidget *> order{m_empresa,
-                           m_cbRegiao,
-                           m_nEdit6,
-                           m_cbRomaneio,
-                           m_nEdit1,
-                           m_cbPedido,
-                           m_nEdit2,
-                           m_cbAgente,
-                           m_nEdit5,
-                           m_cbCliente,
-                           m_nEdit4,
-                           m_cbProduto,
-                           m_nEdit3,
-                           m_cbLinhas,
-                           m_sEdit1,
-                           m_cbCaixa,
-                           m_sEdit4,
-                           m_cbOp,
-                           m_nEdit7,
-                           m_cbProducao,
-                           m_producaoInicial,
-                           m_producaoFinal,
-                           m_cbEtiqueta,
-                           m_etiquetaInicial,
-                           m_etiquetaFinal,
-                           m_cbMovimento,
-                           m_movimentoInicial,
-                           m_movimentoFinal,
-                           m_cbFaturamento,
-                           m_faturamentoInicial,
-                           m_faturamentoFinal,
-                           m_cbUnidadeFabril,
-                           m_sEdit2,
-                           m_checkBox1,
-                           m_cbCodRastreabilidade};
-    for (int i = 0; i < m_tipoImpressao->count(); ++i)
-        order << m_tipoImpressao->button(i);
-    order << B_Visualiza() << B_Imprime() << B_Sair() << m_nomeRelatorio;
-    for (int i = 0; i < m_coluna->count(); ++i)
-        order << m_coluna->button(i);
-    for (int i = 0; i < m_quebra->count(); ++i)
-        order << m_quebra->button(i);
+    QList<QWidget *> order{
+        m_company,        m_cbRegiao,        m_nEdit6,     m_cbRomaneio,    m_nEdit1,
+        m_cbPedido,       m_nEdit2,          m_cbAgente,   m_nEdit5,        m_cbCliente,
+        m_nEdit4,         m_cbProduto,       m_nEdit3,     m_cbLinhas,      m_sEdit1,
+        m_cbCaixa,        m_sEdit4,          m_cbOp,       m_nEdit7,        m_cbProducao,
+        m_productionFrom, m_productionTo,    m_cbEtiqueta, m_packingFrom,   m_packingTo,
+        m_cbMovimento,    m_movementFrom,    m_movementTo, m_cbFaturamento, m_billingFrom,
+        m_billingTo,      m_cbUnidadeFabril, m_sEdit2,     m_checkBox1,     m_cbCodRastreabilidade};
+    for (int i = 0; i < m_reportType->count(); ++i)
+        order << m_reportType->button(i);
+    order << B_Visualiza() << B_Imprime() << B_Sair() << m_title;
+    for (int i = 0; i < m_dateCaption->count(); ++i)
+        order << m_dateCaption->button(i);
+    for (int i = 0; i < m_breakBy->count(); ++i)
+        order << m_breakBy->button(i);
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
 }

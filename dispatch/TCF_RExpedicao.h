@@ -31,19 +31,19 @@ class TCF_RExpedicao : public forms::TF_Print_Form5
 {
     Q_OBJECT
 public:
-    static constexpr int Largura = 620;         // px
-    static constexpr int Altura = 630;          // px, analytic report
-    static constexpr int AlturaComQuebra = 672; // px, with "Quebra por" shown
+    static constexpr int Width = 620;           // px
+    static constexpr int Height = 630;          // px, analytic report
+    static constexpr int HeightWithBreak = 672; // px, with "Quebra por" shown
 
     explicit TCF_RExpedicao(QWidget *parent = nullptr);
 
     // Background of an enabled value control (the window colour) and of a
     // disabled one (the menu colour).
-    static QColor corHabilitado();
-    static QColor corDesabilitado();
+    static QColor enabledColor();
+    static QColor disabledColor();
 
     QLabel *Label9() const { return m_label9; }
-    QComboBox *DBLookupComboBox1() const { return m_empresa; }
+    QComboBox *DBLookupComboBox1() const { return m_company; }
 
     QCheckBox *cbRegiao() const { return m_cbRegiao; }
     forms::TNumEdit *nEdit6() const { return m_nEdit6; }
@@ -88,43 +88,43 @@ public:
     QLabel *Label12() const { return m_label12; }
 
     QCheckBox *cbProducao() const { return m_cbProducao; }
-    QDateEdit *VorelDateTimeEdit1() const { return m_producaoInicial; }
-    QDateEdit *VorelDateTimeEdit2() const { return m_producaoFinal; }
+    QDateEdit *VorelDateTimeEdit1() const { return m_productionFrom; }
+    QDateEdit *VorelDateTimeEdit2() const { return m_productionTo; }
 
     QCheckBox *CbEtiqueta() const { return m_cbEtiqueta; }
-    QDateEdit *cxDateEtiquetaInicial() const { return m_etiquetaInicial; }
-    QDateEdit *cxDateEtiquetaFinal() const { return m_etiquetaFinal; }
+    QDateEdit *cxDateEtiquetaInicial() const { return m_packingFrom; }
+    QDateEdit *cxDateEtiquetaFinal() const { return m_packingTo; }
 
     QCheckBox *cbMovimento() const { return m_cbMovimento; }
-    QDateTimeEdit *VorelDateTimeEdit3() const { return m_movimentoInicial; }
-    QDateTimeEdit *VorelDateTimeEdit4() const { return m_movimentoFinal; }
+    QDateTimeEdit *VorelDateTimeEdit3() const { return m_movementFrom; }
+    QDateTimeEdit *VorelDateTimeEdit4() const { return m_movementTo; }
 
     QCheckBox *cbFaturamento() const { return m_cbFaturamento; }
-    QDateEdit *VorelDateTimeEdit5() const { return m_faturamentoInicial; }
-    QDateEdit *VorelDateTimeEdit6() const { return m_faturamentoFinal; }
+    QDateEdit *VorelDateTimeEdit5() const { return m_billingFrom; }
+    QDateEdit *VorelDateTimeEdit6() const { return m_billingTo; }
 
     QCheckBox *cbUnidadeFabril() const { return m_cbUnidadeFabril; }
     QLineEdit *sEdit2() const { return m_sEdit2; }
 
     QCheckBox *CheckBox1() const { return m_checkBox1; }
     QCheckBox *cbCodRastreabilidade() const { return m_cbCodRastreabilidade; }
-    forms::RadioGroup *rgTipoImpressaoNovo() const { return m_tipoImpressao; }
-    forms::RadioGroup *rdgQuebra() const { return m_quebra; }
+    forms::RadioGroup *rgTipoImpressaoNovo() const { return m_reportType; }
+    forms::RadioGroup *rdgQuebra() const { return m_breakBy; }
 
     QWidget *pnlBottom() const { return m_pnlBottom; }
     QLabel *Label13() const { return m_label13; }
-    QLineEdit *EdtNomeRelatorio() const { return m_nomeRelatorio; }
+    QLineEdit *EdtNomeRelatorio() const { return m_title; }
     QLabel *Label14() const { return m_label14; }
-    forms::RadioGroup *cxColuna() const { return m_coluna; }
+    forms::RadioGroup *cxColuna() const { return m_dateCaption; }
 
 private:
-    void criaFiltros(QWidget *area);
-    void criaOpcoes(QWidget *area);
-    void criaRodape(QWidget *area);
-    void ordenaTabulacao();
+    void createFilters(QWidget *area);
+    void createOptions(QWidget *area);
+    void createFooter(QWidget *area);
+    void orderTabs();
 
     QLabel *m_label9;
-    QComboBox *m_empresa;
+    QComboBox *m_company;
 
     QCheckBox *m_cbRegiao;
     forms::TNumEdit *m_nEdit6;
@@ -160,30 +160,30 @@ private:
     QToolButton *m_bOp;
     QLabel *m_label12;
     QCheckBox *m_cbProducao;
-    QDateEdit *m_producaoInicial;
-    QDateEdit *m_producaoFinal;
+    QDateEdit *m_productionFrom;
+    QDateEdit *m_productionTo;
     QCheckBox *m_cbEtiqueta;
-    QDateEdit *m_etiquetaInicial;
-    QDateEdit *m_etiquetaFinal;
+    QDateEdit *m_packingFrom;
+    QDateEdit *m_packingTo;
     QCheckBox *m_cbMovimento;
-    QDateTimeEdit *m_movimentoInicial;
-    QDateTimeEdit *m_movimentoFinal;
+    QDateTimeEdit *m_movementFrom;
+    QDateTimeEdit *m_movementTo;
     QCheckBox *m_cbFaturamento;
-    QDateEdit *m_faturamentoInicial;
-    QDateEdit *m_faturamentoFinal;
+    QDateEdit *m_billingFrom;
+    QDateEdit *m_billingTo;
     QCheckBox *m_cbUnidadeFabril;
     QLineEdit *m_sEdit2;
 
     QCheckBox *m_checkBox1;
     QCheckBox *m_cbCodRastreabilidade;
-    forms::RadioGroup *m_tipoImpressao;
-    forms::RadioGroup *m_quebra;
+    forms::RadioGroup *m_reportType;
+    forms::RadioGroup *m_breakBy;
 
     QWidget *m_pnlBottom;
     QLabel *m_label13;
-    QLineEdit *m_nomeRelatorio;
+    QLineEdit *m_title;
     QLabel *m_label14;
-    forms::RadioGroup *m_coluna;
+    forms::RadioGroup *m_dateCaption;
 };
 
 } // namespace korva::dispatch

@@ -17,10 +17,9 @@ TCF_RExpedicaoLinhas::TCF_RExpedicaoLinhas(QWidget *parent)
 {
     setObjectName(QStringLiteral("F_RExpedicaoLinhas"));
     setWindowTitle(QStringLiteral("Linhas de Produtos"));
-    m_selecionarTudo =
-        addToolButton(QStringLiteral("SpeedButton1"), QStringLiteral("Selecionar &Tudo"),
-                      forms::Glyph::Details, QString());
-    m_selecionarTudo->setFixedWidth(100); // px: the caption does not fit the usual 65
+    m_selectAll = addToolButton(QStringLiteral("SpeedButton1"), QStringLiteral("Selecionar &Tudo"),
+                                forms::Glyph::Details, QString());
+    m_selectAll->setFixedWidth(100); // px: the caption does not fit the usual 65
     m_ok = addToolButton(QStringLiteral("SpeedButton2"), QStringLiteral("&Ok"), forms::Glyph::Save,
                          QString());
 
@@ -30,7 +29,7 @@ TCF_RExpedicaoLinhas::TCF_RExpedicaoLinhas(QWidget *parent)
                        QStringLiteral("L.SIGLA"), QStringLiteral("FROM KORVA_VEN.LINHA L"),
                        QStringLiteral("ORDER BY L.DESCRICAO")});
     m_dsLinhas->setObjectName(QStringLiteral("DS_Linhas"));
-    connect(m_qLinhas, &db::Query::opened, this, &TCF_RExpedicaoLinhas::titulaColunas);
+    connect(m_qLinhas, &db::Query::opened, this, &TCF_RExpedicaoLinhas::titleColumns);
 
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setModel(m_dsLinhas);
@@ -51,16 +50,16 @@ TCF_RExpedicaoLinhas::TCF_RExpedicaoLinhas(QWidget *parent)
 
 TCF_RExpedicaoLinhas::~TCF_RExpedicaoLinhas() = default;
 
-void TCF_RExpedicaoLinhas::titulaColunas()
+void TCF_RExpedicaoLinhas::titleColumns()
 {
     const struct
     {
-        const char *titulo;
-        int largura; // px
-    } colunas[] = {{"Código", 48}, {"Descrição", 200}, {"Sigla", 48}};
+        const char *title;
+        int width; // px
+    } columns[] = {{"Código", 48}, {"Descrição", 200}, {"Sigla", 48}};
     for (int i = 0; i < 3 && i < m_qLinhas->fieldCount(); ++i) {
-        m_qLinhas->field(i).setDisplayName(QString::fromUtf8(colunas[i].titulo));
-        m_grid->setColumnWidth(i, colunas[i].largura);
+        m_qLinhas->field(i).setDisplayName(QString::fromUtf8(columns[i].title));
+        m_grid->setColumnWidth(i, columns[i].width);
     }
 }
 

@@ -25,16 +25,16 @@ public:
     explicit TCF_RExpedicaoLinhas(QWidget *parent = nullptr);
     ~TCF_RExpedicaoLinhas() override;
 
-    QToolButton *SpeedButton1() const { return m_selecionarTudo; }
+    QToolButton *SpeedButton1() const { return m_selectAll; }
     QToolButton *SpeedButton2() const { return m_ok; }
     QTableView *DBGrid1() const { return m_grid; }
     db::Query &Q_Linhas() const { return *m_qLinhas; }
     forms::QueryTableModel *DS_Linhas() const { return m_dsLinhas; }
 
 private:
-    void titulaColunas();
+    void titleColumns();
 
-    QToolButton *m_selecionarTudo;
+    QToolButton *m_selectAll;
     QToolButton *m_ok;
     db::Query *m_qLinhas;
     forms::QueryTableModel *m_dsLinhas;

@@ -25,204 +25,203 @@
 
 namespace korva::dispatch {
 
-using Campo = DispatchDescriptions::Campo;
-using Pesquisa = DispatchLookups::Pesquisa;
+using CodeField = DispatchDescriptions::CodeField;
+using Search = DispatchLookups::Search;
 
 namespace {
 
-const QString kTituloAnalitico = QStringLiteral("Conferência de Expedição - Analítico");
-const QString kTituloSintetico = QStringLiteral("Conferência de Expedição - Sintético");
+const QString kAnalyticTitle = QStringLiteral("Conferência de Expedição - Analítico");
+const QString kSyntheticTitle = QStringLiteral("Conferência de Expedição - Sintético");
 
 // The background of a value control: the window colour while its row is on,
 // the menu colour while it is off.
-void pinta(QWidget *widget, bool habilitado)
+void paintEnabled(QWidget *widget, bool enabled)
 {
     QPalette palette = widget->palette();
-    const QColor cor =
-        habilitado ? TCF_RExpedicao::corHabilitado() : TCF_RExpedicao::corDesabilitado();
+    const QColor color = enabled ? TCF_RExpedicao::enabledColor() : TCF_RExpedicao::disabledColor();
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        palette.setColor(group, QPalette::Base, cor);
+        palette.setColor(group, QPalette::Base, color);
     widget->setPalette(palette);
 }
 
 // Enables a row's controls as its check box says; true when it is checked.
-bool ajusta(QCheckBox *check, std::initializer_list<QWidget *> valores, QToolButton *botao,
-            bool pintar = true)
+bool applyCheck(QCheckBox *check, std::initializer_list<QWidget *> values, QToolButton *button,
+                bool paint = true)
 {
-    const bool ligado = check->isChecked();
-    for (QWidget *valor : valores) {
-        valor->setEnabled(ligado);
-        if (pintar)
-            pinta(valor, ligado);
+    const bool on = check->isChecked();
+    for (QWidget *value : values) {
+        value->setEnabled(on);
+        if (paint)
+            paintEnabled(value, on);
     }
-    if (botao)
-        botao->setEnabled(ligado);
-    return ligado;
+    if (button)
+        button->setEnabled(on);
+    return on;
 }
 
 } // namespace
 
-struct TF_RExpedicao::Codigo
+struct TF_RExpedicao::CodeEdit
 {
-    Campo campo;
-    Pesquisa pesquisa;
+    CodeField field;
+    Search search;
     forms::TNumEdit *edit;
     QLabel *label;
-    QToolButton *botao;
+    QToolButton *button;
 };
 
-TF_RExpedicao::TF_RExpedicao(QWidget *owner, lookup::TF_PesquisaGlobal5 *pesquisa)
-    : TCF_RExpedicao(owner), m_pesquisa(pesquisa), m_qEmpresa(new db::Query(this)),
+TF_RExpedicao::TF_RExpedicao(QWidget *owner, lookup::TF_PesquisaGlobal5 *search)
+    : TCF_RExpedicao(owner), m_search(search), m_qEmpresa(new db::Query(this)),
       m_qPermissao(new db::Query(this))
 {
     setObjectName(QStringLiteral("F_RExpedicao"));
     m_qEmpresa->setObjectName(QStringLiteral("Q_Empresa"));
     m_qEmpresa->setDatabaseName(QStringLiteral("Data_Base"));
-    m_qEmpresa->setSql(textoEmpresas());
+    m_qEmpresa->setSql(companiesText());
     m_qPermissao->setObjectName(QStringLiteral("Q_Permissao"));
     m_qPermissao->setDatabaseName(QStringLiteral("Data_Base"));
     m_qPermissao->setSql({QStringLiteral("SELECT VISUALIZAR_REGIOES FROM KORVA_RH.FUNCIONARIO"),
                           QStringLiteral("WHERE USERNAME = USER")});
 
-    m_codigos = {
-        {Campo::Regiao, Pesquisa::Regiao, nEdit6(), Label10(), B_Regiao()},
-        {Campo::Romaneio, Pesquisa::Romaneio, nEdit1(), Label1(), B_Romaneio()},
-        {Campo::Pedido, Pesquisa::Pedido, nEdit2(), Label2(), B_Pedido()},
-        {Campo::Agente, Pesquisa::Agente, nEdit5(), Label8(), B_Agente()},
-        {Campo::Cliente, Pesquisa::Cliente, nEdit4(), Label6(), B_Cliente()},
-        {Campo::Produto, Pesquisa::Produto, nEdit3(), Label3(), B_Produto()},
-        {Campo::Op, Pesquisa::Op, nEdit7(), Label12(), b_Op()},
+    m_codeEdits = {
+        {CodeField::Region, Search::Region, nEdit6(), Label10(), B_Regiao()},
+        {CodeField::LoadList, Search::LoadList, nEdit1(), Label1(), B_Romaneio()},
+        {CodeField::Order, Search::Order, nEdit2(), Label2(), B_Pedido()},
+        {CodeField::Agent, Search::Agent, nEdit5(), Label8(), B_Agente()},
+        {CodeField::Customer, Search::Customer, nEdit4(), Label6(), B_Cliente()},
+        {CodeField::Product, Search::Product, nEdit3(), Label3(), B_Produto()},
+        {CodeField::ProductionOrder, Search::ProductionOrder, nEdit7(), Label12(), b_Op()},
     };
     // One handler serves both run buttons.
     bindClick(B_Visualiza(), [this](QObject *sender) { B_ImprimeClick(sender); });
-    ligaControles();
+    connectControls();
 }
 
 TF_RExpedicao::~TF_RExpedicao() = default;
 
-void TF_RExpedicao::ligaControles()
+void TF_RExpedicao::connectControls()
 {
-    const auto liga = [this](auto *sender, auto signal, void (TF_RExpedicao::*handler)()) {
+    const auto connectTo = [this](auto *sender, auto signal, void (TF_RExpedicao::*handler)()) {
         connect(sender, signal, this,
                 [this, handler] { app::guard(this, [&] { (this->*handler)(); }); });
     };
     for (QCheckBox *check :
          {cbRomaneio(), cbPedido(), cbProduto(), cbProducao(), cbCaixa(), cbMovimento(),
           cbCliente(), cbLinhas(), cbFaturamento(), cbUnidadeFabril(), CbEtiqueta()})
-        liga(check, &QCheckBox::clicked, &TF_RExpedicao::cbRomaneioClick);
-    liga(cbAgente(), &QCheckBox::clicked, &TF_RExpedicao::cbAgenteClick);
-    liga(cbRegiao(), &QCheckBox::clicked, &TF_RExpedicao::cbRegiaoClick);
-    liga(cbOp(), &QCheckBox::clicked, &TF_RExpedicao::cbOpClick);
-    liga(DBLookupComboBox1(), &QComboBox::activated, &TF_RExpedicao::DBLookupComboBox1CloseUp);
+        connectTo(check, &QCheckBox::clicked, &TF_RExpedicao::cbRomaneioClick);
+    connectTo(cbAgente(), &QCheckBox::clicked, &TF_RExpedicao::cbAgenteClick);
+    connectTo(cbRegiao(), &QCheckBox::clicked, &TF_RExpedicao::cbRegiaoClick);
+    connectTo(cbOp(), &QCheckBox::clicked, &TF_RExpedicao::cbOpClick);
+    connectTo(DBLookupComboBox1(), &QComboBox::activated, &TF_RExpedicao::DBLookupComboBox1CloseUp);
 
-    liga(B_Regiao(), &QToolButton::clicked, &TF_RExpedicao::B_RegiaoClick);
-    liga(B_Romaneio(), &QToolButton::clicked, &TF_RExpedicao::B_RomaneioClick);
-    liga(B_Pedido(), &QToolButton::clicked, &TF_RExpedicao::B_PedidoClick);
-    liga(B_Agente(), &QToolButton::clicked, &TF_RExpedicao::B_AgenteClick);
-    liga(B_Cliente(), &QToolButton::clicked, &TF_RExpedicao::B_ClienteClick);
-    liga(B_Produto(), &QToolButton::clicked, &TF_RExpedicao::B_ProdutoClick);
-    liga(b_Op(), &QToolButton::clicked, &TF_RExpedicao::b_OpClick);
-    liga(B_Linhas(), &QToolButton::clicked, &TF_RExpedicao::B_LinhasClick);
+    connectTo(B_Regiao(), &QToolButton::clicked, &TF_RExpedicao::B_RegiaoClick);
+    connectTo(B_Romaneio(), &QToolButton::clicked, &TF_RExpedicao::B_RomaneioClick);
+    connectTo(B_Pedido(), &QToolButton::clicked, &TF_RExpedicao::B_PedidoClick);
+    connectTo(B_Agente(), &QToolButton::clicked, &TF_RExpedicao::B_AgenteClick);
+    connectTo(B_Cliente(), &QToolButton::clicked, &TF_RExpedicao::B_ClienteClick);
+    connectTo(B_Produto(), &QToolButton::clicked, &TF_RExpedicao::B_ProdutoClick);
+    connectTo(b_Op(), &QToolButton::clicked, &TF_RExpedicao::b_OpClick);
+    connectTo(B_Linhas(), &QToolButton::clicked, &TF_RExpedicao::B_LinhasClick);
 
-    liga(nEdit6(), &forms::TNumEdit::exited, &TF_RExpedicao::nEdit6Exit);
-    liga(nEdit1(), &forms::TNumEdit::exited, &TF_RExpedicao::nEdit1Exit);
-    liga(nEdit2(), &forms::TNumEdit::exited, &TF_RExpedicao::nEdit2Exit);
-    liga(nEdit5(), &forms::TNumEdit::exited, &TF_RExpedicao::nEdit5Exit);
-    liga(nEdit4(), &forms::TNumEdit::exited, &TF_RExpedicao::nEdit4Exit);
-    liga(nEdit3(), &forms::TNumEdit::exited, &TF_RExpedicao::nEdit3Exit);
-    liga(nEdit7(), &forms::TNumEdit::exited, &TF_RExpedicao::nEdit7Exit);
+    connectTo(nEdit6(), &forms::TNumEdit::exited, &TF_RExpedicao::nEdit6Exit);
+    connectTo(nEdit1(), &forms::TNumEdit::exited, &TF_RExpedicao::nEdit1Exit);
+    connectTo(nEdit2(), &forms::TNumEdit::exited, &TF_RExpedicao::nEdit2Exit);
+    connectTo(nEdit5(), &forms::TNumEdit::exited, &TF_RExpedicao::nEdit5Exit);
+    connectTo(nEdit4(), &forms::TNumEdit::exited, &TF_RExpedicao::nEdit4Exit);
+    connectTo(nEdit3(), &forms::TNumEdit::exited, &TF_RExpedicao::nEdit3Exit);
+    connectTo(nEdit7(), &forms::TNumEdit::exited, &TF_RExpedicao::nEdit7Exit);
 
-    liga(rgTipoImpressaoNovo(), &forms::RadioGroup::clicked,
-         &TF_RExpedicao::rgTipoImpressaoNovoClick);
-    liga(rdgQuebra(), &forms::RadioGroup::clicked, &TF_RExpedicao::rgTipoImpressaoNovoClick);
-    liga(rgTipoImpressaoNovo(), &forms::RadioGroup::itemIndexChanged,
-         &TF_RExpedicao::cxRadioGroup1PropertiesChange);
-    liga(cxColuna(), &forms::RadioGroup::itemIndexChanged,
-         &TF_RExpedicao::cxColunaPropertiesChange);
+    connectTo(rgTipoImpressaoNovo(), &forms::RadioGroup::clicked,
+              &TF_RExpedicao::rgTipoImpressaoNovoClick);
+    connectTo(rdgQuebra(), &forms::RadioGroup::clicked, &TF_RExpedicao::rgTipoImpressaoNovoClick);
+    connectTo(rgTipoImpressaoNovo(), &forms::RadioGroup::itemIndexChanged,
+              &TF_RExpedicao::cxRadioGroup1PropertiesChange);
+    connectTo(cxColuna(), &forms::RadioGroup::itemIndexChanged,
+              &TF_RExpedicao::cxColunaPropertiesChange);
 
     // F3 in the code edits and the line list runs the row's search.
-    for (const Codigo &c : m_codigos)
+    for (const CodeEdit &c : m_codeEdits)
         c.edit->installEventFilter(this);
     sEdit1()->installEventFilter(this);
 }
 
-const TF_RExpedicao::Codigo &TF_RExpedicao::codigo(Campo campo) const
+const TF_RExpedicao::CodeEdit &TF_RExpedicao::codeEdit(CodeField field) const
 {
-    for (const Codigo &c : m_codigos) {
-        if (c.campo == campo)
+    for (const CodeEdit &c : m_codeEdits) {
+        if (c.field == field)
             return c;
     }
     throw std::logic_error("unknown code field");
 }
 
-DispatchFilters TF_RExpedicao::filtros() const
+DispatchFilters TF_RExpedicao::filters() const
 {
     DispatchFilters f;
-    QComboBox *empresa = DBLookupComboBox1();
-    f.empresa = empresa->currentIndex() >= 0 ? empresa->currentData().toDouble() : 0;
-    f.filtroDigitacaoPedido = m_filtroDigitacaoPedido;
-    f.visualizarRegioes = visualizarRegioes();
+    QComboBox *company = DBLookupComboBox1();
+    f.company = company->currentIndex() >= 0 ? company->currentData().toDouble() : 0;
+    f.orderEntryFilter = m_orderEntryFilter;
+    f.visibleRegions = visibleRegions();
 
-    f.regiao = cbRegiao()->isChecked();
-    f.codigoRegiao = nEdit6()->value();
-    f.romaneio = cbRomaneio()->isChecked();
-    f.numeroRomaneio = nEdit1()->value();
-    f.pedido = cbPedido()->isChecked();
-    f.numeroPedido = nEdit2()->value();
-    f.agente = cbAgente()->isChecked();
-    f.codigoAgente = nEdit5()->value();
-    f.cliente = cbCliente()->isChecked();
-    f.codigoCliente = nEdit4()->value();
-    f.produto = cbProduto()->isChecked();
-    f.codigoProduto = nEdit3()->value();
-    f.linhas = cbLinhas()->isChecked();
-    f.textoLinhas = sEdit1()->text();
-    f.caixa = cbCaixa()->isChecked();
-    f.numeroCaixa = sEdit4()->text();
-    f.op = cbOp()->isChecked();
-    f.numeroOp = nEdit7()->value();
-    f.textoOp = nEdit7()->text();
-    f.producao = cbProducao()->isChecked();
-    f.producaoInicial = VorelDateTimeEdit1()->date();
-    f.producaoFinal = VorelDateTimeEdit2()->date();
-    f.etiqueta = CbEtiqueta()->isChecked();
-    f.etiquetaInicial = cxDateEtiquetaInicial()->date();
-    f.etiquetaFinal = cxDateEtiquetaFinal()->date();
-    f.movimento = cbMovimento()->isChecked();
-    f.movimentoInicial = VorelDateTimeEdit3()->dateTime();
-    f.movimentoFinal = VorelDateTimeEdit4()->dateTime();
-    f.faturamento = cbFaturamento()->isChecked();
-    f.faturamentoInicial = VorelDateTimeEdit5()->date();
-    f.faturamentoFinal = VorelDateTimeEdit6()->date();
-    f.unidadeFabril = cbUnidadeFabril()->isChecked();
-    f.textoUnidadeFabril = sEdit2()->text();
+    f.region = cbRegiao()->isChecked();
+    f.regionCode = nEdit6()->value();
+    f.loadList = cbRomaneio()->isChecked();
+    f.loadListNumber = nEdit1()->value();
+    f.order = cbPedido()->isChecked();
+    f.orderNumber = nEdit2()->value();
+    f.agent = cbAgente()->isChecked();
+    f.agentCode = nEdit5()->value();
+    f.customer = cbCliente()->isChecked();
+    f.customerCode = nEdit4()->value();
+    f.product = cbProduto()->isChecked();
+    f.productCode = nEdit3()->value();
+    f.productLines = cbLinhas()->isChecked();
+    f.lineCodesText = sEdit1()->text();
+    f.box = cbCaixa()->isChecked();
+    f.boxNumberText = sEdit4()->text();
+    f.productionOrder = cbOp()->isChecked();
+    f.productionOrderNumber = nEdit7()->value();
+    f.productionOrderText = nEdit7()->text();
+    f.production = cbProducao()->isChecked();
+    f.productionFrom = VorelDateTimeEdit1()->date();
+    f.productionTo = VorelDateTimeEdit2()->date();
+    f.packing = CbEtiqueta()->isChecked();
+    f.packingFrom = cxDateEtiquetaInicial()->date();
+    f.packingTo = cxDateEtiquetaFinal()->date();
+    f.movement = cbMovimento()->isChecked();
+    f.movementFrom = VorelDateTimeEdit3()->dateTime();
+    f.movementTo = VorelDateTimeEdit4()->dateTime();
+    f.billing = cbFaturamento()->isChecked();
+    f.billingFrom = VorelDateTimeEdit5()->date();
+    f.billingTo = VorelDateTimeEdit6()->date();
+    f.plantUnit = cbUnidadeFabril()->isChecked();
+    f.plantUnitText = sEdit2()->text();
 
-    f.observacao = CheckBox1()->isChecked();
-    f.rastreabilidade = cbCodRastreabilidade()->isChecked();
-    f.tipo = rgTipoImpressaoNovo()->itemIndex() == 1 ? DispatchFilters::Tipo::Sintetico
-                                                     : DispatchFilters::Tipo::Analitico;
-    f.quebra = rdgQuebra()->itemIndex() == 1 ? DispatchFilters::Quebra::Pedido
-                                             : DispatchFilters::Quebra::Linha;
-    f.coluna = m_coluna;
-    f.nomeRelatorio = EdtNomeRelatorio()->text();
+    f.remarks = CheckBox1()->isChecked();
+    f.traceability = cbCodRastreabilidade()->isChecked();
+    f.type = rgTipoImpressaoNovo()->itemIndex() == 1 ? DispatchFilters::ReportType::Synthetic
+                                                     : DispatchFilters::ReportType::Analytic;
+    f.breakBy = rdgQuebra()->itemIndex() == 1 ? DispatchFilters::Break::Order
+                                              : DispatchFilters::Break::Line;
+    f.dateCaption = m_dateCaption;
+    f.title = EdtNomeRelatorio()->text();
     return f;
 }
 
-DispatchFilters TF_RExpedicao::filtrosPesquisa() const
+DispatchFilters TF_RExpedicao::searchFilters() const
 {
-    DispatchFilters f = filtros();
-    f.empresa = empresaPesquisa();
+    DispatchFilters f = filters();
+    f.company = searchCompany();
     return f;
 }
 
-double TF_RExpedicao::empresaPesquisa() const
+double TF_RExpedicao::searchCompany() const
 {
     if (!m_qEmpresa->isOpen() || m_qEmpresa->isEmpty())
         return 0;
     return m_qEmpresa->fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat();
 }
 
-int TF_RExpedicao::visualizarRegioes() const
+int TF_RExpedicao::visibleRegions() const
 {
     if (!m_qPermissao->isOpen() || m_qPermissao->isEmpty())
         return -1;
@@ -250,30 +249,30 @@ void TF_RExpedicao::FormShow()
     m_qPermissao->open();
     // 3-4: the session's company: its mode, and the list standing on it.
     CarregaFiltroDigitacao(app::ObtemEmpresaAtual().toDouble());
-    mostraEmpresa(app::ObtemEmpresaAtual().toDouble());
+    showCompany(app::ObtemEmpresaAtual().toDouble());
     // 5: today, with the time part zero.
-    const QDate hoje = QDate::currentDate();
-    VorelDateTimeEdit1()->setDate(hoje);
-    VorelDateTimeEdit2()->setDate(hoje);
-    VorelDateTimeEdit3()->setDateTime(QDateTime(hoje, QTime(0, 0)));
-    VorelDateTimeEdit4()->setDateTime(QDateTime(hoje, QTime(0, 0)));
-    VorelDateTimeEdit5()->setDate(hoje);
-    VorelDateTimeEdit6()->setDate(hoje);
-    cxDateEtiquetaInicial()->setDate(hoje);
-    cxDateEtiquetaFinal()->setDate(hoje);
+    const QDate today = QDate::currentDate();
+    VorelDateTimeEdit1()->setDate(today);
+    VorelDateTimeEdit2()->setDate(today);
+    VorelDateTimeEdit3()->setDateTime(QDateTime(today, QTime(0, 0)));
+    VorelDateTimeEdit4()->setDateTime(QDateTime(today, QTime(0, 0)));
+    VorelDateTimeEdit5()->setDate(today);
+    VorelDateTimeEdit6()->setDate(today);
+    cxDateEtiquetaInicial()->setDate(today);
+    cxDateEtiquetaFinal()->setDate(today);
     // 6-8.
     AtualizaFiltros();
-    EdtNomeRelatorio()->setText(kTituloAnalitico);
+    EdtNomeRelatorio()->setText(kAnalyticTitle);
     rdgQuebra()->hide();
     pnlBottom()->setFixedHeight(rdgQuebra()->height() + 35);
-    setFixedHeight(Altura);
+    setFixedHeight(Height);
     DBLookupComboBox1()->setFocus();
 }
 
-void TF_RExpedicao::mostraEmpresa(double empresa)
+void TF_RExpedicao::showCompany(double company)
 {
     QComboBox *combo = DBLookupComboBox1();
-    const int index = combo->findData(empresa);
+    const int index = combo->findData(company);
     const QSignalBlocker block(combo);
     combo->setCurrentIndex(index);
     if (index >= 0)
@@ -284,51 +283,51 @@ void TF_RExpedicao::mostraEmpresa(double empresa)
 
 void TF_RExpedicao::AtualizaFiltros()
 {
-    if (!ajusta(cbRegiao(), {nEdit6()}, B_Regiao())) {
+    if (!applyCheck(cbRegiao(), {nEdit6()}, B_Regiao())) {
         nEdit6()->setValue(0);
         Label10()->clear();
     }
-    for (const Codigo &c : m_codigos) {
-        if (c.campo == Campo::Regiao || c.campo == Campo::Op)
+    for (const CodeEdit &c : m_codeEdits) {
+        if (c.field == CodeField::Region || c.field == CodeField::ProductionOrder)
             continue;
-        QCheckBox *check = c.campo == Campo::Romaneio  ? cbRomaneio()
-                           : c.campo == Campo::Pedido  ? cbPedido()
-                           : c.campo == Campo::Agente  ? cbAgente()
-                           : c.campo == Campo::Cliente ? cbCliente()
-                                                       : cbProduto();
-        if (!ajusta(check, {c.edit}, c.botao)) {
+        QCheckBox *check = c.field == CodeField::LoadList   ? cbRomaneio()
+                           : c.field == CodeField::Order    ? cbPedido()
+                           : c.field == CodeField::Agent    ? cbAgente()
+                           : c.field == CodeField::Customer ? cbCliente()
+                                                            : cbProduto();
+        if (!applyCheck(check, {c.edit}, c.button)) {
             c.edit->setValue(0);
             c.label->clear();
         }
     }
-    if (!ajusta(cbLinhas(), {sEdit1()}, B_Linhas()))
+    if (!applyCheck(cbLinhas(), {sEdit1()}, B_Linhas()))
         sEdit1()->clear();
-    if (!ajusta(cbCaixa(), {sEdit4()}, nullptr))
+    if (!applyCheck(cbCaixa(), {sEdit4()}, nullptr))
         sEdit4()->clear();
-    ajusta(cbProducao(), {VorelDateTimeEdit1(), VorelDateTimeEdit2()}, nullptr, false);
-    ajusta(CbEtiqueta(), {cxDateEtiquetaInicial(), cxDateEtiquetaFinal()}, nullptr, false);
-    ajusta(cbMovimento(), {VorelDateTimeEdit3(), VorelDateTimeEdit4()}, nullptr, false);
-    ajusta(cbFaturamento(), {VorelDateTimeEdit5(), VorelDateTimeEdit6()}, nullptr, false);
-    if (!ajusta(cbUnidadeFabril(), {sEdit2()}, nullptr))
+    applyCheck(cbProducao(), {VorelDateTimeEdit1(), VorelDateTimeEdit2()}, nullptr, false);
+    applyCheck(CbEtiqueta(), {cxDateEtiquetaInicial(), cxDateEtiquetaFinal()}, nullptr, false);
+    applyCheck(cbMovimento(), {VorelDateTimeEdit3(), VorelDateTimeEdit4()}, nullptr, false);
+    applyCheck(cbFaturamento(), {VorelDateTimeEdit5(), VorelDateTimeEdit6()}, nullptr, false);
+    if (!applyCheck(cbUnidadeFabril(), {sEdit2()}, nullptr))
         sEdit2()->clear();
-    if (!ajusta(cbOp(), {nEdit7()}, b_Op())) {
+    if (!applyCheck(cbOp(), {nEdit7()}, b_Op())) {
         nEdit7()->setValue(0);
         Label12()->clear();
     }
 }
 
-void TF_RExpedicao::CarregaFiltroDigitacao(double empresa)
+void TF_RExpedicao::CarregaFiltroDigitacao(double company)
 {
-    m_filtroDigitacaoPedido = carregaFiltroDigitacao(empresa);
-    cbRegiao()->setText(m_filtroDigitacaoPedido == QLatin1String("R") ? QStringLiteral("Região")
-                                                                      : QStringLiteral("Equipe"));
+    m_orderEntryFilter = loadOrderEntryFilter(company);
+    cbRegiao()->setText(m_orderEntryFilter == QLatin1String("R") ? QStringLiteral("Região")
+                                                                 : QStringLiteral("Equipe"));
 }
 
-void TF_RExpedicao::VerificaItensExpedidos(double pedido, double romaneio)
+void TF_RExpedicao::VerificaItensExpedidos(double order, double loadList)
 {
-    if (temItensExpedidos(pedido, romaneio))
+    if (hasDispatchedItems(order, loadList))
         return;
-    forms::MessageBox::error(this, mensagemSemItensExpedidos());
+    forms::MessageBox::error(this, noDispatchedItemsMessage());
     app::silentAbort();
 }
 
@@ -363,62 +362,62 @@ void TF_RExpedicao::DBLookupComboBox1CloseUp()
     const int index = DBLookupComboBox1()->currentIndex();
     if (index >= 0 && m_qEmpresa->isOpen())
         m_qEmpresa->setRecNo(index);
-    CarregaFiltroDigitacao(empresaPesquisa());
+    CarregaFiltroDigitacao(searchCompany());
 }
 
-void TF_RExpedicao::pesquisa(Pesquisa qual)
+void TF_RExpedicao::search(Search which)
 {
-    const Codigo *alvo = nullptr;
-    for (const Codigo &c : m_codigos) {
-        if (c.pesquisa == qual)
-            alvo = &c;
+    const CodeEdit *target = nullptr;
+    for (const CodeEdit &c : m_codeEdits) {
+        if (c.search == which)
+            target = &c;
     }
-    if (qual == Pesquisa::Regiao || qual == Pesquisa::Op)
-        alvo->edit->setFocus(Qt::OtherFocusReason);
-    if (!m_pesquisa)
+    if (which == Search::Region || which == Search::ProductionOrder)
+        target->edit->setFocus(Qt::OtherFocusReason);
+    if (!m_search)
         throw std::runtime_error("A janela de pesquisa não está disponível.");
-    const QVariant escolhido = m_pesquisa->Open(
-        DispatchLookups::sql(qual, filtrosPesquisa()), 1, DispatchLookups::colunaPadrao(qual),
-        DispatchLookups::operadorPadrao(qual), lookup::pgStyle::pgWordSearch, QString());
-    if (!escolhido.isValid() || escolhido.isNull())
+    const QVariant chosen = m_search->Open(
+        DispatchLookups::sql(which, searchFilters()), 1, DispatchLookups::defaultColumn(which),
+        DispatchLookups::defaultOperator(which), lookup::pgStyle::pgWordSearch, QString());
+    if (!chosen.isValid() || chosen.isNull())
         return;
-    alvo->edit->setValue(escolhido.toDouble());
-    validaCodigo(alvo->campo);
+    target->edit->setValue(chosen.toDouble());
+    validateCode(target->field);
 }
 
 void TF_RExpedicao::B_RegiaoClick()
 {
-    pesquisa(Pesquisa::Regiao);
+    search(Search::Region);
 }
 
 void TF_RExpedicao::B_RomaneioClick()
 {
-    pesquisa(Pesquisa::Romaneio);
+    search(Search::LoadList);
 }
 
 void TF_RExpedicao::B_PedidoClick()
 {
-    pesquisa(Pesquisa::Pedido);
+    search(Search::Order);
 }
 
 void TF_RExpedicao::B_AgenteClick()
 {
-    pesquisa(Pesquisa::Agente);
+    search(Search::Agent);
 }
 
 void TF_RExpedicao::B_ClienteClick()
 {
-    pesquisa(Pesquisa::Cliente);
+    search(Search::Customer);
 }
 
 void TF_RExpedicao::B_ProdutoClick()
 {
-    pesquisa(Pesquisa::Produto);
+    search(Search::Product);
 }
 
 void TF_RExpedicao::b_OpClick()
 {
-    pesquisa(Pesquisa::Op);
+    search(Search::ProductionOrder);
 }
 
 void TF_RExpedicao::B_LinhasClick()
@@ -429,112 +428,111 @@ void TF_RExpedicao::B_LinhasClick()
     picker->exec();
 }
 
-void TF_RExpedicao::validaCodigo(Campo campo)
+void TF_RExpedicao::validateCode(CodeField field)
 {
-    const Codigo &c = codigo(campo);
-    const double valor = c.edit->value();
-    if (valor == 0) {
-        c.label->setText(DispatchDescriptions::textoZero(campo));
+    const CodeEdit &c = codeEdit(field);
+    const double value = c.edit->value();
+    if (value == 0) {
+        c.label->setText(DispatchDescriptions::zeroText(field));
         return;
     }
-    if (campo == Campo::Romaneio)
-        VerificaItensExpedidos(0, valor);
-    else if (campo == Campo::Pedido)
-        VerificaItensExpedidos(valor, 0);
-    const DispatchDescriptions::Busca busca = DispatchDescriptions::busca(campo, filtros());
-    const QVariant descricao = app::BuscaDescricao(busca.tabela, busca.resultado, busca.chave,
-                                                   busca.condicao, DispatchLookups::numero(valor));
-    c.label->setText(descricao.isNull() ? QString() : descricao.toString());
+    if (field == CodeField::LoadList)
+        VerificaItensExpedidos(0, value);
+    else if (field == CodeField::Order)
+        VerificaItensExpedidos(value, 0);
+    const DispatchDescriptions::Lookup lookup = DispatchDescriptions::lookup(field, filters());
+    const QVariant description = app::BuscaDescricao(
+        lookup.table, lookup.result, lookup.key, lookup.condition, DispatchLookups::number(value));
+    c.label->setText(description.isNull() ? QString() : description.toString());
 }
 
 void TF_RExpedicao::nEdit6Exit()
 {
-    validaCodigo(Campo::Regiao);
+    validateCode(CodeField::Region);
 }
 
 void TF_RExpedicao::nEdit1Exit()
 {
-    validaCodigo(Campo::Romaneio);
+    validateCode(CodeField::LoadList);
 }
 
 void TF_RExpedicao::nEdit2Exit()
 {
-    validaCodigo(Campo::Pedido);
+    validateCode(CodeField::Order);
 }
 
 void TF_RExpedicao::nEdit5Exit()
 {
-    validaCodigo(Campo::Agente);
+    validateCode(CodeField::Agent);
 }
 
 void TF_RExpedicao::nEdit4Exit()
 {
-    validaCodigo(Campo::Cliente);
+    validateCode(CodeField::Customer);
 }
 
 void TF_RExpedicao::nEdit3Exit()
 {
-    validaCodigo(Campo::Produto);
+    validateCode(CodeField::Product);
 }
 
 void TF_RExpedicao::nEdit7Exit()
 {
-    validaCodigo(Campo::Op);
+    validateCode(CodeField::ProductionOrder);
 }
 
 void TF_RExpedicao::rgTipoImpressaoNovoClick()
 {
-    const int tipo = rgTipoImpressaoNovo()->itemIndex();
-    const bool regiao = m_filtroDigitacaoPedido == QLatin1String("R");
-    if (tipo == 0) {
-        m_componente = DispatchStatements::choose(false, regiao, false);
-        m_textoSQL = DispatchStatements::text(m_componente);
-    } else if (tipo == 1) {
+    const int type = rgTipoImpressaoNovo()->itemIndex();
+    const bool region = m_orderEntryFilter == QLatin1String("R");
+    if (type == 0) {
+        m_component = DispatchStatements::choose(false, region, false);
+        m_textoSQL = DispatchStatements::text(m_component);
+    } else if (type == 1) {
         // The synthetic report has no box filter.
         if (cbCaixa()->isChecked()) {
             cbCaixa()->setChecked(false);
             sEdit4()->clear();
         }
-        m_componente =
-            DispatchStatements::choose(true, regiao, cbCodRastreabilidade()->isChecked());
-        m_textoSQL = DispatchStatements::text(m_componente);
+        m_component = DispatchStatements::choose(true, region, cbCodRastreabilidade()->isChecked());
+        m_textoSQL = DispatchStatements::text(m_component);
     }
     AtualizaFiltros();
 }
 
 void TF_RExpedicao::cxRadioGroup1PropertiesChange()
 {
-    const int tipo = rgTipoImpressaoNovo()->itemIndex();
-    rdgQuebra()->setVisible(tipo == 1);
-    setFixedHeight(rdgQuebra()->isVisibleTo(this) ? AlturaComQuebra : Altura);
-    EdtNomeRelatorio()->setText(tipo != 0 ? kTituloSintetico : kTituloAnalitico);
+    const int type = rgTipoImpressaoNovo()->itemIndex();
+    rdgQuebra()->setVisible(type == 1);
+    setFixedHeight(rdgQuebra()->isVisibleTo(this) ? HeightWithBreak : Height);
+    EdtNomeRelatorio()->setText(type != 0 ? kSyntheticTitle : kAnalyticTitle);
 }
 
 void TF_RExpedicao::cxColunaPropertiesChange()
 {
-    m_coluna = cxColuna()->itemIndex() != 0 ? DispatchFilters::Coluna::DataProducao
-                                            : DispatchFilters::Coluna::DesossaEmbalagem;
+    m_dateCaption = cxColuna()->itemIndex() != 0 ? DispatchFilters::DateCaption::ProductionDate
+                                                 : DispatchFilters::DateCaption::BoningPacking;
 }
 
 void TF_RExpedicao::B_ImprimeClick(QObject *sender)
 {
     TCF_RExpedicao::B_ImprimeClick(sender);
-    executaRelatorio(sender == B_Imprime());
+    runReport(sender == B_Imprime());
 }
 
-void TF_RExpedicao::executaRelatorio(bool imprimir)
+void TF_RExpedicao::runReport(bool print)
 {
     auto *run = findChild<DispatchFormRun *>(QString(), Qt::FindDirectChildrenOnly);
     if (!run)
         run = new DispatchFormRun(*this);
-    run->executa(imprimir);
+    run->execute(print);
 }
 
 void TF_RExpedicao::FormClose()
 {
     // The working query's rows are released with the form's closing.
     if (auto *run = findChild<DispatchFormRun *>(QString(), Qt::FindDirectChildrenOnly))
-        run->libera();
+        run->release();
 }
 
 void TF_RExpedicao::closeEvent(QCloseEvent *event)
@@ -546,13 +544,13 @@ void TF_RExpedicao::closeEvent(QCloseEvent *event)
 bool TF_RExpedicao::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F3) {
-        QToolButton *botao = watched == sEdit1() ? B_Linhas() : nullptr;
-        for (const Codigo &c : m_codigos) {
+        QToolButton *button = watched == sEdit1() ? B_Linhas() : nullptr;
+        for (const CodeEdit &c : m_codeEdits) {
             if (watched == c.edit)
-                botao = c.botao;
+                button = c.button;
         }
-        if (botao) {
-            botao->click();
+        if (button) {
+            button->click();
             return true;
         }
     }

@@ -26,7 +26,7 @@ namespace korva::dispatch {
 // resets it when cleared); the search buttons (and F3 in the code edits)
 // open the lookup window with a statement built from the other filters;
 // leaving a code edit shows the code's description. Both run buttons call
-// B_ImprimeClick(), which hands over to executaRelatorio().
+// B_ImprimeClick(), which hands over to runReport().
 //
 // Every handler below throws (db::DbError, the silent abort after a message
 // it showed); the form runs them under the module's exception handling.
@@ -37,32 +37,32 @@ class TF_RExpedicao : public TCF_RExpedicao
 public:
     // pesquisa: the module's shared lookup window the searches open (not
     // owned; the searches fail with an error while it is gone).
-    TF_RExpedicao(QWidget *owner, lookup::TF_PesquisaGlobal5 *pesquisa);
+    TF_RExpedicao(QWidget *owner, lookup::TF_PesquisaGlobal5 *search);
     ~TF_RExpedicao() override;
 
     // The panel's state as the widgets hold it now; empresa is the key value
     // of DBLookupComboBox1 (0 when it shows none).
-    DispatchFilters filtros() const;
+    DispatchFilters filters() const;
     // The state the searches use: empresa is CODIGO_EMPRESA of the current
     // row of Q_Empresa.
-    DispatchFilters filtrosPesquisa() const;
+    DispatchFilters searchFilters() const;
 
     // "R" (sales region) or another value (sales team), from CarregaFiltroDigitacao.
-    QString Filtro_Digitacao_Pedido() const { return m_filtroDigitacaoPedido; }
+    QString Filtro_Digitacao_Pedido() const { return m_orderEntryFilter; }
     // The base text of the next run and the component it comes from, both
     // chosen by rgTipoImpressaoNovoClick().
     QStringList TextoSQL() const { return m_textoSQL; }
-    DispatchStatements::Component componente() const { return m_componente; }
+    DispatchStatements::Component component() const { return m_component; }
 
     db::Query &Q_Empresa() const { return *m_qEmpresa; }
     db::Query &Q_Permissao() const { return *m_qPermissao; }
 
     // Own operations.
     void AtualizaFiltros();
-    void CarregaFiltroDigitacao(double empresa);
+    void CarregaFiltroDigitacao(double company);
     // Returns when the order and/or load list has dispatched items; otherwise
     // shows the error message and ends the current action silently.
-    void VerificaItensExpedidos(double pedido, double romaneio);
+    void VerificaItensExpedidos(double order, double loadList);
 
     // Handlers bound to the controls (public: the run and tests call them).
     void cbRomaneioClick();
@@ -94,9 +94,9 @@ protected:
     void FormShow() override;
     // Both run buttons: B_Imprime prints, any other sender previews.
     void B_ImprimeClick(QObject *sender) override;
-    // The report run of B_ImprimeClick (imprimir: to the printer, else on
+    // The report run of B_ImprimeClick (print: to the printer, else on
     // screen). Runs under the print form's re-entrance guard.
-    virtual void executaRelatorio(bool imprimir);
+    virtual void runReport(bool print);
     // The form is being closed (hidden; freed by its creator).
     virtual void FormClose();
 
@@ -104,23 +104,23 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    struct Codigo; // a code edit with its label, search and lookup
-    const Codigo &codigo(DispatchDescriptions::Campo campo) const;
-    void pesquisa(DispatchLookups::Pesquisa pesquisa);
-    void validaCodigo(DispatchDescriptions::Campo campo);
-    void ligaControles();
-    void mostraEmpresa(double empresa);
-    double empresaPesquisa() const;
-    int visualizarRegioes() const;
+    struct CodeEdit; // a code edit with its label, search and lookup
+    const CodeEdit &codeEdit(DispatchDescriptions::CodeField field) const;
+    void search(DispatchLookups::Search search);
+    void validateCode(DispatchDescriptions::CodeField field);
+    void connectControls();
+    void showCompany(double company);
+    double searchCompany() const;
+    int visibleRegions() const;
 
-    QPointer<lookup::TF_PesquisaGlobal5> m_pesquisa;
+    QPointer<lookup::TF_PesquisaGlobal5> m_search;
     db::Query *m_qEmpresa;
     db::Query *m_qPermissao;
-    std::vector<Codigo> m_codigos;
-    QString m_filtroDigitacaoPedido = QStringLiteral("R");
+    std::vector<CodeEdit> m_codeEdits;
+    QString m_orderEntryFilter = QStringLiteral("R");
     QStringList m_textoSQL;
-    DispatchStatements::Component m_componente = DispatchStatements::Component::Analitico;
-    DispatchFilters::Coluna m_coluna = DispatchFilters::Coluna::DesossaEmbalagem;
+    DispatchStatements::Component m_component = DispatchStatements::Component::Analitico;
+    DispatchFilters::DateCaption m_dateCaption = DispatchFilters::DateCaption::BoningPacking;
 };
 
 } // namespace korva::dispatch

@@ -14,8 +14,8 @@
 
 namespace korva::dispatch {
 
-TF_RExpedicaoLinhas::TF_RExpedicaoLinhas(QWidget *owner, QLineEdit *destino)
-    : TCF_RExpedicaoLinhas(owner), m_destino(destino)
+TF_RExpedicaoLinhas::TF_RExpedicaoLinhas(QWidget *owner, QLineEdit *destination)
+    : TCF_RExpedicaoLinhas(owner), m_destination(destination)
 {
     connect(SpeedButton1(), &QToolButton::clicked, this,
             [this] { app::guard(this, [this] { SpeedButton1Click(); }); });
@@ -44,31 +44,31 @@ void TF_RExpedicaoLinhas::SpeedButton1Click()
     if (model->rowCount() == 0)
         return;
     // Rows marked before stay marked.
-    const QItemSelection todas(model->index(0, 0),
-                               model->index(model->rowCount() - 1, model->columnCount() - 1));
-    DBGrid1()->selectionModel()->select(todas,
+    const QItemSelection all(model->index(0, 0),
+                             model->index(model->rowCount() - 1, model->columnCount() - 1));
+    DBGrid1()->selectionModel()->select(all,
                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
-QString TF_RExpedicaoLinhas::linhasMarcadas()
+QString TF_RExpedicaoLinhas::checkedLines()
 {
-    QList<int> linhas;
+    QList<int> productLines;
     for (const QModelIndex &index : DBGrid1()->selectionModel()->selectedRows())
-        linhas << index.row();
-    std::sort(linhas.begin(), linhas.end());
-    QStringList codigos;
-    for (int linha : linhas) {
-        const QVariant codigo = DS_Linhas()->data(DS_Linhas()->index(linha, 0), Qt::EditRole);
-        codigos << DispatchLookups::numero(codigo.toDouble());
+        productLines << index.row();
+    std::sort(productLines.begin(), productLines.end());
+    QStringList codes;
+    for (int line : productLines) {
+        const QVariant code = DS_Linhas()->data(DS_Linhas()->index(line, 0), Qt::EditRole);
+        codes << DispatchLookups::number(code.toDouble());
     }
-    return codigos.join(QLatin1Char(','));
+    return codes.join(QLatin1Char(','));
 }
 
 void TF_RExpedicaoLinhas::SpeedButton2Click()
 {
-    const QString resultado = linhasMarcadas();
-    if (m_destino)
-        m_destino->setText(resultado);
+    const QString result = checkedLines();
+    if (m_destination)
+        m_destination->setText(result);
     accept();
 }
 

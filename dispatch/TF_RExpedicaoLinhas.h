@@ -19,10 +19,10 @@ class TF_RExpedicaoLinhas : public TCF_RExpedicaoLinhas
     Q_OBJECT
 public:
     // owner: the report form (Qt parent); destino: its sEdit1 (not owned).
-    TF_RExpedicaoLinhas(QWidget *owner, QLineEdit *destino);
+    TF_RExpedicaoLinhas(QWidget *owner, QLineEdit *destination);
 
     // The codes of the marked rows in list order, joined by ",".
-    QString linhasMarcadas();
+    QString checkedLines();
 
     void SpeedButton1Click();
     void SpeedButton2Click();
@@ -32,7 +32,7 @@ protected:
     virtual void FormShow();
 
 private:
-    QPointer<QLineEdit> m_destino;
+    QPointer<QLineEdit> m_destination;
 };
 
 } // namespace korva::dispatch

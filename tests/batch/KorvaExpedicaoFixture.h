@@ -104,9 +104,9 @@ protected:
     static DispatchFilters inicial()
     {
         DispatchFilters f;
-        f.empresa = 1;
-        f.romaneio = false;
-        f.filtroDigitacaoPedido = carregaFiltroDigitacao(1);
+        f.company = 1;
+        f.loadList = false;
+        f.orderEntryFilter = loadOrderEntryFilter(1);
         return f;
     }
 

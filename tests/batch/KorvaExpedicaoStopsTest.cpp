@@ -12,7 +12,7 @@
 namespace korva::dispatch {
 namespace {
 
-const QString kSemDados = QStringLiteral("Não há nada para Imprimir ou Usuário sem permissões!");
+const QString kNoData = QStringLiteral("Não há nada para Imprimir ou Usuário sem permissões!");
 
 // The files of the test folder whose name holds part, hidden ones included.
 QStringList leftOver(const QString &folder, const QString &part)
@@ -34,57 +34,57 @@ TEST_F(KorvaExpedicaoTest, TheSharedRunStopsOnAnEmptyResultAForbiddenCompanyAndN
     const QList<Case> cases{
         {"load list 0: nothing matches",
          [](DispatchFilters &f) {
-             f.romaneio = true;
-             f.numeroRomaneio = 0;
+             f.loadList = true;
+             f.loadListNumber = 0;
          },
          DispatchRun::noDataMessage(), QString(), RunStop::Kind::Information},
         {"a company that does not exist",
          [](DispatchFilters &f) {
-             f.empresa = 7;
-             f.romaneio = true;
-             f.numeroRomaneio = 1;
+             f.company = 7;
+             f.loadList = true;
+             f.loadListNumber = 1;
          },
          QStringLiteral("A empresa 7 não está entre as empresas que o usuário pode ver!"),
          QStringLiteral("DBLookupComboBox1"), RunStop::Kind::Information},
         {"a load list without dispatched items",
          [](DispatchFilters &f) {
-             f.romaneio = true;
-             f.numeroRomaneio = 999999;
+             f.loadList = true;
+             f.loadListNumber = 999999;
          },
-         mensagemSemItensExpedidos(), QString(), RunStop::Kind::Error},
+         noDispatchedItemsMessage(), QString(), RunStop::Kind::Error},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         DispatchFilters f = inicial();
         c.state(f);
         DispatchRun run(f);
-        db::Query expedicao, resumo;
+        db::Query dispatchRows, summary;
         try {
-            run.execute(expedicao, &resumo);
+            run.execute(dispatchRows, &summary);
             ADD_FAILURE() << "the run did not stop";
         } catch (const RunStop &stop) {
             EXPECT_EQ(stop.message().toStdString(), c.message.toStdString());
             EXPECT_EQ(stop.focus(), c.focus);
             EXPECT_EQ(stop.kind(), c.kind);
         }
-        EXPECT_FALSE(resumo.isOpen()); // stopped before the slaughter summary
+        EXPECT_FALSE(summary.isOpen()); // stopped before the slaughter summary
     }
 }
 
 TEST_F(KorvaExpedicaoTest, TheSyntheticRunHasNoBoxFilterAndItsHeaderSaysSo)
 {
     DispatchFilters f = inicial();
-    f.romaneio = true;
-    f.numeroRomaneio = 1;
-    f.caixa = true;
-    f.numeroCaixa = QStringLiteral("123");
-    f.tipo = DispatchFilters::Tipo::Sintetico;
+    f.loadList = true;
+    f.loadListNumber = 1;
+    f.box = true;
+    f.boxNumberText = QStringLiteral("123");
+    f.type = DispatchFilters::ReportType::Synthetic;
     DispatchRun run(f);
     run.check();
     run.compose();
-    EXPECT_FALSE(run.filtros().caixa);
-    EXPECT_TRUE(run.filtros().numeroCaixa.isEmpty());
-    for (const auto &bind : run.composicao().binds)
+    EXPECT_FALSE(run.filters().box);
+    EXPECT_TRUE(run.filters().boxNumberText.isEmpty());
+    for (const auto &bind : run.composition().binds)
         EXPECT_NE(bind.first, QStringLiteral("CAIXA"));
 }
 
@@ -100,8 +100,8 @@ TEST_F(KorvaExpedicaoTest, EveryStopOfTheProgramGivesItsExitCodeAndMessageAndNoF
     const QString target = path(QStringLiteral("parada-saida"));
     const QList<Case> cases{
         // Where the form stops, before the slaughter summary: exit 2.
-        {"SEMREGIAO", {"--load-list", "1"}, 2, kSemDados},
-        {"DEMO", {"--load-list", "0"}, 2, kSemDados},
+        {"SEMREGIAO", {"--load-list", "1"}, 2, kNoData},
+        {"DEMO", {"--load-list", "0"}, 2, kNoData},
         {"DEMO",
          {"--company", "7", "--load-list", "1"},
          2,
@@ -220,14 +220,14 @@ TEST_F(KorvaExpedicaoTest, ReplacingKeepsPermissionsFollowsLinksAndWritesPipesIn
 TEST_F(KorvaExpedicaoTest, TheSlaughterSummaryOfACompanyListsNoLotOfAnother)
 {
     DispatchFilters f = inicial();
-    f.movimento = true;
-    f.movimentoInicial = QDateTime(QDate(1900, 1, 1), QTime(0, 0));
-    f.movimentoFinal = QDateTime(QDate(2100, 12, 31), QTime(23, 59, 59));
+    f.movement = true;
+    f.movementFrom = QDateTime(QDate(1900, 1, 1), QTime(0, 0));
+    f.movementTo = QDateTime(QDate(2100, 12, 31), QTime(23, 59, 59));
     DispatchRun run(f);
     run.check();
     run.compose();
-    db::Query resumo;
-    run.openSlaughterSummary(resumo);
+    db::Query summary;
+    run.openSlaughterSummary(summary);
     // A lot line: production date, slaughter date, lot, origin.
     const auto line = [](db::Query &query) {
         QStringList values;
@@ -236,8 +236,8 @@ TEST_F(KorvaExpedicaoTest, TheSlaughterSummaryOfACompanyListsNoLotOfAnother)
         return values.join(QLatin1Char('|'));
     };
     QSet<QString> listed;
-    for (resumo.first(); !resumo.eof(); resumo.next())
-        listed << line(resumo);
+    for (summary.first(); !summary.eof(); summary.next())
+        listed << line(summary);
 
     const auto lines = [&line](const QString &condition) {
         db::Query query;

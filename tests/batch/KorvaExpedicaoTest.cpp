@@ -15,49 +15,49 @@ TEST_F(KorvaExpedicaoTest, ExplainIsTheComposersStatementForTheSameFilters)
     const QList<Case> cases{
         {{"--load-list", "1"},
          [](DispatchFilters &f) {
-             f.romaneio = true;
-             f.numeroRomaneio = 1;
+             f.loadList = true;
+             f.loadListNumber = 1;
          }},
         {{"--load-list", "1", "--synthetic", "--break", "order", "--traceability", "--remarks"},
          [](DispatchFilters &f) {
-             f.romaneio = true;
-             f.numeroRomaneio = 1;
-             f.tipo = DispatchFilters::Tipo::Sintetico;
-             f.quebra = DispatchFilters::Quebra::Pedido;
-             f.rastreabilidade = true;
-             f.observacao = true;
+             f.loadList = true;
+             f.loadListNumber = 1;
+             f.type = DispatchFilters::ReportType::Synthetic;
+             f.breakBy = DispatchFilters::Break::Order;
+             f.traceability = true;
+             f.remarks = true;
          }},
         {{"--lines", "60,61", "--movement", "01/01/2020 00:00:00", "31/12/2030 23:59:59", "--box",
           "123"},
          [](DispatchFilters &f) {
-             f.linhas = true;
-             f.textoLinhas = QStringLiteral("60,61");
-             f.movimento = true;
-             f.movimentoInicial = QDateTime(QDate(2020, 1, 1), QTime(0, 0));
-             f.movimentoFinal = QDateTime(QDate(2030, 12, 31), QTime(23, 59, 59));
-             f.caixa = true;
-             f.numeroCaixa = QStringLiteral("123");
+             f.productLines = true;
+             f.lineCodesText = QStringLiteral("60,61");
+             f.movement = true;
+             f.movementFrom = QDateTime(QDate(2020, 1, 1), QTime(0, 0));
+             f.movementTo = QDateTime(QDate(2030, 12, 31), QTime(23, 59, 59));
+             f.box = true;
+             f.boxNumberText = QStringLiteral("123");
          }},
         {{"--load-list", "1", "--unit", "001"},
          [](DispatchFilters &f) {
-             f.romaneio = true;
-             f.numeroRomaneio = 1;
-             f.unidadeFabril = true;
-             f.textoUnidadeFabril = QStringLiteral("001");
+             f.loadList = true;
+             f.loadListNumber = 1;
+             f.plantUnit = true;
+             f.plantUnitText = QStringLiteral("001");
          }},
         {{"--client", "58", "--region", "0", "--production", "01/01/2020", "31/12/2030",
           "--billing", "01/01/2020", "31/12/2030", "--synthetic"},
          [](DispatchFilters &f) {
-             f.cliente = true;
-             f.codigoCliente = 58;
-             f.regiao = true;
-             f.producao = true;
-             f.producaoInicial = QDate(2020, 1, 1);
-             f.producaoFinal = QDate(2030, 12, 31);
-             f.faturamento = true;
-             f.faturamentoInicial = QDate(2020, 1, 1);
-             f.faturamentoFinal = QDate(2030, 12, 31);
-             f.tipo = DispatchFilters::Tipo::Sintetico;
+             f.customer = true;
+             f.customerCode = 58;
+             f.region = true;
+             f.production = true;
+             f.productionFrom = QDate(2020, 1, 1);
+             f.productionTo = QDate(2030, 12, 31);
+             f.billing = true;
+             f.billingFrom = QDate(2020, 1, 1);
+             f.billingTo = QDate(2030, 12, 31);
+             f.type = DispatchFilters::ReportType::Synthetic;
          }},
     };
     for (const Case &c : cases) {
@@ -91,17 +91,17 @@ TEST_F(KorvaExpedicaoTest, PdfHoldsFilterSummaryGrandTotalsAndSlaughterSummary)
 
     // Grand totals against the rows of the statement --explain shows.
     DispatchFilters f = inicial();
-    f.romaneio = true;
-    f.numeroRomaneio = 1;
+    f.loadList = true;
+    f.loadListNumber = 1;
     db::Query query;
     DispatchComposer::apply(query, DispatchComposer::compose(f));
     query.open();
-    double peso = 0, bruto = 0, qtde = 0, pecas = 0;
+    double weight = 0, gross = 0, lotQuantity = 0, pieces = 0;
     for (query.first(); !query.eof(); query.next()) {
-        peso += query.fieldByName(QStringLiteral("PESO")).value().toDouble();
-        bruto += query.fieldByName(QStringLiteral("PESO_BRUTO")).value().toDouble();
-        qtde += query.fieldByName(QStringLiteral("QTDE_LOTE")).value().toDouble();
-        pecas += query.fieldByName(QStringLiteral("QUANTIDADE")).value().toDouble();
+        weight += query.fieldByName(QStringLiteral("PESO")).value().toDouble();
+        gross += query.fieldByName(QStringLiteral("PESO_BRUTO")).value().toDouble();
+        lotQuantity += query.fieldByName(QStringLiteral("QTDE_LOTE")).value().toDouble();
+        pieces += query.fieldByName(QStringLiteral("QUANTIDADE")).value().toDouble();
     }
     query.close();
     const QLocale br(QLocale::Portuguese, QLocale::Brazil);
@@ -109,15 +109,15 @@ TEST_F(KorvaExpedicaoTest, PdfHoldsFilterSummaryGrandTotalsAndSlaughterSummary)
         QStringLiteral("Total Geral:\\s+(\\S+)\\s+(\\S+)\\s+(\\S+)\\s+(\\S+)"));
     const QRegularExpressionMatch match = total.match(pages);
     ASSERT_TRUE(match.hasMatch());
-    EXPECT_EQ(match.captured(1), br.toString(peso, 'f', 3));
-    EXPECT_EQ(match.captured(2), br.toString(bruto, 'f', 3));
-    EXPECT_EQ(match.captured(3).remove(QLatin1Char('.')).toDouble(), qtde);
-    EXPECT_EQ(match.captured(4).remove(QLatin1Char('.')).toDouble(), pecas);
+    EXPECT_EQ(match.captured(1), br.toString(weight, 'f', 3));
+    EXPECT_EQ(match.captured(2), br.toString(gross, 'f', 3));
+    EXPECT_EQ(match.captured(3).remove(QLatin1Char('.')).toDouble(), lotQuantity);
+    EXPECT_EQ(match.captured(4).remove(QLatin1Char('.')).toDouble(), pieces);
 
     // The slaughter summary: every lot and the expiry range.
-    const ResumoAbate::Composicao resumo = ResumoAbate::compose(f);
+    const ResumoAbate::Composition summary = ResumoAbate::compose(f);
     db::Query lots;
-    DispatchComposer::apply(lots, resumo.lines, resumo.binds);
+    DispatchComposer::apply(lots, summary.lines, summary.binds);
     lots.open();
     ASSERT_FALSE(lots.eof());
     EXPECT_TRUE(pages.contains(lots.fieldByName(QStringLiteral("menor_data_validade"))
@@ -184,7 +184,7 @@ TEST_F(KorvaExpedicaoTest, EachStopOfTheRunGivesItsMessageAndExitCode2AndNoFile)
          QStringLiteral("Data de Movimentação Inválida!!!")},
         {{"--billing", "02/01/2026", "01/01/2026"},
          QStringLiteral("Data de Faturamento Inválida!!!")},
-        {{"--load-list", "999999"}, mensagemSemItensExpedidos()},
+        {{"--load-list", "999999"}, noDispatchedItemsMessage()},
         {{"--lines", "3,x"}, QStringLiteral("\"x\"")},
     };
     const QString pdf = path(QStringLiteral("parada.pdf"));

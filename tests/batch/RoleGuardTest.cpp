@@ -35,7 +35,7 @@ protected:
     static QString rolePassword() { return s_demo->rolePassword(); }
 
     // korva-expedicao as REGIONAL, its password alone in the password file.
-    static ProgramRun expedicao(bool server, const QStringList &login)
+    static ProgramRun dispatchRows(bool server, const QStringList &login)
     {
         return runProgram(
             QStringLiteral(KORVA_EXPEDICAO),
@@ -59,8 +59,8 @@ TEST_F(RoleGuardTest, AWrongRolePasswordIsRefusedAsOnTheFile)
     const QString wrong = privateFile(QStringLiteral("wrong"), "Errada2026\n");
     const QStringList login{QStringLiteral("--password-file"), password,
                             QStringLiteral("--role-password-file"), wrong};
-    const ProgramRun file = expedicao(false, login);
-    const ProgramRun server = expedicao(true, login);
+    const ProgramRun file = dispatchRows(false, login);
+    const ProgramRun server = dispatchRows(true, login);
     EXPECT_EQ(file.exitCode, 1);
     EXPECT_TRUE(file.err.contains(QLatin1String("ORA-01979"))) << file.err.toStdString();
     EXPECT_EQ(server.exitCode, file.exitCode);
@@ -72,19 +72,19 @@ TEST_F(RoleGuardTest, TheProgramsNeedTheRolePasswordOnTheServer)
 {
     const QString password =
         privateFile(QStringLiteral("user"), QByteArray(ServerDemoDatabase::kPassword) + '\n');
-    const ProgramRun without = expedicao(true, {QStringLiteral("--password-file"), password});
+    const ProgramRun without = dispatchRows(true, {QStringLiteral("--password-file"), password});
     EXPECT_EQ(without.exitCode, 1);
     EXPECT_TRUE(without.err.contains(QLatin1String("KORVA_USER needs its password")))
         << without.err.toStdString();
 
     const QString role = privateFile(QStringLiteral("role"), rolePassword().toUtf8() + '\n');
-    const ProgramRun with = expedicao(true, {QStringLiteral("--password-file"), password,
-                                             QStringLiteral("--role-password-file"), role});
+    const ProgramRun with = dispatchRows(true, {QStringLiteral("--password-file"), password,
+                                                QStringLiteral("--role-password-file"), role});
     EXPECT_EQ(with.exitCode, 0) << with.err.toStdString();
     EXPECT_FALSE(with.out.endsWith(QLatin1String("ROWS=0\n")));
     // The credentials file serves both passwords, as on the file.
     const ProgramRun credentials =
-        expedicao(true, {QStringLiteral("--password-file"), s_demo->serverCredentials()});
+        dispatchRows(true, {QStringLiteral("--password-file"), s_demo->serverCredentials()});
     EXPECT_EQ(credentials.out.toStdString(), with.out.toStdString());
 }
 
@@ -142,12 +142,12 @@ TEST_F(RoleGuardTest, WithoutTheGuardTheRoleIsRefused)
                             QStringLiteral("--role-password-file"), role};
     s_demo->superuser(
         QStringLiteral("ALTER FUNCTION korva_ora.enable_role(text, text) RENAME TO put_aside"));
-    const ProgramRun refused = expedicao(true, login);
+    const ProgramRun refused = dispatchRows(true, login);
     s_demo->superuser(
         QStringLiteral("ALTER FUNCTION korva_ora.put_aside(text, text) RENAME TO enable_role"));
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_TRUE(refused.err.contains(QLatin1String("ORA-01031"))) << refused.err.toStdString();
-    EXPECT_EQ(expedicao(true, login).exitCode, 0);
+    EXPECT_EQ(dispatchRows(true, login).exitCode, 0);
 }
 
 } // namespace

@@ -106,7 +106,7 @@ TEST(DispatchClosing, ClosingTextsAndMessagesAreTheLiteralTexts)
          QStringLiteral("Não há nada para Imprimir ou Usuário sem permissões!\rPor favor "
                         "verifique se seu usuário pode visualizar todas as regiões de venda ou "
                         "se tem permissão em pelo menos uma!")},
-        {"no dispatched items", korva::dispatch::mensagemSemItensExpedidos(),
+        {"no dispatched items", korva::dispatch::noDispatchedItemsMessage(),
          QStringLiteral(
              "Atenção! O Romaneio ou Pedido não possui itens expedidos. Por favor, verifique!")},
     };

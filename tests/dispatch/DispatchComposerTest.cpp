@@ -85,8 +85,8 @@ public:
     DispatchFilters none() const
     {
         DispatchFilters f;
-        f.empresa = s.company();
-        f.romaneio = false;
+        f.company = s.company();
+        f.loadList = false;
         return f;
     }
 
@@ -127,24 +127,23 @@ void expectComposition(const DispatchFilters &f, const Case &k)
 {
     auto &sc = scenario();
     const DispatchComposition c = DispatchComposer::compose(f);
-    const C component =
-        DispatchStatements::choose(f.synthetic(), f.regionMode(), f.rastreabilidade);
+    const C component = DispatchStatements::choose(f.synthetic(), f.regionMode(), f.traceability);
     EXPECT_EQ(c.component, component);
-    EXPECT_EQ(c.sintetico, f.synthetic());
+    EXPECT_EQ(c.synthetic, f.synthetic());
 
     QStringList expected = DispatchStatements::text(component);
-    if (f.synthetic() && f.pedido)
+    if (f.synthetic() && f.order)
         expected.replaceInStrings(DispatchClosing::detailsMarker(),
                                   DispatchClosing::orderDetailsColumns());
     expected += k.fragments;
-    expected += f.synthetic() ? DispatchClosing::syntheticLines(f.rastreabilidade, f.pedido)
-                              : DispatchClosing::analyticLines(f.rastreabilidade);
+    expected += f.synthetic() ? DispatchClosing::syntheticLines(f.traceability, f.order)
+                              : DispatchClosing::analyticLines(f.traceability);
     EXPECT_EQ(toStd(c.lines), toStd(expected));
 
     Binds binds = k.binds;
     binds.append({"EMPRESA", double(sc.s.company())});
     if (f.synthetic())
-        binds.append({"QUEBRA", double(static_cast<int>(f.quebra))});
+        binds.append({"QUEBRA", double(static_cast<int>(f.breakBy))});
     EXPECT_EQ(describe(c.binds), describe(binds));
 
     QStringList rows = k.rows;
@@ -162,67 +161,67 @@ TEST(DispatchComposer, EachFilterAloneAndInCombination)
     const QString a1 = sc.a1, b1 = sc.b1, b2 = sc.b2;
     const double a = sc.a, b = sc.b;
     const double loadListA = sc.s.loadListOf(sc.a);
-    const double op = sc.s.productionOrder();
+    const double productionOrder = sc.s.productionOrder();
     const QString op0 = QStringLiteral(
         "  AND ITPCP.ID_TABELA_PCP = DECODE(:ID_TABELA_PCP,0, ITPCP.ID_TABELA_PCP,:ID_TABELA_PCP)");
 
     const QList<Case> cases = {
         {"region",
-         [](F &f) { f.regiao = true, f.codigoRegiao = 11; },
+         [](F &f) { f.region = true, f.regionCode = 11; },
          {"  AND PED.SEQUENCIAL_REGIAO_VENDA = :SEQUENCIAL_REGIAO_VENDA"},
          {{"SEQUENCIAL_REGIAO_VENDA", 11.0}},
          {b1, b2}},
         {"team",
-         [](F &f) { f.filtroDigitacaoPedido = "E", f.regiao = true, f.codigoRegiao = 20; },
+         [](F &f) { f.orderEntryFilter = "E", f.region = true, f.regionCode = 20; },
          {"  AND PED.ID_EQUIPE_VENDA = :ID_EQUIPE_VENDA"},
          {{"ID_EQUIPE_VENDA", 20.0}},
          {a1}},
         {"team mode, null filter mode value",
-         [](F &f) { f.filtroDigitacaoPedido = "", f.regiao = true, f.codigoRegiao = 21; },
+         [](F &f) { f.orderEntryFilter = "", f.region = true, f.regionCode = 21; },
          {"  AND PED.ID_EQUIPE_VENDA = :ID_EQUIPE_VENDA"},
          {{"ID_EQUIPE_VENDA", 21.0}},
          {}},
         {"load list",
-         [=](F &f) { f.romaneio = true, f.numeroRomaneio = loadListA; },
+         [=](F &f) { f.loadList = true, f.loadListNumber = loadListA; },
          {"  AND PED.SEQUENCIAL_ROMANEIO = :SEQ_ROM"},
          {{"SEQ_ROM", loadListA}},
          {a1}},
         {"order",
-         [=](F &f) { f.pedido = true, f.numeroPedido = b; },
+         [=](F &f) { f.order = true, f.orderNumber = b; },
          {"  AND PED.SEQUENCIAL_PEDIDO = :SEQ_PED"},
          {{"SEQ_PED", b}},
          {b1, b2}},
         {"agent",
-         [](F &f) { f.agente = true, f.codigoAgente = 2; },
+         [](F &f) { f.agent = true, f.agentCode = 2; },
          {"  AND rep.codigo_representante = :cod_rep"},
          {{"cod_rep", 2.0}},
          {b1, b2}},
         {"client",
-         [](F &f) { f.cliente = true, f.codigoCliente = 1; },
+         [](F &f) { f.customer = true, f.customerCode = 1; },
          {"  AND CLI.CODIGO_CLIENTE = :COD_CLI"},
          {{"COD_CLI", 1.0}},
          {a1}},
         {"product",
-         [](F &f) { f.produto = true, f.codigoProduto = 95; },
+         [](F &f) { f.product = true, f.productCode = 95; },
          {"  AND DECODE(PRM.EXIBE_PROD_EXPEDICAO, 1, PRD_EXP.CODIGO_PRODUTO, "
           "PRD_PED.CODIGO_PRODUTO) = :COD_PROD"},
          {{"COD_PROD", 95.0}},
          {b2}},
         {"lines, blanks and leading zeros dropped",
-         [](F &f) { f.linhas = true, f.textoLinhas = " 007, 12"; },
+         [](F &f) { f.productLines = true, f.lineCodesText = " 007, 12"; },
          {"  AND LIN.CODIGO_LINHA IN (7,12)"},
          {},
          {b1}},
         {"box",
-         [](F &f) { f.caixa = true, f.numeroCaixa = "00012345678901234003"; },
+         [](F &f) { f.box = true, f.boxNumberText = "00012345678901234003"; },
          {"  AND IPL.NUMERO_CAIXA = :CAIXA"},
          {{"CAIXA", QString("00012345678901234003")}},
          {b2}},
         // Midnight of both days: b2, printed at 10:00 on the last day, is out.
         {"production",
          [](F &f) {
-             f.producao = true, f.producaoInicial = QDate(2026, 3, 11),
-             f.producaoFinal = QDate(2026, 3, 12);
+             f.production = true, f.productionFrom = QDate(2026, 3, 11),
+             f.productionTo = QDate(2026, 3, 12);
          },
          {"  AND LE.DATA_IMPRESSA between TO_DATE('11/03/2026', 'DD/MM/YYYY') AND "
           "TO_DATE('12/03/2026', 'DD/MM/YYYY')"},
@@ -231,24 +230,20 @@ TEST(DispatchComposer, EachFilterAloneAndInCombination)
         // The whole last day: b1 labelled at 23:30 is in, b2 the next midnight out.
         {"packing",
          [](F &f) {
-             f.etiqueta = true, f.etiquetaInicial = QDate(2026, 3, 11),
-             f.etiquetaFinal = QDate(2026, 3, 11);
+             f.packing = true, f.packingFrom = QDate(2026, 3, 11), f.packingTo = QDate(2026, 3, 11);
          },
          {"  AND LE.DATA_ETIQUETA between :DT_ETQ_INI and :DT_ETQ_FIM + 0.99999"},
          {{"DT_ETQ_INI", QDate(2026, 3, 11)}, {"DT_ETQ_FIM", QDate(2026, 3, 11)}},
          {b1}},
         // The times entered, both ends included.
         {"movement, ends included",
-         [](F &f) {
-             f.movimento = true, f.movimentoInicial = at(10, 8, 30), f.movimentoFinal = at(11, 17);
-         },
+         [](F &f) { f.movement = true, f.movementFrom = at(10, 8, 30), f.movementTo = at(11, 17); },
          {"  AND IPL.DATA_MOVIMENTACAO between :DT_MOVIM_INI and :DT_MOVIM_FIM"},
          {{"DT_MOVIM_INI", at(10, 8, 30)}, {"DT_MOVIM_FIM", at(11, 17)}},
          {a1, b1}},
         {"movement, by the minute",
          [](F &f) {
-             f.movimento = true, f.movimentoInicial = at(10, 8, 31),
-             f.movimentoFinal = at(12, 5, 59);
+             f.movement = true, f.movementFrom = at(10, 8, 31), f.movementTo = at(12, 5, 59);
          },
          {"  AND IPL.DATA_MOVIMENTACAO between :DT_MOVIM_INI and :DT_MOVIM_FIM"},
          {{"DT_MOVIM_INI", at(10, 8, 31)}, {"DT_MOVIM_FIM", at(12, 5, 59)}},
@@ -256,31 +251,33 @@ TEST(DispatchComposer, EachFilterAloneAndInCombination)
         // Midnight of both days: B, billed at 09:00 on the last day, is out.
         {"billing",
          [](F &f) {
-             f.faturamento = true, f.faturamentoInicial = QDate(2026, 3, 10),
-             f.faturamentoFinal = QDate(2026, 3, 12);
+             f.billing = true, f.billingFrom = QDate(2026, 3, 10), f.billingTo = QDate(2026, 3, 12);
          },
          {"  AND PED.DATA_FATURAMENTO between :DT_FATURA_INI and :DT_FATURA_FIM"},
          {{"DT_FATURA_INI", at(10)}, {"DT_FATURA_FIM", at(12)}},
          {a1}},
         {"plant unit",
-         [](F &f) { f.unidadeFabril = true, f.textoUnidadeFabril = "002"; },
+         [](F &f) { f.plantUnit = true, f.plantUnitText = "002"; },
          {"  AND SUBSTR(IPL.NUMERO_CAIXA,(LENGTH(IPL.NUMERO_CAIXA) - 2), 3) = :UNID_FABRIL"},
          {{"UNID_FABRIL", QString("002")}},
          {b1}},
         {"production order",
-         [=](F &f) { f.op = true, f.numeroOp = op, f.textoOp = "7"; },
+         [=](F &f) {
+             f.productionOrder = true, f.productionOrderNumber = productionOrder,
+             f.productionOrderText = "7";
+         },
          {op0},
-         {{"ID_TABELA_PCP", op}},
+         {{"ID_TABELA_PCP", productionOrder}},
          {a1}},
         {"production order 0 with another filter: no fragment",
-         [](F &f) { f.op = true, f.cliente = true, f.codigoCliente = 2; },
+         [](F &f) { f.productionOrder = true, f.customer = true, f.customerCode = 2; },
          {"  AND CLI.CODIGO_CLIENTE = :COD_CLI"},
          {{"COD_CLI", 2.0}},
          {b1, b2}},
         {"region, product and lines",
          [](F &f) {
-             f.regiao = true, f.codigoRegiao = 11, f.produto = true, f.codigoProduto = 2002,
-             f.linhas = true, f.textoLinhas = "7,5";
+             f.region = true, f.regionCode = 11, f.product = true, f.productCode = 2002,
+             f.productLines = true, f.lineCodesText = "7,5";
          },
          {"  AND PED.SEQUENCIAL_REGIAO_VENDA = :SEQUENCIAL_REGIAO_VENDA",
           "  AND DECODE(PRM.EXIBE_PROD_EXPEDICAO, 1, PRD_EXP.CODIGO_PRODUTO, "
@@ -290,9 +287,9 @@ TEST(DispatchComposer, EachFilterAloneAndInCombination)
          {b1}},
         {"order, client, box and movement",
          [=](F &f) {
-             f.pedido = true, f.numeroPedido = b, f.cliente = true, f.codigoCliente = 2,
-             f.caixa = true, f.numeroCaixa = "00012345678901234002", f.movimento = true,
-             f.movimentoInicial = at(1), f.movimentoFinal = at(31);
+             f.order = true, f.orderNumber = b, f.customer = true, f.customerCode = 2, f.box = true,
+             f.boxNumberText = "00012345678901234002", f.movement = true, f.movementFrom = at(1),
+             f.movementTo = at(31);
          },
          {"  AND PED.SEQUENCIAL_PEDIDO = :SEQ_PED", "  AND CLI.CODIGO_CLIENTE = :COD_CLI",
           "  AND IPL.NUMERO_CAIXA = :CAIXA",
@@ -304,32 +301,32 @@ TEST(DispatchComposer, EachFilterAloneAndInCombination)
           {"DT_MOVIM_FIM", at(31)}},
          {b1}},
         {"analytic with traceability",
-         [](F &f) { f.rastreabilidade = true, f.cliente = true, f.codigoCliente = 1; },
+         [](F &f) { f.traceability = true, f.customer = true, f.customerCode = 1; },
          {"  AND CLI.CODIGO_CLIENTE = :COD_CLI"},
          {{"COD_CLI", 1.0}},
          {a1}},
         {"synthetic by line",
-         [=](F &f) { f.tipo = F::Tipo::Sintetico, f.agente = true, f.codigoAgente = 2; },
+         [=](F &f) { f.type = F::ReportType::Synthetic, f.agent = true, f.agentCode = 2; },
          {"  AND rep.codigo_representante = :cod_rep"},
          {{"cod_rep", 2.0}},
          {b1, b2}},
         {"synthetic by order, traceability",
          [=](F &f) {
-             f.tipo = F::Tipo::Sintetico, f.quebra = F::Quebra::Pedido, f.rastreabilidade = true,
-             f.romaneio = true, f.numeroRomaneio = loadListA;
+             f.type = F::ReportType::Synthetic, f.breakBy = F::Break::Order, f.traceability = true,
+             f.loadList = true, f.loadListNumber = loadListA;
          },
          {"  AND PED.SEQUENCIAL_ROMANEIO = :SEQ_ROM"},
          {{"SEQ_ROM", loadListA}},
          {a1}},
         {"synthetic with the order filter: order details",
-         [=](F &f) { f.tipo = F::Tipo::Sintetico, f.pedido = true, f.numeroPedido = b; },
+         [=](F &f) { f.type = F::ReportType::Synthetic, f.order = true, f.orderNumber = b; },
          {"  AND PED.SEQUENCIAL_PEDIDO = :SEQ_PED"},
          {{"SEQ_PED", b}},
          {b1, b2}},
         {"synthetic, order filter and traceability, team mode",
          [=](F &f) {
-             f.tipo = F::Tipo::Sintetico, f.filtroDigitacaoPedido = "E", f.rastreabilidade = true,
-             f.pedido = true, f.numeroPedido = a;
+             f.type = F::ReportType::Synthetic, f.orderEntryFilter = "E", f.traceability = true,
+             f.order = true, f.orderNumber = a;
          },
          {"  AND PED.SEQUENCIAL_PEDIDO = :SEQ_PED"},
          {{"SEQ_PED", a}},
@@ -338,7 +335,8 @@ TEST(DispatchComposer, EachFilterAloneAndInCombination)
         // the company and the access rule alone.
         {"synthetic drops the box filter",
          [](F &f) {
-             f.tipo = F::Tipo::Sintetico, f.caixa = true, f.numeroCaixa = "00012345678901234003";
+             f.type = F::ReportType::Synthetic, f.box = true,
+             f.boxNumberText = "00012345678901234003";
          },
          {},
          {},
@@ -357,9 +355,9 @@ TEST(DispatchComposer, SyntheticOrderRunCarriesTheOrderDetails)
 {
     auto &sc = scenario();
     DispatchFilters f = sc.none();
-    f.tipo = F::Tipo::Sintetico;
-    f.pedido = true;
-    f.numeroPedido = sc.a;
+    f.type = F::ReportType::Synthetic;
+    f.order = true;
+    f.orderNumber = sc.a;
     const auto rows = openRows(kUserAll, [&](korva::db::Query &q) {
         DispatchComposer::apply(q, DispatchComposer::compose(f));
     });
@@ -371,10 +369,10 @@ TEST(DispatchComposer, SyntheticOrderRunCarriesTheOrderDetails)
     EXPECT_EQ(rows[0].value("NUMERO_CONTAINER").toString(), QString("MSCU1234567"));
     EXPECT_EQ(rows[0].value("QUEBRA_REL").toInt(), 5); // break by line: the ordered line
 
-    f.quebra = F::Quebra::Pedido;
-    f.pedido = false;
-    f.romaneio = true;
-    f.numeroRomaneio = sc.s.loadListOf(sc.a);
+    f.breakBy = F::Break::Order;
+    f.order = false;
+    f.loadList = true;
+    f.loadListNumber = sc.s.loadListOf(sc.a);
     const auto byOrder = openRows(kUserAll, [&](korva::db::Query &q) {
         DispatchComposer::apply(q, DispatchComposer::compose(f));
     });
@@ -389,15 +387,15 @@ TEST(DispatchComposer, LineCodeThatIsNotAWholeNumberStopsBeforeAnyStatement)
          {QString("5,x"), QString("3.5"), QString(""), QString("5,,7"), QString("1e3")}) {
         SCOPED_TRACE(text.toStdString());
         DispatchFilters f;
-        f.linhas = true;
-        f.textoLinhas = text;
+        f.productLines = true;
+        f.lineCodesText = text;
         try {
             DispatchComposer::compose(f);
             ADD_FAILURE() << "no exception";
         } catch (const InvalidDispatchFilter &e) {
-            EXPECT_TRUE(e.mensagem().startsWith("Código de linha inválido: \""));
-            EXPECT_TRUE(e.mensagem().contains("números inteiros separados por vírgula"));
-            EXPECT_EQ(e.controle(), QString("sEdit1"));
+            EXPECT_TRUE(e.message().startsWith("Código de linha inválido: \""));
+            EXPECT_TRUE(e.message().contains("números inteiros separados por vírgula"));
+            EXPECT_EQ(e.control(), QString("sEdit1"));
         }
     }
     EXPECT_EQ(DispatchComposer::lineCodes("3,12,40"), (QList<qint64>{3, 12, 40}));
@@ -424,43 +422,43 @@ TEST(DispatchComposer, LayoutAdaptationsFollowThePanel)
         {"analytic defaults", [](F &) {}, "Validade", "VALIDADE", "Desossa/Embalagem", false, 0,
          43.13, empty, false, false, 0},
         {"traceability and production column",
-         [](F &f) { f.rastreabilidade = true, f.coluna = F::Coluna::DataProducao; },
+         [](F &f) { f.traceability = true, f.dateCaption = F::DateCaption::ProductionDate; },
          "Rastreabilidade - Abate", "RASTREABILIDADE", "Data Produção", false, 0, 43.13, empty,
          false, false, 0},
         {"synthetic order with remarks",
-         [](F &f) { f.tipo = F::Tipo::Sintetico, f.pedido = true, f.observacao = true; },
+         [](F &f) { f.type = F::ReportType::Synthetic, f.order = true, f.remarks = true; },
          "Validade", "VALIDADE", "Desossa/Embalagem", true, 42.60, 63.76, details, true, false, 0},
         {"synthetic order without remarks",
-         [](F &f) { f.tipo = F::Tipo::Sintetico, f.pedido = true, f.romaneio = true; }, "Validade",
-         "VALIDADE", "Desossa/Embalagem", true, 42.60, 63.76, details, false, false, 0},
+         [](F &f) { f.type = F::ReportType::Synthetic, f.order = true, f.loadList = true; },
+         "Validade", "VALIDADE", "Desossa/Embalagem", true, 42.60, 63.76, details, false, false, 0},
         {"synthetic load list with remarks",
          [](F &f) {
-             f.tipo = F::Tipo::Sintetico, f.romaneio = true, f.numeroRomaneio = 55,
-             f.observacao = true;
+             f.type = F::ReportType::Synthetic, f.loadList = true, f.loadListNumber = 55,
+             f.remarks = true;
          },
          "Validade", "VALIDADE", "Desossa/Embalagem", false, 0, 43.13, empty, false, true, 55},
         {"synthetic load list without remarks",
-         [](F &f) { f.tipo = F::Tipo::Sintetico, f.romaneio = true, f.numeroRomaneio = 55; },
+         [](F &f) { f.type = F::ReportType::Synthetic, f.loadList = true, f.loadListNumber = 55; },
          "Validade", "VALIDADE", "Desossa/Embalagem", false, 0, 43.13, empty, false, false, 0},
         {"analytic load list with remarks: no remarks region",
-         [](F &f) { f.romaneio = true, f.numeroRomaneio = 55, f.observacao = true; }, "Validade",
+         [](F &f) { f.loadList = true, f.loadListNumber = 55, f.remarks = true; }, "Validade",
          "VALIDADE", "Desossa/Embalagem", false, 0, 43.13, empty, false, false, 0},
     };
     for (const LayoutCase &k : cases) {
         SCOPED_TRACE(k.name);
         F f;
-        f.romaneio = false;
+        f.loadList = false;
         k.set(f);
         const DispatchLayoutAdjustments l = DispatchComposer::compose(f).layout;
-        EXPECT_EQ(l.validadeCaption, k.caption);
-        EXPECT_EQ(l.validadeField, k.field);
-        EXPECT_EQ(l.producaoCaption, k.production);
-        EXPECT_EQ(l.detalhesPedidoVisivel, k.region);
-        EXPECT_DOUBLE_EQ(l.detalhesPedidoTopMm, k.top);
-        EXPECT_DOUBLE_EQ(l.cabecalhoAlturaMm, k.height);
-        EXPECT_EQ(toStd(l.detalhesPedidoCampos), toStd(k.fields));
-        EXPECT_EQ(l.observacaoPedidoVisivel, k.orderRemark);
-        EXPECT_EQ(l.observacoesRomaneioVisivel, k.loadListRemarks);
-        EXPECT_DOUBLE_EQ(l.romaneioObservacoes, k.loadList);
+        EXPECT_EQ(l.expiryCaption, k.caption);
+        EXPECT_EQ(l.expiryField, k.field);
+        EXPECT_EQ(l.productionDateCaption, k.production);
+        EXPECT_EQ(l.orderDetailsVisible, k.region);
+        EXPECT_DOUBLE_EQ(l.orderDetailsTopMm, k.top);
+        EXPECT_DOUBLE_EQ(l.headerHeightMm, k.height);
+        EXPECT_EQ(toStd(l.orderDetailsFields), toStd(k.fields));
+        EXPECT_EQ(l.orderRemarkVisible, k.orderRemark);
+        EXPECT_EQ(l.loadListRemarksVisible, k.loadListRemarks);
+        EXPECT_DOUBLE_EQ(l.remarksLoadList, k.loadList);
     }
 }

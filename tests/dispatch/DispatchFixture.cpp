@@ -329,7 +329,7 @@ int Scenario::addSlaughterLot(int lotEntry, const QDate &slaughterDate, int lotN
     return lotNumber;
 }
 
-QList<Row> Scenario::run(DispatchStatements::Component component, const QString &user, int quebra,
+QList<Row> Scenario::run(DispatchStatements::Component component, const QString &user, int breakBy,
                          bool traceability, bool orderDetails, const QStringList &filters,
                          const QVariantMap &filterParams) const
 {
@@ -349,7 +349,7 @@ QList<Row> Scenario::run(DispatchStatements::Component component, const QString 
         const bool traced = component == DispatchStatements::Component::SinteticoRast ||
                             component == DispatchStatements::Component::SinteticoEquipeRast;
         DispatchClosing::appendSynthetic(query, traced, orderDetails);
-        query.param(QStringLiteral("QUEBRA")).setFloat(quebra);
+        query.param(QStringLiteral("QUEBRA")).setFloat(breakBy);
     }
     query.param(QStringLiteral("EMPRESA")).setFloat(m_company);
     for (auto it = filterParams.cbegin(); it != filterParams.cend(); ++it)

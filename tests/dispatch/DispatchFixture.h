@@ -154,7 +154,7 @@ public:
     // Opens the component with the filter lines, its closing and EMPRESA
     // (and QUEBRA) bound, as user; returns every row.
     QList<Row> run(DispatchStatements::Component component, const QString &user = kUserAll,
-                   int quebra = 0, bool traceability = false, bool orderDetails = false,
+                   int breakBy = 0, bool traceability = false, bool orderDetails = false,
                    const QStringList &filters = {}, const QVariantMap &filterParams = {}) const;
 
     // The printed form of a raw traceability code for this company.

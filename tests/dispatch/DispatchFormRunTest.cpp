@@ -85,7 +85,7 @@ void TestDispatchFormRun::stops_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
 
-    const QString producao = QStringLiteral("Data de Produção Inválida!!!");
+    const QString production = QStringLiteral("Data de Produção Inválida!!!");
     QTest::newRow("no filter") << Setup([](TF_RExpedicao &f, const FormScenario &) {
         f.cbRomaneio()->click();
         f.cbRegiao()->click();
@@ -95,12 +95,12 @@ void TestDispatchFormRun::stops_data()
         f.cbProducao()->click();
         f.VorelDateTimeEdit1()->setDate(kDay.addDays(1));
         f.VorelDateTimeEdit2()->setDate(kDay);
-    }) << producao << QStringLiteral("VorelDateTimeEdit1");
+    }) << production << QStringLiteral("VorelDateTimeEdit1");
     QTest::newRow("packing") << Setup([](TF_RExpedicao &f, const FormScenario &) {
         f.CbEtiqueta()->click();
         f.cxDateEtiquetaInicial()->setDate(kDay.addDays(1));
         f.cxDateEtiquetaFinal()->setDate(kDay);
-    }) << producao << QStringLiteral("cxDateEtiquetaInicial");
+    }) << production << QStringLiteral("cxDateEtiquetaInicial");
     QTest::newRow("movement") << Setup([](TF_RExpedicao &f, const FormScenario &) {
         f.cbMovimento()->click();
         f.VorelDateTimeEdit3()->setDateTime(QDateTime(kDay, QTime(10, 1)));
@@ -132,18 +132,18 @@ void TestDispatchFormRun::stops_data()
         << QStringLiteral("cbOp");
     QTest::newRow("load list without dispatched items")
         << Setup([](TF_RExpedicao &f, const FormScenario &c) { f.nEdit1()->setValue(c.romB); })
-        << mensagemSemItensExpedidos() << QString();
+        << noDispatchedItemsMessage() << QString();
     QTest::newRow("order without dispatched items")
         << Setup([](TF_RExpedicao &f, const FormScenario &c) {
                f.cbPedido()->click();
                f.nEdit2()->setValue(c.b);
            })
-        << mensagemSemItensExpedidos() << QString();
+        << noDispatchedItemsMessage() << QString();
     QTest::newRow("empty result") << Setup([](TF_RExpedicao &f, const FormScenario &c) {
         f.nEdit1()->setValue(c.romA);
         f.cbCliente()->click();
         f.nEdit4()->setValue(999);
-    }) << DispatchFormRun::mensagemSemDados()
+    }) << DispatchFormRun::noDataMessage()
                                   << QString();
     QTest::newRow("line code not a number")
         << Setup([](TF_RExpedicao &f, const FormScenario &c) {
@@ -161,8 +161,7 @@ void TestDispatchFormRun::stops()
     QFETCH(Setup, setup);
     QFETCH(QString, message);
     QFETCH(QString, focus);
-    QVERIFY(message.contains(QLatin1Char('\r')) ==
-            (message == DispatchFormRun::mensagemSemDados()));
+    QVERIFY(message.contains(QLatin1Char('\r')) == (message == DispatchFormRun::noDataMessage()));
     auto form = openForm();
     TF_RExpedicao &f = *form;
     setup(f, *m_cenario);
@@ -251,8 +250,8 @@ void TestDispatchFormRun::syntheticRunWithOnlyTheBoxFilterRunsWithoutFragments()
     QCOMPARE(watcher.seen(), QStringList{"F_Preview"});
     QVERIFY(!f.cbCaixa()->isChecked());
     QCOMPARE(f.sEdit4()->text(), QString());
-    const DispatchComposition &c = run(f)->composicao();
-    QVERIFY(c.sintetico);
+    const DispatchComposition &c = run(f)->composition();
+    QVERIFY(c.synthetic);
     for (const QString &line : c.lines)
         QVERIFY2(!line.startsWith(QLatin1String("  AND IPL.NUMERO_CAIXA")), qPrintable(line));
     QCOMPARE(c.binds.size(), 2); // EMPRESA and QUEBRA only
@@ -269,10 +268,9 @@ void TestDispatchFormRun::loadListRemarksOfASyntheticRun()
     ModalWatcher watcher;
     f.B_Visualiza()->click();
     QCOMPARE(m_seen->errors, QStringList());
-    const DispatchLayoutAdjustments &l = run(f)->composicao().layout;
-    QVERIFY(l.observacoesRomaneioVisivel);
-    QCOMPARE(l.observacoesRomaneio,
-             QStringLiteral("(Pedido: %1) entregar cedo\r\n").arg(m_cenario->a));
+    const DispatchLayoutAdjustments &l = run(f)->composition().layout;
+    QVERIFY(l.loadListRemarksVisible);
+    QCOMPARE(l.loadListRemarks, QStringLiteral("(Pedido: %1) entregar cedo\r\n").arg(m_cenario->a));
 }
 
 QTEST_MAIN(TestDispatchFormRun)

@@ -13,13 +13,13 @@
 using namespace korva;
 using namespace korva::dispatch;
 using namespace korva::dispatch::test;
-using P = DispatchLookups::Pesquisa;
+using P = DispatchLookups::Search;
 
 namespace {
 
 std::string nameOf(P p)
 {
-    return DispatchLookups::botao(p).toStdString();
+    return DispatchLookups::button(p).toStdString();
 }
 
 // Runs statement lines as user on "Data_Base"; the first column of each row.
@@ -56,12 +56,12 @@ template <typename F> auto asUser(const QString &user, F f)
     return f();
 }
 
-DispatchFilters filtros(double empresa, bool regionMode, int visualizarRegioes = 1)
+DispatchFilters filters(double company, bool regionMode, int visibleRegions = 1)
 {
     DispatchFilters f;
-    f.empresa = empresa;
-    f.filtroDigitacaoPedido = regionMode ? QStringLiteral("R") : QStringLiteral("E");
-    f.visualizarRegioes = visualizarRegioes;
+    f.company = company;
+    f.orderEntryFilter = regionMode ? QStringLiteral("R") : QStringLiteral("E");
+    f.visibleRegions = visibleRegions;
     return f;
 }
 
@@ -71,9 +71,9 @@ using Cenario = FormScenario;
 
 TEST(DispatchLookupsText, LoadListSearchInBothModes)
 {
-    DispatchFilters f = filtros(7, true);
-    f.codigoRegiao = 11;
-    EXPECT_EQ(DispatchLookups::linhas(P::Romaneio, f),
+    DispatchFilters f = filters(7, true);
+    f.regionCode = 11;
+    EXPECT_EQ(DispatchLookups::lines(P::LoadList, f),
               QStringList({
                   " SELECT /*PRG# 344*/ ROM.SEQUENCIAL_ROMANEIO \"Romaneio\",",
                   "        TRUNC(ROM.DATA) \"Data\",",
@@ -94,9 +94,9 @@ TEST(DispatchLookupsText, LoadListSearchInBothModes)
                   "(FU.VISUALIZAR_REGIOES = 1))",
                   "  ORDER BY ROM.SEQUENCIAL_ROMANEIO DESC",
               }));
-    f.filtroDigitacaoPedido = "E";
-    f.codigoRegiao = 0;
-    EXPECT_EQ(DispatchLookups::linhas(P::Romaneio, f),
+    f.orderEntryFilter = "E";
+    f.regionCode = 0;
+    EXPECT_EQ(DispatchLookups::lines(P::LoadList, f),
               QStringList({
                   " SELECT /*PRG# 344*/ DISTINCT ROM.SEQUENCIAL_ROMANEIO \"Romaneio\",",
                   "        TRUNC(ROM.DATA) \"Data\",",
@@ -120,69 +120,75 @@ TEST(DispatchLookupsText, LoadListSearchInBothModes)
 // the other filters, company; the text filters never take part.
 TEST(DispatchLookupsText, EverySearchByMode)
 {
-    struct Caso
+    struct LookupCase
     {
-        P pesquisa;
+        P search;
         const char *tag;
-        QStringList regiao; // fragments in region mode
-        QStringList equipe; // fragments in team mode
-        QStringList ambos;  // fragments in both
+        QStringList region; // fragments in region mode
+        QStringList team;   // fragments in team mode
+        QStringList inBoth; // fragments in both
     };
-    const QString visRegiao = "(((FU.VISUALIZAR_REGIOES = 0) AND EXISTS";
-    const QString visEquipe = "EU.ID_EQUIPE_VENDA = PED.ID_EQUIPE_VENDA AND EU.USERNAME = USER";
-    const QList<Caso> casos = {
-        {P::Pedido,
+    const QString regionVisibility = "(((FU.VISUALIZAR_REGIOES = 0) AND EXISTS";
+    const QString teamVisibility =
+        "EU.ID_EQUIPE_VENDA = PED.ID_EQUIPE_VENDA AND EU.USERNAME = USER";
+    const QList<LookupCase> lookupCases = {
+        {P::Order,
          "/*PRG# 344*/",
          {"REG.NOME \"Região Venda\"",
           "PED.SEQUENCIAL_REGIAO_VENDA = DECODE(6,0,"
           "PED.SEQUENCIAL_REGIAO_VENDA,6)",
-          visRegiao},
+          regionVisibility},
          {"E.DESCRICAO \"Equipe Venda\"", "PED.ID_EQUIPE_VENDA = DECODE(6,0,PED.ID_EQUIPE_VENDA,6)",
-          visEquipe},
+          teamVisibility},
          {"PED.SEQUENCIAL_ROMANEIO = DECODE(1,0,PED.SEQUENCIAL_ROMANEIO,1)",
           "PED.CODIGO_EMPRESA = 7", "KORVA_VEN.ITEM_PEDIDO_LOTE IPL",
           "ORDER BY PED.SEQUENCIAL_PEDIDO DESC"}},
-        {P::Agente,
+        {P::Agent,
          "/*PRG# 344*/",
-         {"FU", visRegiao},
-         {visEquipe},
+         {"FU", regionVisibility},
+         {teamVisibility},
          {"DISTINCT PED.CODIGO_REPRESENTANTE \"Agente\"",
           "PED.SEQUENCIAL_ROMANEIO = DECODE(1,0,PED.SEQUENCIAL_ROMANEIO,1)",
           "PED.SEQUENCIAL_PEDIDO = DECODE(2,0,PED.SEQUENCIAL_PEDIDO,2)", "PED.CODIGO_EMPRESA = 7"}},
-        {P::Cliente,
+        {P::Customer,
          "/*PRG# 344*/",
-         {visRegiao},
-         {visEquipe},
+         {regionVisibility},
+         {teamVisibility},
          {"DISTINCT CLI.CODIGO_CLIENTE \"Código\"",
           "PED.CODIGO_REPRESENTANTE = DECODE(5,0,PED.CODIGO_REPRESENTANTE,5)",
           "PED.SEQUENCIAL_PEDIDO = DECODE(2,0,PED.SEQUENCIAL_PEDIDO,2)", "PED.CODIGO_EMPRESA = 7"}},
-        {P::Produto,
+        {P::Product,
          "/*PRG# 344*/",
-         {visRegiao},
-         {visEquipe},
+         {regionVisibility},
+         {teamVisibility},
          {"DISTINCT PRD.CODIGO_PRODUTO \"Produto\"",
           "ORDER BY PED.SEQUENCIAL_PEDIDO, PRD.CODIGO_PRODUTO", "PED.CODIGO_EMPRESA = 7"}},
-        {P::Regiao, "/*PRG #6134*/", {"FROM KORVA_FIN.REGIAO_VENDA"}, {"eu.username = user"}, {}},
-        {P::Op, "/*PRG #7852*/", {}, {}, {"T.codigo_empresa = 7", "T.ID_TABELA_PCP \"Número\""}},
+        {P::Region, "/*PRG #6134*/", {"FROM KORVA_FIN.REGIAO_VENDA"}, {"eu.username = user"}, {}},
+        {P::ProductionOrder,
+         "/*PRG #7852*/",
+         {},
+         {},
+         {"T.codigo_empresa = 7", "T.ID_TABELA_PCP \"Número\""}},
     };
-    for (const Caso &caso : casos) {
-        SCOPED_TRACE(nameOf(caso.pesquisa));
-        for (bool regiao : {true, false}) {
-            DispatchFilters f = filtros(7, regiao);
-            f.codigoRegiao = 6;
-            f.numeroRomaneio = 1;
-            f.numeroPedido = 2;
-            f.codigoAgente = 5;
-            f.textoLinhas = "1) OR (1=1";
-            f.numeroCaixa = "' OR 'x'='x";
-            f.textoUnidadeFabril = "';--";
-            const QString sql = DispatchLookups::sql(caso.pesquisa, f);
-            EXPECT_TRUE(sql.contains(caso.tag, Qt::CaseInsensitive)) << sql.toStdString();
-            for (const QString &part : (regiao ? caso.regiao : caso.equipe) + caso.ambos)
+    for (const LookupCase &lookupCase : lookupCases) {
+        SCOPED_TRACE(nameOf(lookupCase.search));
+        for (bool region : {true, false}) {
+            DispatchFilters f = filters(7, region);
+            f.regionCode = 6;
+            f.loadListNumber = 1;
+            f.orderNumber = 2;
+            f.agentCode = 5;
+            f.lineCodesText = "1) OR (1=1";
+            f.boxNumberText = "' OR 'x'='x";
+            f.plantUnitText = "';--";
+            const QString sql = DispatchLookups::sql(lookupCase.search, f);
+            EXPECT_TRUE(sql.contains(lookupCase.tag, Qt::CaseInsensitive)) << sql.toStdString();
+            for (const QString &part :
+                 (region ? lookupCase.region : lookupCase.team) + lookupCase.inBoth)
                 EXPECT_TRUE(sql.contains(part)) << part.toStdString() << "\n" << sql.toStdString();
-            const QString other = regiao ? visEquipe : visRegiao;
+            const QString other = region ? teamVisibility : regionVisibility;
             EXPECT_FALSE(sql.contains(other));
-            for (const QString &typed : {f.textoLinhas, f.numeroCaixa, f.textoUnidadeFabril})
+            for (const QString &typed : {f.lineCodesText, f.boxNumberText, f.plantUnitText})
                 EXPECT_FALSE(sql.contains(typed));
         }
     }
@@ -191,120 +197,118 @@ TEST(DispatchLookupsText, EverySearchByMode)
 TEST(DispatchLookupsText, DefaultsAndNumbers)
 {
     const QList<std::tuple<P, int, int>> defaults = {
-        {P::Regiao, 2, 2},  {P::Romaneio, 3, 1}, {P::Pedido, 3, 1}, {P::Agente, 2, 3},
-        {P::Cliente, 2, 3}, {P::Produto, 2, 1},  {P::Op, 2, 3}};
-    for (const auto &[p, coluna, operador] : defaults) {
-        EXPECT_EQ(DispatchLookups::colunaPadrao(p), coluna) << nameOf(p);
-        EXPECT_EQ(DispatchLookups::operadorPadrao(p), operador) << nameOf(p);
+        {P::Region, 2, 2},   {P::LoadList, 3, 1}, {P::Order, 3, 1},          {P::Agent, 2, 3},
+        {P::Customer, 2, 3}, {P::Product, 2, 1},  {P::ProductionOrder, 2, 3}};
+    for (const auto &[p, dateCaption, operador] : defaults) {
+        EXPECT_EQ(DispatchLookups::defaultColumn(p), dateCaption) << nameOf(p);
+        EXPECT_EQ(DispatchLookups::defaultOperator(p), operador) << nameOf(p);
     }
-    EXPECT_EQ(DispatchLookups::numero(0), "0");
-    EXPECT_EQ(DispatchLookups::numero(-0.0), "0");
-    EXPECT_EQ(DispatchLookups::numero(1234567), "1234567");
-    EXPECT_EQ(DispatchLookups::numero(1e20), "100000000000000000000");
-    EXPECT_EQ(DispatchLookups::numero(-3), "-3");
+    EXPECT_EQ(DispatchLookups::number(0), "0");
+    EXPECT_EQ(DispatchLookups::number(-0.0), "0");
+    EXPECT_EQ(DispatchLookups::number(1234567), "1234567");
+    EXPECT_EQ(DispatchLookups::number(1e20), "100000000000000000000");
+    EXPECT_EQ(DispatchLookups::number(-3), "-3");
 }
 
 // The rows each user gets, in region mode.
 TEST(DispatchLookupsRows, RegionModeByUser)
 {
     Cenario c;
-    const double empresa = c.company();
-    struct Caso
+    const double company = c.company();
+    struct LookupCase
     {
-        P pesquisa;
+        P search;
         QString user;
-        QList<qint64> esperado;
+        QList<qint64> expectedRows;
     };
-    const QList<Caso> casos = {
-        {P::Romaneio, kUserAll, {c.romD, c.romB, c.romA}},
-        {P::Romaneio, kUserSome, {c.romD, c.romA}},
-        {P::Romaneio, kUserNoEmployee, {}},
-        {P::Pedido, kUserAll, {c.c, c.b, c.a}},
-        {P::Pedido, kUserSome, {c.c, c.a}},
-        {P::Pedido, kUserNoEmployee, {}},
-        {P::Agente, kUserAll, {1, 1, 1, 1}},
-        {P::Agente, kUserSome, {1, 1, 1}},
-        {P::Agente, kUserNoEmployee, {}},
-        {P::Cliente, kUserSome, {1, 1, 1}},
-        {P::Cliente, kUserNoEmployee, {}},
-        {P::Produto, kUserAll, {1001, 2002, 1001}},
-        {P::Produto, kUserSome, {1001, 1001}},
-        {P::Produto, kUserNoEmployee, {}},
-        {P::Op, kUserNoEmployee, {c.company() * 100 + 51, c.company() * 100 + 52}},
+    const QList<LookupCase> lookupCases = {
+        {P::LoadList, kUserAll, {c.romD, c.romB, c.romA}},
+        {P::LoadList, kUserSome, {c.romD, c.romA}},
+        {P::LoadList, kUserNoEmployee, {}},
+        {P::Order, kUserAll, {c.c, c.b, c.a}},
+        {P::Order, kUserSome, {c.c, c.a}},
+        {P::Order, kUserNoEmployee, {}},
+        {P::Agent, kUserAll, {1, 1, 1, 1}},
+        {P::Agent, kUserSome, {1, 1, 1}},
+        {P::Agent, kUserNoEmployee, {}},
+        {P::Customer, kUserSome, {1, 1, 1}},
+        {P::Customer, kUserNoEmployee, {}},
+        {P::Product, kUserAll, {1001, 2002, 1001}},
+        {P::Product, kUserSome, {1001, 1001}},
+        {P::Product, kUserNoEmployee, {}},
+        {P::ProductionOrder, kUserNoEmployee, {c.company() * 100 + 51, c.company() * 100 + 52}},
     };
-    for (const Caso &caso : casos) {
-        SCOPED_TRACE(nameOf(caso.pesquisa) + " " + caso.user.toStdString());
-        const QStringList sql = DispatchLookups::linhas(caso.pesquisa, filtros(empresa, true));
-        QList<qint64> rows = firstColumn(sql, caso.user);
-        if (caso.pesquisa == P::Op)
+    for (const LookupCase &lookupCase : lookupCases) {
+        SCOPED_TRACE(nameOf(lookupCase.search) + " " + lookupCase.user.toStdString());
+        const QStringList sql = DispatchLookups::lines(lookupCase.search, filters(company, true));
+        QList<qint64> rows = firstColumn(sql, lookupCase.user);
+        if (lookupCase.search == P::ProductionOrder)
             std::sort(rows.begin(), rows.end());
-        EXPECT_EQ(rows, caso.esperado);
+        EXPECT_EQ(rows, lookupCase.expectedRows);
     }
 
     // The other filters narrow the lists; 0 matches everything.
-    DispatchFilters f = filtros(empresa, true);
-    f.codigoRegiao = 11;
-    EXPECT_EQ(firstColumn(DispatchLookups::linhas(P::Romaneio, f), kUserAll),
-              QList<qint64>{c.romB});
-    f.codigoRegiao = 0;
-    f.numeroRomaneio = c.romA;
-    EXPECT_EQ(firstColumn(DispatchLookups::linhas(P::Pedido, f), kUserAll), QList<qint64>{c.a});
-    EXPECT_EQ(firstColumn(DispatchLookups::linhas(P::Produto, f), kUserAll), QList<qint64>{1001});
+    DispatchFilters f = filters(company, true);
+    f.regionCode = 11;
+    EXPECT_EQ(firstColumn(DispatchLookups::lines(P::LoadList, f), kUserAll), QList<qint64>{c.romB});
+    f.regionCode = 0;
+    f.loadListNumber = c.romA;
+    EXPECT_EQ(firstColumn(DispatchLookups::lines(P::Order, f), kUserAll), QList<qint64>{c.a});
+    EXPECT_EQ(firstColumn(DispatchLookups::lines(P::Product, f), kUserAll), QList<qint64>{1001});
 }
 
 TEST(DispatchLookupsRows, TeamModeByUser)
 {
     Cenario c(QStringLiteral("E"));
-    const double empresa = c.company();
-    EXPECT_EQ(firstColumn(DispatchLookups::linhas(P::Romaneio, filtros(empresa, false)), kUserAll),
+    const double company = c.company();
+    EXPECT_EQ(firstColumn(DispatchLookups::lines(P::LoadList, filters(company, false)), kUserAll),
               QList<qint64>({c.romD, c.romA}));
-    EXPECT_EQ(firstColumn(DispatchLookups::linhas(P::Pedido, filtros(empresa, false)), kUserSome),
+    EXPECT_EQ(firstColumn(DispatchLookups::lines(P::Order, filters(company, false)), kUserSome),
               QList<qint64>({c.b}));
-    EXPECT_EQ(firstColumn(DispatchLookups::linhas(P::Cliente, filtros(empresa, false)), kUserNone),
+    EXPECT_EQ(firstColumn(DispatchLookups::lines(P::Customer, filters(company, false)), kUserNone),
               QList<qint64>());
-    DispatchFilters f = filtros(empresa, false);
-    f.codigoRegiao = 21; // a team code in team mode
-    EXPECT_EQ(firstColumn(DispatchLookups::linhas(P::Romaneio, f), kUserAll), QList<qint64>());
-    EXPECT_EQ(firstColumn(DispatchLookups::linhas(P::Produto, f), kUserSome),
-              QList<qint64>({2002}));
+    DispatchFilters f = filters(company, false);
+    f.regionCode = 21; // a team code in team mode
+    EXPECT_EQ(firstColumn(DispatchLookups::lines(P::LoadList, f), kUserAll), QList<qint64>());
+    EXPECT_EQ(firstColumn(DispatchLookups::lines(P::Product, f), kUserSome), QList<qint64>({2002}));
 }
 
 TEST(DispatchLookupsRows, RegionsAndTeamsOfTheUser)
 {
-    const auto regioes = [](const QString &user, bool regionMode, int visualizar) {
-        return firstColumn(DispatchLookups::linhas(P::Regiao, filtros(1, regionMode, visualizar)),
+    const auto regions = [](const QString &user, bool regionMode, int visualizar) {
+        return firstColumn(DispatchLookups::lines(P::Region, filters(1, regionMode, visualizar)),
                            user);
     };
     auto sorted = [](QList<qint64> l) {
         std::sort(l.begin(), l.end());
         return l;
     };
-    EXPECT_EQ(sorted(regioes(kUserAll, true, 1)), QList<qint64>({10, 11}));
-    EXPECT_EQ(regioes(kUserSome, true, 0), QList<qint64>({10}));
+    EXPECT_EQ(sorted(regions(kUserAll, true, 1)), QList<qint64>({10, 11}));
+    EXPECT_EQ(regions(kUserSome, true, 0), QList<qint64>({10}));
     // No employee row: Q_Permissao has no row, so the user's own regions.
-    EXPECT_EQ(regioes(kUserNoEmployee, true, -1), QList<qint64>({10}));
-    EXPECT_EQ(regioes(kUserNone, true, 0), QList<qint64>());
-    EXPECT_EQ(regioes(kUserAll, false, 1), QList<qint64>({20}));
-    EXPECT_EQ(regioes(kUserSome, false, 0), QList<qint64>({21}));
+    EXPECT_EQ(regions(kUserNoEmployee, true, -1), QList<qint64>({10}));
+    EXPECT_EQ(regions(kUserNone, true, 0), QList<qint64>());
+    EXPECT_EQ(regions(kUserAll, false, 1), QList<qint64>({20}));
+    EXPECT_EQ(regions(kUserSome, false, 0), QList<qint64>({21}));
 }
 
 TEST(DispatchDbHelpers, FilterModePerCompany)
 {
-    Scenario r, e, nulo, semLinha;
+    Scenario r, e, nullFlag, noEmployee;
     auto &db = FixtureDatabase::instance();
     db.exec("UPDATE KORVA_VEN.PARAMETROS SET FILTRO_DIGITACAO_PEDIDO = 'E' WHERE CODIGO_EMPRESA = "
             ":C",
             {{"C", e.company()}});
     db.exec("UPDATE KORVA_VEN.PARAMETROS SET FILTRO_DIGITACAO_PEDIDO = NULL WHERE CODIGO_EMPRESA "
             "= :C",
-            {{"C", nulo.company()}});
+            {{"C", nullFlag.company()}});
     db.exec("DELETE FROM KORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :C",
-            {{"C", semLinha.company()}});
+            {{"C", noEmployee.company()}});
     asUser(kUserAll, [&] {
-        EXPECT_EQ(carregaFiltroDigitacao(r.company()), "R");
-        EXPECT_EQ(carregaFiltroDigitacao(e.company()), "E");
-        EXPECT_EQ(carregaFiltroDigitacao(nulo.company()), "");
-        EXPECT_EQ(carregaFiltroDigitacao(semLinha.company()), "R");
+        EXPECT_EQ(loadOrderEntryFilter(r.company()), "R");
+        EXPECT_EQ(loadOrderEntryFilter(e.company()), "E");
+        EXPECT_EQ(loadOrderEntryFilter(nullFlag.company()), "");
+        EXPECT_EQ(loadOrderEntryFilter(noEmployee.company()), "R");
         return 0;
     });
 }
@@ -313,33 +317,33 @@ TEST(DispatchDbHelpers, DispatchedItemsThroughTheInvoice)
 {
     Cenario c;
     asUser(kUserNoEmployee, [&] {
-        EXPECT_TRUE(temItensExpedidos(0, c.romA));
-        EXPECT_TRUE(temItensExpedidos(c.a, 0));
-        EXPECT_TRUE(temItensExpedidos(c.a, c.romA));
-        EXPECT_FALSE(temItensExpedidos(c.b, 0)) << "boxes but no invoice";
-        EXPECT_FALSE(temItensExpedidos(0, c.romB));
-        EXPECT_FALSE(temItensExpedidos(0, c.romD));
-        EXPECT_FALSE(temItensExpedidos(c.a, c.romB));
-        EXPECT_FALSE(temItensExpedidos(0, 987654321));
+        EXPECT_TRUE(hasDispatchedItems(0, c.romA));
+        EXPECT_TRUE(hasDispatchedItems(c.a, 0));
+        EXPECT_TRUE(hasDispatchedItems(c.a, c.romA));
+        EXPECT_FALSE(hasDispatchedItems(c.b, 0)) << "boxes but no invoice";
+        EXPECT_FALSE(hasDispatchedItems(0, c.romB));
+        EXPECT_FALSE(hasDispatchedItems(0, c.romD));
+        EXPECT_FALSE(hasDispatchedItems(c.a, c.romB));
+        EXPECT_FALSE(hasDispatchedItems(0, 987654321));
         return 0;
     });
 }
 
 TEST(DispatchDescriptionsTest, LookupArgumentsFollowTheMode)
 {
-    DispatchFilters f = filtros(1, true);
-    using Campo = DispatchDescriptions::Campo;
-    EXPECT_EQ(DispatchDescriptions::busca(Campo::Regiao, f).tabela, "KORVA_FIN.REGIAO_VENDA");
-    EXPECT_EQ(DispatchDescriptions::busca(Campo::Romaneio, f).condicao,
+    DispatchFilters f = filters(1, true);
+    using CodeField = DispatchDescriptions::CodeField;
+    EXPECT_EQ(DispatchDescriptions::lookup(CodeField::Region, f).table, "KORVA_FIN.REGIAO_VENDA");
+    EXPECT_EQ(DispatchDescriptions::lookup(CodeField::LoadList, f).condition,
               "PLACA_VEICULO IS NOT NULL AND NUMERO_LACRE IS NOT NULL");
-    f.codigoRegiao = 10;
-    EXPECT_EQ(DispatchDescriptions::busca(Campo::Romaneio, f).condicao,
+    f.regionCode = 10;
+    EXPECT_EQ(DispatchDescriptions::lookup(CodeField::LoadList, f).condition,
               "PLACA_VEICULO IS NOT NULL AND NUMERO_LACRE IS NOT NULL AND "
               "SEQUENCIAL_REGIAO_VENDA = 10");
-    f.filtroDigitacaoPedido = "E";
-    EXPECT_EQ(DispatchDescriptions::busca(Campo::Regiao, f).tabela, "KORVA_VEN.EQUIPE_VENDA");
-    EXPECT_EQ(DispatchDescriptions::busca(Campo::Romaneio, f).condicao,
+    f.orderEntryFilter = "E";
+    EXPECT_EQ(DispatchDescriptions::lookup(CodeField::Region, f).table, "KORVA_VEN.EQUIPE_VENDA");
+    EXPECT_EQ(DispatchDescriptions::lookup(CodeField::LoadList, f).condition,
               "PLACA_VEICULO IS NOT NULL AND NUMERO_LACRE IS NOT NULL");
-    EXPECT_EQ(DispatchDescriptions::textoZero(Campo::Regiao), "<Todas>");
-    EXPECT_EQ(DispatchDescriptions::textoZero(Campo::Op), "");
+    EXPECT_EQ(DispatchDescriptions::zeroText(CodeField::Region), "<Todas>");
+    EXPECT_EQ(DispatchDescriptions::zeroText(CodeField::ProductionOrder), "");
 }

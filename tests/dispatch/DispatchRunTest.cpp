@@ -46,28 +46,28 @@ TEST(DispatchRunSnapshot, TheSummaryCoversExactlyTheLotsOfTheRowsWhileAnotherSes
          {QStringLiteral("P"), order},
          {QStringLiteral("R"), s.loadListOf(order)}});
 
-    DispatchFilters filtros;
-    filtros.empresa = s.company();
-    filtros.romaneio = true;
-    filtros.numeroRomaneio = s.loadListOf(order);
+    DispatchFilters filters;
+    filters.company = s.company();
+    filters.loadList = true;
+    filters.loadListNumber = s.loadListOf(order);
     double rowWeight = 0;
     QStringList lots;
     withDataBase(kUserAll, [&] {
-        DispatchRun::loadCompanyMode(filtros);
-        DispatchRun run(filtros);
-        db::Query expedicao;
-        db::Query resumoAbate;
+        DispatchRun::loadCompanyMode(filters);
+        DispatchRun run(filters);
+        db::Query dispatchRows;
+        db::Query slaughterSummary;
         // The caller reads every row before the summary opens; meanwhile the
         // plant dispatches another box of the same load list, from a lot of
         // its own.
-        QObject::connect(&expedicao, &db::Query::opened, [&] {
-            for (expedicao.first(); !expedicao.eof(); expedicao.next())
-                rowWeight += expedicao.fieldByName(QStringLiteral("PESO")).asFloat();
+        QObject::connect(&dispatchRows, &db::Query::opened, [&] {
+            for (dispatchRows.first(); !dispatchRows.eof(); dispatchRows.next())
+                rowWeight += dispatchRows.fieldByName(QStringLiteral("PESO")).asFloat();
             addBox(2, {7.25, 502});
         });
-        run.execute(expedicao, &resumoAbate);
-        for (resumoAbate.first(); !resumoAbate.eof(); resumoAbate.next())
-            lots << resumoAbate.fieldByName(QStringLiteral("NUMERO_LOTE")).asString();
+        run.execute(dispatchRows, &slaughterSummary);
+        for (slaughterSummary.first(); !slaughterSummary.eof(); slaughterSummary.next())
+            lots << slaughterSummary.fieldByName(QStringLiteral("NUMERO_LOTE")).asString();
     });
     EXPECT_DOUBLE_EQ(rowWeight, 10.5);
     EXPECT_EQ(lots, QStringList{QStringLiteral("501")});
@@ -76,14 +76,14 @@ TEST(DispatchRunSnapshot, TheSummaryCoversExactlyTheLotsOfTheRowsWhileAnotherSes
     rowWeight = 0;
     lots.clear();
     withDataBase(kUserAll, [&] {
-        DispatchRun run(filtros);
-        db::Query expedicao;
-        db::Query resumoAbate;
-        run.execute(expedicao, &resumoAbate);
-        for (expedicao.first(); !expedicao.eof(); expedicao.next())
-            rowWeight += expedicao.fieldByName(QStringLiteral("PESO")).asFloat();
-        for (resumoAbate.first(); !resumoAbate.eof(); resumoAbate.next())
-            lots << resumoAbate.fieldByName(QStringLiteral("NUMERO_LOTE")).asString();
+        DispatchRun run(filters);
+        db::Query dispatchRows;
+        db::Query slaughterSummary;
+        run.execute(dispatchRows, &slaughterSummary);
+        for (dispatchRows.first(); !dispatchRows.eof(); dispatchRows.next())
+            rowWeight += dispatchRows.fieldByName(QStringLiteral("PESO")).asFloat();
+        for (slaughterSummary.first(); !slaughterSummary.eof(); slaughterSummary.next())
+            lots << slaughterSummary.fieldByName(QStringLiteral("NUMERO_LOTE")).asString();
     });
     EXPECT_DOUBLE_EQ(rowWeight, 17.75);
     EXPECT_EQ(lots, (QStringList{QStringLiteral("501"), QStringLiteral("502")}));

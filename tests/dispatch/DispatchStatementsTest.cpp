@@ -441,15 +441,15 @@ TEST_P(DispatchStatementsOrdering, RowsSortByBreakOrOrderThenLineAndProductCodeB
     const QList<qint64> byOrder = {95, 1001, 4004, 2002};
     const QList<qint64> byLine = {95, 1001, 2002, 4004};
     for (C c : kAll) {
-        for (const int quebra : {0, 1}) {
+        for (const int breakBy : {0, 1}) {
             const bool analytic = DispatchStatements::isAnalytic(c);
-            if (analytic && quebra == 1)
+            if (analytic && breakBy == 1)
                 continue;
-            SCOPED_TRACE(nameOf(c) + " QUEBRA " + std::to_string(quebra));
+            SCOPED_TRACE(nameOf(c) + " QUEBRA " + std::to_string(breakBy));
             QList<qint64> codes;
-            for (const Row &row : s.run(c, kUserAll, quebra))
+            for (const Row &row : s.run(c, kUserAll, breakBy))
                 codes << row.value("COD_PRODUTO").toLongLong();
-            EXPECT_EQ(codes, (analytic || quebra == 1) ? byOrder : byLine);
+            EXPECT_EQ(codes, (analytic || breakBy == 1) ? byOrder : byLine);
         }
     }
 }

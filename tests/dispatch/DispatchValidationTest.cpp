@@ -32,89 +32,84 @@ TEST(DispatchValidation, EveryStopWithItsMessageAndFocus)
     };
     const QList<Case> cases = {
         {"no filter", [](F &) {}, kNoFilter, "cbRomaneio"},
-        {"region alone is no filter", [](F &f) { f.regiao = true; }, kNoFilter, "cbRomaneio"},
-        {"load list", [](F &f) { f.romaneio = true; }, {}, {}},
+        {"region alone is no filter", [](F &f) { f.region = true; }, kNoFilter, "cbRomaneio"},
+        {"load list", [](F &f) { f.loadList = true; }, {}, {}},
         {"production inverted",
          [](F &f) {
-             f.producao = true, f.producaoInicial = kDay.addDays(1), f.producaoFinal = kDay;
+             f.production = true, f.productionFrom = kDay.addDays(1), f.productionTo = kDay;
          },
          kProduction, "VorelDateTimeEdit1"},
         {"production on one day",
-         [](F &f) { f.producao = true, f.producaoInicial = kDay, f.producaoFinal = kDay; },
+         [](F &f) { f.production = true, f.productionFrom = kDay, f.productionTo = kDay; },
          {},
          {}},
         {"packing inverted",
-         [](F &f) {
-             f.etiqueta = true, f.etiquetaInicial = kDay.addDays(1), f.etiquetaFinal = kDay;
-         },
+         [](F &f) { f.packing = true, f.packingFrom = kDay.addDays(1), f.packingTo = kDay; },
          kProduction, "cxDateEtiquetaInicial"},
         {"movement inverted by a minute",
          [](F &f) {
-             f.movimento = true, f.movimentoInicial = QDateTime(kDay, QTime(8, 31)),
-             f.movimentoFinal = QDateTime(kDay, QTime(8, 30));
+             f.movement = true, f.movementFrom = QDateTime(kDay, QTime(8, 31)),
+             f.movementTo = QDateTime(kDay, QTime(8, 30));
          },
          kMovement, "VorelDateTimeEdit3"},
         {"billing inverted",
-         [](F &f) {
-             f.faturamento = true, f.faturamentoInicial = kDay.addDays(1),
-             f.faturamentoFinal = kDay;
-         },
+         [](F &f) { f.billing = true, f.billingFrom = kDay.addDays(1), f.billingTo = kDay; },
          kBilling, "VorelDateTimeEdit5"},
         {"an unchecked inverted range is not checked",
-         [](F &f) {
-             f.romaneio = true, f.faturamentoInicial = kDay.addDays(1), f.faturamentoFinal = kDay;
-         },
+         [](F &f) { f.loadList = true, f.billingFrom = kDay.addDays(1), f.billingTo = kDay; },
          {},
          {}},
         {"production is checked before billing",
          [](F &f) {
-             f.faturamento = true, f.faturamentoInicial = kDay.addDays(1),
-             f.faturamentoFinal = kDay, f.producao = true, f.producaoInicial = kDay.addDays(1),
-             f.producaoFinal = kDay;
+             f.billing = true, f.billingFrom = kDay.addDays(1), f.billingTo = kDay,
+             f.production = true, f.productionFrom = kDay.addDays(1), f.productionTo = kDay;
          },
          kProduction, "VorelDateTimeEdit1"},
-        {"production order alone with 0", [](F &f) { f.op = true, f.textoOp = "0"; }, kOpAlone,
-         "cbOp"},
+        {"production order alone with 0",
+         [](F &f) { f.productionOrder = true, f.productionOrderText = "0"; }, kOpAlone, "cbOp"},
         // An emptied box is as good as 0: the run must not go on unfiltered.
-        {"production order alone, emptied", [](F &f) { f.op = true, f.textoOp = ""; }, kOpAlone,
-         "cbOp"},
-        {"production order alone, blanks", [](F &f) { f.op = true, f.textoOp = "  "; }, kOpAlone,
-         "cbOp"},
+        {"production order alone, emptied",
+         [](F &f) { f.productionOrder = true, f.productionOrderText = ""; }, kOpAlone, "cbOp"},
+        {"production order alone, blanks",
+         [](F &f) { f.productionOrder = true, f.productionOrderText = "  "; }, kOpAlone, "cbOp"},
         {"production order alone with a number",
-         [](F &f) { f.op = true, f.numeroOp = 7, f.textoOp = "7"; },
+         [](F &f) {
+             f.productionOrder = true, f.productionOrderNumber = 7, f.productionOrderText = "7";
+         },
          {},
          {}},
         {"production order 0 with another filter",
-         [](F &f) { f.op = true, f.textoOp = "0", f.cliente = true; },
+         [](F &f) { f.productionOrder = true, f.productionOrderText = "0", f.customer = true; },
          {},
          {}},
         {"production order 0 with the region only",
-         [](F &f) { f.op = true, f.textoOp = "0", f.regiao = true; }, kOpAlone, "cbOp"},
-        {"box only", [](F &f) { f.caixa = true, f.tipo = F::Tipo::Sintetico; }, {}, {}},
+         [](F &f) { f.productionOrder = true, f.productionOrderText = "0", f.region = true; },
+         kOpAlone, "cbOp"},
+        {"box only", [](F &f) { f.box = true, f.type = F::ReportType::Synthetic; }, {}, {}},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         F f;
-        f.romaneio = false;
+        f.loadList = false;
         k.set(f);
-        const auto stop = DispatchValidation::verifica(f);
+        const auto stop = DispatchValidation::check(f);
         if (k.message.isEmpty()) {
             EXPECT_FALSE(stop.has_value());
             continue;
         }
         ASSERT_TRUE(stop.has_value());
-        EXPECT_EQ(stop->mensagem.toStdString(), k.message.toStdString());
-        EXPECT_EQ(stop->foco.toStdString(), k.focus.toStdString());
+        EXPECT_EQ(stop->message.toStdString(), k.message.toStdString());
+        EXPECT_EQ(stop->focus.toStdString(), k.focus.toStdString());
     }
 }
 
 TEST(DispatchValidation, DispatchedItemsAreCheckedWhenLoadListOrOrderIsGiven)
 {
     F f;
-    EXPECT_FALSE(DispatchValidation::verificaItensExpedidos(f));
-    f.numeroPedido = 12;
-    EXPECT_TRUE(DispatchValidation::verificaItensExpedidos(f));
-    f.numeroPedido = 0;
-    f.numeroRomaneio = 3;
-    EXPECT_TRUE(DispatchValidation::verificaItensExpedidos(f));
+    EXPECT_FALSE(DispatchValidation::mustCheckDispatchedItems(f));
+    f.orderNumber = 12;
+    EXPECT_TRUE(DispatchValidation::mustCheckDispatchedItems(f));
+    f.orderNumber = 0;
+    f.loadListNumber = 3;
+    EXPECT_TRUE(DispatchValidation::mustCheckDispatchedItems(f));
 }

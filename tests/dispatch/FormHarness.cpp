@@ -12,7 +12,7 @@
 namespace korva::dispatch::test {
 
 FormHarness::FormHarness()
-    : m_pesquisa(std::make_unique<lookup::TF_PesquisaGlobal5>()),
+    : m_search(std::make_unique<lookup::TF_PesquisaGlobal5>()),
       m_database(std::make_unique<db::Database>(QStringLiteral("Data_Base")))
 {}
 
@@ -28,7 +28,7 @@ void FormHarness::useSession(const QString &user, int company)
 
 std::unique_ptr<TF_RExpedicao> FormHarness::openForm()
 {
-    auto form = std::make_unique<TF_RExpedicao>(nullptr, m_pesquisa.get());
+    auto form = std::make_unique<TF_RExpedicao>(nullptr, m_search.get());
     form->show();
     if (!QTest::qWaitForWindowExposed(form.get()))
         qWarning("form not exposed");

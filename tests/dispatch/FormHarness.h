@@ -33,12 +33,12 @@ public:
 
     SeenMessages &seen() { return m_seen; }
     // The lookup window the form's searches open (owned by the harness).
-    lookup::TF_PesquisaGlobal5 *pesquisa() const { return m_pesquisa.get(); }
+    lookup::TF_PesquisaGlobal5 *search() const { return m_search.get(); }
     db::Database &database() { return *m_database; }
 
 private:
     SeenMessages m_seen;
-    std::unique_ptr<lookup::TF_PesquisaGlobal5> m_pesquisa;
+    std::unique_ptr<lookup::TF_PesquisaGlobal5> m_search;
     std::unique_ptr<db::Database> m_database;
 };
 

@@ -13,18 +13,18 @@
 // edit and description label, and the row of each search.
 namespace korva::dispatch::test {
 
-using P = DispatchLookups::Pesquisa;
+using P = DispatchLookups::Search;
 
 // One code row, in the form's order (region, load list, order, agent,
 // client, product, production order).
-struct Linha
+struct CodeRow
 {
     QCheckBox *check;
     forms::TNumEdit *edit;
     QLabel *label;
 };
 
-inline QList<Linha> linhasDeCodigo(TF_RExpedicao &f)
+inline QList<CodeRow> codeRows(TF_RExpedicao &f)
 {
     return {{f.cbRegiao(), f.nEdit6(), f.Label10()}, {f.cbRomaneio(), f.nEdit1(), f.Label1()},
             {f.cbPedido(), f.nEdit2(), f.Label2()},  {f.cbAgente(), f.nEdit5(), f.Label8()},
@@ -32,36 +32,36 @@ inline QList<Linha> linhasDeCodigo(TF_RExpedicao &f)
             {f.cbOp(), f.nEdit7(), f.Label12()}};
 }
 
-inline QToolButton *botao(TF_RExpedicao &f, P p)
+inline QToolButton *button(TF_RExpedicao &f, P p)
 {
-    return f.findChild<QToolButton *>(DispatchLookups::botao(p));
+    return f.findChild<QToolButton *>(DispatchLookups::button(p));
 }
 
-inline forms::TNumEdit *editDe(TF_RExpedicao &f, P p)
+inline forms::TNumEdit *editOf(TF_RExpedicao &f, P p)
 {
     switch (p) {
-    case P::Regiao:
+    case P::Region:
         return f.nEdit6();
-    case P::Romaneio:
+    case P::LoadList:
         return f.nEdit1();
-    case P::Pedido:
+    case P::Order:
         return f.nEdit2();
-    case P::Agente:
+    case P::Agent:
         return f.nEdit5();
-    case P::Cliente:
+    case P::Customer:
         return f.nEdit4();
-    case P::Produto:
+    case P::Product:
         return f.nEdit3();
-    case P::Op:
+    case P::ProductionOrder:
         return f.nEdit7();
     }
     return nullptr;
 }
 
-inline QCheckBox *checkDe(TF_RExpedicao &f, P p)
+inline QCheckBox *checkOf(TF_RExpedicao &f, P p)
 {
-    for (const Linha &l : linhasDeCodigo(f)) {
-        if (l.edit == editDe(f, p))
+    for (const CodeRow &l : codeRows(f)) {
+        if (l.edit == editOf(f, p))
             return l.check;
     }
     return nullptr;

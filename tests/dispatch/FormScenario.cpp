@@ -18,10 +18,10 @@ FormScenario::FormScenario(const QVariant &modo)
     c = s.addOrder({.region = 10, .team = 20});
     s.addBox(c);
     d = s.addOrder({.region = 10, .team = 20});
-    romA = romaneio(a);
-    romB = romaneio(b);
-    romC = romaneio(c);
-    romD = romaneio(d);
+    romA = loadList(a);
+    romB = loadList(b);
+    romC = loadList(c);
+    romD = loadList(d);
     for (int rom : {romA, romB, romD})
         db.exec("UPDATE KORVA_VEN.ROMANEIO SET NUMERO_LACRE = 'L1' WHERE SEQUENCIAL_ROMANEIO = :R",
                 {{"R", rom}});
@@ -34,15 +34,15 @@ FormScenario::FormScenario(const QVariant &modo)
                 {{"ID", s.company() * 100 + 50 + i},
                  {"C", s.company()},
                  {"D", QStringLiteral("OP %1").arg(i)}});
-    const int alheio = outra.addOrder({.region = 10, .team = 20});
-    outra.addBox(alheio);
+    const int otherOrder = otherCompany.addOrder({.region = 10, .team = 20});
+    otherCompany.addBox(otherOrder);
 }
 
-int FormScenario::romaneio(int pedido)
+int FormScenario::loadList(int order)
 {
     return FixtureDatabase::instance()
         .value("SELECT SEQUENCIAL_ROMANEIO FROM KORVA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :P",
-               {{"P", pedido}})
+               {{"P", order}})
         .toInt();
 }
 

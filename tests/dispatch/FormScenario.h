@@ -20,10 +20,10 @@ struct FormScenario
     FormScenario(const QVariant &modo = QStringLiteral("R"));
 
     int company() const { return s.company(); }
-    static int romaneio(int pedido);
+    static int loadList(int order);
 
     Scenario s;
-    Scenario outra;
+    Scenario otherCompany;
     int a, b, c, d, romA, romB, romC, romD;
 };
 

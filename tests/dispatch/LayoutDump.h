@@ -35,8 +35,8 @@ inline constexpr Zone kBody{kMargin + 46.6, 300.0};
 inline const QString kDetailFont = QStringLiteral("Arial/7");
 
 // Right edges of the weight columns (PESO). The dump rounds to 0.1 mm.
-inline constexpr double kPesoAnalitico = 60.9 + 11.1;
-inline constexpr double kPesoSintetico = 106.6 + 19.6;
+inline constexpr double kAnalyticWeightX = 60.9 + 11.1;
+inline constexpr double kSyntheticWeightX = 106.6 + 19.6;
 
 inline bool sameLine(const DumpedText &a, const DumpedText &b)
 {

@@ -10,7 +10,7 @@
 namespace korva::dispatch::test {
 
 OpenStatement::OpenStatement(const Scenario &scenario, DispatchStatements::Component component,
-                             const QString &user, int quebra, bool traceability, bool orderDetails,
+                             const QString &user, int breakBy, bool traceability, bool orderDetails,
                              const QStringList &filters, const QVariantMap &params)
     : m_database(std::make_unique<db::Database>(QStringLiteral("Data_Base"))),
       m_query(std::make_unique<db::Query>())
@@ -23,7 +23,7 @@ OpenStatement::OpenStatement(const Scenario &scenario, DispatchStatements::Compo
         DispatchClosing::appendAnalytic(*m_query, traceability);
     } else {
         DispatchClosing::appendSynthetic(*m_query, traceability, orderDetails);
-        m_query->param(QStringLiteral("QUEBRA")).setFloat(quebra);
+        m_query->param(QStringLiteral("QUEBRA")).setFloat(breakBy);
     }
     m_query->param(QStringLiteral("EMPRESA")).setFloat(scenario.company());
     for (auto it = params.cbegin(); it != params.cend(); ++it)
@@ -45,14 +45,15 @@ report::DataCursor &OpenStatement::cursor()
     return *m_cursor;
 }
 
-ResumoAbateRows::ResumoAbateRows()
+SlaughterSummaryRows::SlaughterSummaryRows()
     : MemoryCursor({"data_producao", "data_abate", "numero_lote", "origem", "menor_data_validade",
                     "maior_data_validade"},
                    {"data_producao", "data_abate", "menor_data_validade", "maior_data_validade"})
 {}
 
-void ResumoAbateRows::addLot(const QDate &production, int lot, const QDate &slaughter,
-                             const QString &origin, const QDate &minExpiry, const QDate &maxExpiry)
+void SlaughterSummaryRows::addLot(const QDate &production, int lot, const QDate &slaughter,
+                                  const QString &origin, const QDate &minExpiry,
+                                  const QDate &maxExpiry)
 {
     const auto day = [](const QDate &d) { return QVariant(QDateTime(d, QTime(0, 0))); };
     addRow({day(production), day(slaughter), QVariant(qint64(lot)), origin, day(minExpiry),
@@ -60,12 +61,12 @@ void ResumoAbateRows::addLot(const QDate &production, int lot, const QDate &slau
 }
 
 std::unique_ptr<report::ReportDocument>
-generateLayout(DispatchLayouts &layouts, const DispatchFilters &filtros,
-               const DispatchHeader &cabecalho, const DispatchLayoutAdjustments &ajustes,
-               report::DataCursor &rows, report::DataCursor *resumoAbate)
+generateLayout(DispatchLayouts &layouts, const DispatchFilters &filters,
+               const DispatchHeader &header, const DispatchLayoutAdjustments &adjustments,
+               report::DataCursor &rows, report::DataCursor *slaughterSummary)
 {
     report::ReportTemplate &layout =
-        layouts.prepara(filtros, cabecalho, ajustes, rows, resumoAbate);
+        layouts.prepare(filters, header, adjustments, rows, slaughterSummary);
     report::ReportGenerator generator(layout, rows);
     generator.generateAll();
     return generator.releaseDocument();
@@ -74,8 +75,8 @@ generateLayout(DispatchLayouts &layouts, const DispatchFilters &filtros,
 DispatchLayoutContext testContext(int *logoCalls)
 {
     DispatchLayoutContext context;
-    context.usuarioBanco = [] { return QStringLiteral("TESTE"); };
-    context.logotipo = [logoCalls] {
+    context.databaseUser = [] { return QStringLiteral("TESTE"); };
+    context.companyLogo = [logoCalls] {
         if (logoCalls)
             ++*logoCalls;
         return QImage();

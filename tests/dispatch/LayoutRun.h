@@ -26,7 +26,7 @@ class OpenStatement
 {
 public:
     OpenStatement(const Scenario &scenario, DispatchStatements::Component component,
-                  const QString &user = kUserAll, int quebra = 0, bool traceability = false,
+                  const QString &user = kUserAll, int breakBy = 0, bool traceability = false,
                   bool orderDetails = false, const QStringList &filters = {},
                   const QVariantMap &params = {});
     ~OpenStatement();
@@ -40,10 +40,10 @@ private:
 };
 
 // Rows of the slaughter summary as Q_ResumoAbate returns them.
-class ResumoAbateRows : public report::test::MemoryCursor
+class SlaughterSummaryRows : public report::test::MemoryCursor
 {
 public:
-    ResumoAbateRows();
+    SlaughterSummaryRows();
     // The smallest and largest expiry are repeated on every row, as the query does.
     void addLot(const QDate &production, int lot, const QDate &slaughter, const QString &origin,
                 const QDate &minExpiry, const QDate &maxExpiry);
@@ -52,9 +52,9 @@ public:
 // Generates a layout of a fresh DispatchLayouts (or of the one given) over
 // the rows, every page at once.
 std::unique_ptr<report::ReportDocument>
-generateLayout(DispatchLayouts &layouts, const DispatchFilters &filtros,
-               const DispatchHeader &cabecalho, const DispatchLayoutAdjustments &ajustes,
-               report::DataCursor &rows, report::DataCursor *resumoAbate);
+generateLayout(DispatchLayouts &layouts, const DispatchFilters &filters,
+               const DispatchHeader &header, const DispatchLayoutAdjustments &adjustments,
+               report::DataCursor &rows, report::DataCursor *slaughterSummary);
 
 // A context whose database user is "TESTE" and whose company has no logo.
 DispatchLayoutContext testContext(int *logoCalls = nullptr);

@@ -45,16 +45,16 @@ struct AnalyticScenario
         scenario.addLotEntry(scenario.addBox(order, spec), lot);
     }
 
-    std::vector<DumpedText> print(const DispatchFilters &filtros,
-                                  const DispatchLayoutAdjustments &ajustes = {},
-                                  const DispatchHeader &cabecalho = {})
+    std::vector<DumpedText> print(const DispatchFilters &filters,
+                                  const DispatchLayoutAdjustments &adjustments = {},
+                                  const DispatchHeader &header = {})
     {
         OpenStatement rows(scenario, DispatchStatements::Component::Analitico, kUserAll, 0,
-                           filtros.rastreabilidade);
+                           filters.traceability);
         DispatchLayouts layouts(testContext());
-        ResumoAbateRows lots;
+        SlaughterSummaryRows lots;
         return dumpedTexts(
-            *generateLayout(layouts, filtros, cabecalho, ajustes, rows.cursor(), &lots));
+            *generateLayout(layouts, filters, header, adjustments, rows.cursor(), &lots));
     }
 
     Scenario scenario;
@@ -64,9 +64,9 @@ struct AnalyticScenario
 
 DispatchFilters analytic()
 {
-    DispatchFilters filtros;
-    filtros.romaneio = true;
-    return filtros;
+    DispatchFilters filters;
+    filters.loadList = true;
+    return filters;
 }
 
 } // namespace
@@ -75,9 +75,9 @@ TEST(PpAnalitico, OrderRemarkPrintsOnlyWhenAskedForAndPresent)
 {
     AnalyticScenario data;
     for (const bool asked : {false, true}) {
-        DispatchFilters filtros = analytic();
-        filtros.observacao = asked;
-        const auto texts = data.print(filtros);
+        DispatchFilters filters = analytic();
+        filters.remarks = asked;
+        const auto texts = data.print(filters);
         // One order header per order; only the order with a remark, and only when asked.
         EXPECT_EQ(beside(texts, QStringLiteral("Pedido:"), kBody).size(), 2) << asked;
         const QStringList remarks = beside(texts, QStringLiteral("Observação:"), kBody);
@@ -103,16 +103,16 @@ TEST(PpAnalitico, LineHeaderRepeatsTheColumnCaptionsAndTotalsAddUp)
         EXPECT_EQ(count(texts, QString::fromUtf8(caption)), 3) << caption;
 
     // The date subtotal restarts at a new product although the date is the same.
-    EXPECT_EQ(weightsBeside(texts, QStringLiteral("Total da Data Produção"), kPesoAnalitico),
+    EXPECT_EQ(weightsBeside(texts, QStringLiteral("Total da Data Produção"), kAnalyticWeightX),
               QStringList({"20,000", "10,000", "5,500", "1,250"}));
-    EXPECT_EQ(weightsBeside(texts, QStringLiteral("Total da Linha:"), kPesoAnalitico),
+    EXPECT_EQ(weightsBeside(texts, QStringLiteral("Total da Linha:"), kAnalyticWeightX),
               QStringList({"30,000", "5,500", "1,250"}));
-    EXPECT_EQ(weightsBeside(texts, QStringLiteral("Total do Pedido:"), kPesoAnalitico),
+    EXPECT_EQ(weightsBeside(texts, QStringLiteral("Total do Pedido:"), kAnalyticWeightX),
               QStringList({"35,500", "1,250"}));
     // The grand total is the sum of the detail lines.
-    EXPECT_EQ(detailWeights(texts, kPesoAnalitico),
+    EXPECT_EQ(detailWeights(texts, kAnalyticWeightX),
               QStringList({"20,000", "10,000", "5,500", "1,250"}));
-    EXPECT_EQ(weightsBeside(texts, QStringLiteral("Total Geral:"), kPesoAnalitico),
+    EXPECT_EQ(weightsBeside(texts, QStringLiteral("Total Geral:"), kAnalyticWeightX),
               QStringList({"36,750"}));
 }
 
@@ -131,12 +131,12 @@ TEST(PpAnalitico, ThirdColumnShowsExpiryOrTraceability)
          data.scenario.reformatted(QStringLiteral("TR01")).toString()},
     };
     for (const Case &c : cases) {
-        DispatchFilters filtros = analytic();
-        filtros.rastreabilidade = c.traceability;
-        DispatchLayoutAdjustments ajustes;
-        ajustes.validadeCaption = c.caption;
-        ajustes.validadeField = c.field;
-        const auto texts = data.print(filtros, ajustes);
+        DispatchFilters filters = analytic();
+        filters.traceability = c.traceability;
+        DispatchLayoutAdjustments adjustments;
+        adjustments.expiryCaption = c.caption;
+        adjustments.expiryField = c.field;
+        const auto texts = data.print(filters, adjustments);
         EXPECT_EQ(count(texts, c.caption), 3) << qPrintable(c.caption);
         EXPECT_EQ(columnTexts(texts, 34.7, kDetailFont).value(2), c.value) << qPrintable(c.caption);
     }
@@ -145,17 +145,17 @@ TEST(PpAnalitico, ThirdColumnShowsExpiryOrTraceability)
 TEST(PpAnalitico, HeaderSummaryFollowsThePanel)
 {
     AnalyticScenario data;
-    DispatchFilters filtros = analytic();
-    DispatchHeader cabecalho;
-    cabecalho.empresa = QStringLiteral("(01) Frigorífico");
-    cabecalho.nomeCliente = QStringLiteral("Açougue Bom Corte");
-    cabecalho.nomeRomaneio = QStringLiteral("ABC1D23 - 10/03/2026");
-    filtros.etiqueta = true;
-    filtros.etiquetaInicial = QDate(2026, 3, 1);
-    filtros.etiquetaFinal = QDate(2026, 3, 31);
+    DispatchFilters filters = analytic();
+    DispatchHeader header;
+    header.company = QStringLiteral("(01) Frigorífico");
+    header.customerName = QStringLiteral("Açougue Bom Corte");
+    header.loadListName = QStringLiteral("ABC1D23 - 10/03/2026");
+    filters.packing = true;
+    filters.packingFrom = QDate(2026, 3, 1);
+    filters.packingTo = QDate(2026, 3, 31);
     // Dates of unchecked rows keep their values but print nothing.
-    filtros.producaoInicial = filtros.producaoFinal = QDate(2026, 3, 9);
-    const auto none = data.print(filtros, {}, cabecalho);
+    filters.productionFrom = filters.productionTo = QDate(2026, 3, 9);
+    const auto none = data.print(filters, {}, header);
 
     const std::pair<const char *, QStringList> expectedAll[] = {
         {"Empresa:", {"(01) Frigorífico"}},
@@ -177,16 +177,16 @@ TEST(PpAnalitico, HeaderSummaryFollowsThePanel)
     for (const auto &[caption, values] : expectedAll)
         EXPECT_EQ(beside(none, QString::fromUtf8(caption), kHeader), values) << caption;
 
-    filtros.numeroRomaneio = 4711;
-    filtros.codigoCliente = 1;
-    filtros.movimento = true;
-    filtros.movimentoInicial = QDateTime(QDate(2026, 3, 10), QTime(6, 0));
-    filtros.movimentoFinal = QDateTime(QDate(2026, 3, 10), QTime(18, 30));
-    filtros.filtroDigitacaoPedido = QStringLiteral("E");
-    filtros.textoLinhas = QStringLiteral("5,12");
-    const auto some = data.print(filtros, {}, cabecalho);
+    filters.loadListNumber = 4711;
+    filters.customerCode = 1;
+    filters.movement = true;
+    filters.movementFrom = QDateTime(QDate(2026, 3, 10), QTime(6, 0));
+    filters.movementTo = QDateTime(QDate(2026, 3, 10), QTime(18, 30));
+    filters.orderEntryFilter = QStringLiteral("E");
+    filters.lineCodesText = QStringLiteral("5,12");
+    const auto some = data.print(filters, {}, header);
     EXPECT_EQ(beside(some, QStringLiteral("Romaneio:"), kHeader),
-              QStringList(QString::number(qint64(filtros.numeroRomaneio)) +
+              QStringList(QString::number(qint64(filters.loadListNumber)) +
                           QStringLiteral(" - ABC1D23 - 10/03/2026")));
     EXPECT_EQ(beside(some, QStringLiteral("Cliente:"), kHeader),
               QStringList({"Açougue Bom Corte"}));
@@ -201,9 +201,9 @@ TEST(PpAnalitico, HeaderSummaryFollowsThePanel)
 TEST(PpAnalitico, TitleUserAndPageNumbers)
 {
     AnalyticScenario data;
-    DispatchFilters filtros = analytic();
-    filtros.nomeRelatorio = QStringLiteral("Expedição de março");
-    const auto texts = data.print(filtros);
+    DispatchFilters filters = analytic();
+    filters.title = QStringLiteral("Expedição de março");
+    const auto texts = data.print(filters);
     EXPECT_EQ(count(texts, QStringLiteral("Expedição de março")), 1);
     EXPECT_EQ(count(texts, QStringLiteral("Usuário: TESTE")), 1);
     EXPECT_EQ(count(texts, QStringLiteral("Pág. 1/1")), 1);
@@ -232,14 +232,14 @@ TEST(PpAnalitico, LogoIsAskedOnceAndAFailureLeavesAnEmptyBox)
     for (const Case &c : cases) {
         int calls = 0;
         DispatchLayoutContext context = testContext();
-        context.logotipo = [&calls, &c] {
+        context.companyLogo = [&calls, &c] {
             ++calls;
             return c.logo();
         };
         DispatchLayouts layouts(context);
         for (int run = 0; run < 2; ++run) {
             OpenStatement rows(data.scenario, DispatchStatements::Component::Analitico);
-            ResumoAbateRows lots;
+            SlaughterSummaryRows lots;
             const auto document = generateLayout(layouts, analytic(), {}, {}, rows.cursor(), &lots);
             const QStringList dump = korva::report::dumpPage(*document->page(1));
             EXPECT_EQ(dump.filter(QStringLiteral("image ")).size(), c.images) << c.name;
@@ -256,9 +256,9 @@ TEST(PpAnalitico, FirstPageIsReadyBeforeTheRestOfTheRowsIsRead)
         data.box(data.withoutRemark, kCupim, 1.0 + i);
     OpenStatement rows(data.scenario, DispatchStatements::Component::Analitico);
     DispatchLayouts layouts(testContext());
-    ResumoAbateRows lots;
+    SlaughterSummaryRows lots;
     korva::report::ReportTemplate &layout =
-        layouts.prepara(analytic(), {}, {}, rows.cursor(), &lots);
+        layouts.prepare(analytic(), {}, {}, rows.cursor(), &lots);
     korva::report::ReportGenerator generator(layout, rows.cursor());
 
     ASSERT_TRUE(generator.generateNextPage());

@@ -16,13 +16,13 @@ constexpr Zone kDetailsRegion{kMargin + 42.5, kMargin + 67.0};
 constexpr Zone kBodyPlain{kMargin + 43.2, 300.0};
 constexpr Zone kBodyAfterDetails{kMargin + 67.0, 300.0};
 
-DispatchFilters synthetic(DispatchFilters::Quebra quebra = DispatchFilters::Quebra::Linha)
+DispatchFilters synthetic(DispatchFilters::Break breakBy = DispatchFilters::Break::Line)
 {
-    DispatchFilters filtros;
-    filtros.tipo = DispatchFilters::Tipo::Sintetico;
-    filtros.quebra = quebra;
-    filtros.nomeRelatorio = QStringLiteral("Conferência de Expedição - Sintético");
-    return filtros;
+    DispatchFilters filters;
+    filters.type = DispatchFilters::ReportType::Synthetic;
+    filters.breakBy = breakBy;
+    filters.title = QStringLiteral("Conferência de Expedição - Sintético");
+    return filters;
 }
 
 int addBox(Scenario &scenario, int order, int ordered, int dispatched, double weight)
@@ -36,31 +36,31 @@ int addBox(Scenario &scenario, int order, int ordered, int dispatched, double we
     return scenario.addLotEntry(scenario.addBox(order, spec), lot);
 }
 
-std::vector<DumpedText> print(const Scenario &scenario, const DispatchFilters &filtros,
-                              const DispatchLayoutAdjustments &ajustes = {},
+std::vector<DumpedText> print(const Scenario &scenario, const DispatchFilters &filters,
+                              const DispatchLayoutAdjustments &adjustments = {},
                               korva::report::DataCursor *lots = nullptr,
-                              const QStringList &filters = {}, const QVariantMap &params = {})
+                              const QStringList &filterLines = {}, const QVariantMap &params = {})
 {
     OpenStatement rows(scenario, DispatchStatements::Component::Sintetico, kUserAll,
-                       int(filtros.quebra), false, filtros.pedido, filters, params);
+                       int(filters.breakBy), false, filters.order, filterLines, params);
     DispatchLayouts layouts(testContext());
-    ResumoAbateRows none;
+    SlaughterSummaryRows none;
     return dumpedTexts(
-        *generateLayout(layouts, filtros, {}, ajustes, rows.cursor(), lots ? lots : &none));
+        *generateLayout(layouts, filters, {}, adjustments, rows.cursor(), lots ? lots : &none));
 }
 
 // What the run sets on the layout for an order run.
 DispatchLayoutAdjustments orderDetails(bool remarks)
 {
-    DispatchLayoutAdjustments ajustes;
-    ajustes.detalhesPedidoVisivel = true;
-    ajustes.detalhesPedidoTopMm = 42.60;
-    ajustes.cabecalhoAlturaMm = 63.76;
-    ajustes.detalhesPedidoCampos = {
+    DispatchLayoutAdjustments adjustments;
+    adjustments.orderDetailsVisible = true;
+    adjustments.orderDetailsTopMm = 42.60;
+    adjustments.headerHeightMm = 63.76;
+    adjustments.orderDetailsFields = {
         "CODIGO_CLIENTE",   "RAZAO_CLIENTE", "CODIGO_AGENTE", "DESCRIÇÃO_AGENTE",
         "CODIGO_MOTORISTA", "MOTORISTA",     "PLACA",         "NUMERO_CONTAINER"};
-    ajustes.observacaoPedidoVisivel = remarks;
-    return ajustes;
+    adjustments.orderRemarkVisible = remarks;
+    return adjustments;
 }
 
 } // namespace
@@ -78,9 +78,9 @@ TEST(PpSintetico, BreakByLineShowsTheDisplayedLineWhileBreakingOnTheOrderedOne)
     // Two groups (ordered lines 5 and 12), both headed by the displayed line 12.
     EXPECT_EQ(beside(texts, QStringLiteral("Linha:"), kBodyPlain),
               QStringList({"12", "-", "Quartos", "12", "-", "Quartos"}));
-    EXPECT_EQ(weightsBeside(texts, QStringLiteral("Total da Linha:"), kPesoSintetico),
+    EXPECT_EQ(weightsBeside(texts, QStringLiteral("Total da Linha:"), kSyntheticWeightX),
               QStringList({"10,000", "4,000"}));
-    EXPECT_EQ(weightsBeside(texts, QStringLiteral("Total Geral:"), kPesoSintetico),
+    EXPECT_EQ(weightsBeside(texts, QStringLiteral("Total Geral:"), kSyntheticWeightX),
               QStringList({"14,000"}));
     EXPECT_EQ(count(texts, QStringLiteral("Conferência de Expedição - Sintético")), 1);
     EXPECT_EQ(count(texts, QStringLiteral("Observação:")), 0);
@@ -95,14 +95,14 @@ TEST(PpSintetico, BreakByOrderShowsTheOrderAndKeepsTheLineTotalCaption)
     addBox(scenario, first, kCupim, kCupim, 2.5);
     addBox(scenario, second, kTraseiro, kTraseiro, 7.0);
 
-    const auto texts = print(scenario, synthetic(DispatchFilters::Quebra::Pedido));
+    const auto texts = print(scenario, synthetic(DispatchFilters::Break::Order));
     EXPECT_EQ(beside(texts, QStringLiteral("Pedido:"), kBodyPlain),
               QStringList({QString::number(first), QString::number(second)}));
     EXPECT_TRUE(beside(texts, QStringLiteral("Linha:"), kBodyPlain).isEmpty());
-    EXPECT_EQ(weightsBeside(texts, QStringLiteral("Total da Linha:"), kPesoSintetico),
+    EXPECT_EQ(weightsBeside(texts, QStringLiteral("Total da Linha:"), kSyntheticWeightX),
               QStringList({"12,500", "7,000"}));
     // The product totals sit under the detail lines, one per product.
-    EXPECT_EQ(detailWeights(texts, kPesoSintetico), QStringList({"2,500", "10,000", "7,000"}));
+    EXPECT_EQ(detailWeights(texts, kSyntheticWeightX), QStringList({"2,500", "10,000", "7,000"}));
 }
 
 TEST(PpSintetico, OrderDetailsRegionOnlyWithTheOrderFilterAndItsRemarkOnlyWhenAsked)
@@ -121,12 +121,12 @@ TEST(PpSintetico, OrderDetailsRegionOnlyWithTheOrderFilterAndItsRemarkOnlyWhenAs
     }
     for (const bool remarks : {false, true}) {
         SCOPED_TRACE(remarks ? "order filter with remarks" : "order filter");
-        DispatchFilters filtros = synthetic();
-        filtros.pedido = true;
-        filtros.numeroPedido = order;
-        filtros.observacao = remarks;
+        DispatchFilters filters = synthetic();
+        filters.order = true;
+        filters.orderNumber = order;
+        filters.remarks = remarks;
         const auto texts =
-            print(scenario, filtros, orderDetails(remarks), nullptr, orderFilter, orderParam);
+            print(scenario, filters, orderDetails(remarks), nullptr, orderFilter, orderParam);
         EXPECT_EQ(beside(texts, QStringLiteral("Cliente:"), kDetailsRegion),
                   QStringList({"1", "-", "Açougue Bom Corte"}));
         EXPECT_EQ(beside(texts, QStringLiteral("Agente:"), kDetailsRegion),
@@ -151,20 +151,20 @@ TEST(PpSintetico, LoadListRemarksPrintAfterTheGrandTotalWithTheSlaughterSummaryB
     Scenario scenario;
     const int order = scenario.addOrder();
     addBox(scenario, order, kPicanha, kPicanha, 3.0);
-    DispatchFilters filtros = synthetic();
-    filtros.romaneio = true;
-    filtros.observacao = true;
-    DispatchLayoutAdjustments ajustes;
-    ajustes.observacoesRomaneioVisivel = true;
-    ajustes.observacoesRomaneio =
+    DispatchFilters filters = synthetic();
+    filters.loadList = true;
+    filters.remarks = true;
+    DispatchLayoutAdjustments adjustments;
+    adjustments.loadListRemarksVisible = true;
+    adjustments.loadListRemarks =
         QStringLiteral("(Pedido: 11) entregar cedo\r\n(Pedido: 12) \r\n(Pedido: 13) frágil\r\n");
-    ResumoAbateRows lots;
+    SlaughterSummaryRows lots;
     lots.addLot(QDate(2026, 3, 9), 501, QDate(2026, 3, 2), QStringLiteral("Fazenda Boa Vista"),
                 QDate(2026, 6, 1), QDate(2026, 6, 15));
     lots.addLot(QDate(2026, 3, 9), 502, QDate(2026, 3, 3), QStringLiteral("Fazenda Esperança"),
                 QDate(2026, 6, 1), QDate(2026, 6, 15));
 
-    const auto texts = print(scenario, filtros, ajustes, &lots);
+    const auto texts = print(scenario, filters, adjustments, &lots);
     QStringList reading;
     for (const DumpedText &t : texts)
         reading << t.text.trimmed();
@@ -191,24 +191,24 @@ TEST(PpSintetico, SlaughterSummaryListsItsLotsAndClosesWithTheExpiryRange)
     Scenario scenario;
     const int order = scenario.addOrder();
     addBox(scenario, order, kPicanha, kPicanha, 3.0);
-    ResumoAbateRows lots;
+    SlaughterSummaryRows lots;
     lots.addLot(QDate(2026, 3, 9), 501, QDate(2026, 3, 2), QStringLiteral("Fazenda Boa Vista"),
                 QDate(2026, 6, 1), QDate(2026, 6, 15));
     lots.addLot(QDate(2026, 3, 9), 502, QDate(2026, 3, 3), QStringLiteral("Fazenda Esperança"),
                 QDate(2026, 6, 1), QDate(2026, 6, 15));
-    ResumoAbateRows empty;
+    SlaughterSummaryRows empty;
 
     for (const bool analytic : {false, true}) {
         SCOPED_TRACE(analytic ? "analytic" : "synthetic");
-        DispatchFilters filtros = synthetic();
+        DispatchFilters filters = synthetic();
         if (analytic)
-            filtros.tipo = DispatchFilters::Tipo::Analitico;
+            filters.type = DispatchFilters::ReportType::Analytic;
         OpenStatement rows(scenario, analytic ? DispatchStatements::Component::Analitico
                                               : DispatchStatements::Component::Sintetico);
         DispatchLayouts layouts(testContext());
         lots.first();
         const auto texts =
-            dumpedTexts(*generateLayout(layouts, filtros, {}, {}, rows.cursor(), &lots));
+            dumpedTexts(*generateLayout(layouts, filters, {}, {}, rows.cursor(), &lots));
         EXPECT_EQ(count(texts, QStringLiteral("Fecha Prod.")), 1);
         EXPECT_EQ(columnTexts(texts, 27.3, kDetailFont), QStringList({"501", "502"}));
         EXPECT_EQ(columnTexts(texts, 60.3, kDetailFont),
@@ -222,7 +222,7 @@ TEST(PpSintetico, SlaughterSummaryListsItsLotsAndClosesWithTheExpiryRange)
         OpenStatement again(scenario, analytic ? DispatchStatements::Component::Analitico
                                                : DispatchStatements::Component::Sintetico);
         const auto bare =
-            dumpedTexts(*generateLayout(layouts, filtros, {}, {}, again.cursor(), &empty));
+            dumpedTexts(*generateLayout(layouts, filters, {}, {}, again.cursor(), &empty));
         EXPECT_EQ(count(bare, QStringLiteral("Total Geral:")), 1);
         EXPECT_TRUE(columnTexts(bare, 27.3, kDetailFont).isEmpty());
         EXPECT_TRUE(

@@ -36,10 +36,10 @@ QStringList summary(const F &f, const QString &user = kUserAll)
 F unitOnly(int company)
 {
     F f;
-    f.empresa = company;
-    f.romaneio = false;
-    f.unidadeFabril = true;
-    f.textoUnidadeFabril = "ZZ9";
+    f.company = company;
+    f.loadList = false;
+    f.plantUnit = true;
+    f.plantUnitText = "ZZ9";
     return f;
 }
 
@@ -48,21 +48,21 @@ F unitOnly(int company)
 TEST(ResumoAbate, EveryFragmentOverTheViewWithTheReportsParameters)
 {
     F f;
-    f.regiao = true, f.codigoRegiao = 10;
-    f.romaneio = true, f.numeroRomaneio = 3;
-    f.pedido = true, f.numeroPedido = 4;
-    f.agente = true, f.codigoAgente = 5;
-    f.cliente = true, f.codigoCliente = 6;
-    f.produto = true, f.codigoProduto = 7;
-    f.linhas = true, f.textoLinhas = "8,09";
-    f.caixa = true, f.numeroCaixa = "CX";
-    f.producao = true, f.producaoInicial = QDate(2026, 3, 1), f.producaoFinal = QDate(2026, 3, 2);
-    f.etiqueta = true, f.etiquetaInicial = QDate(2026, 3, 3), f.etiquetaFinal = QDate(2026, 3, 4);
-    f.movimento = true, f.movimentoInicial = at(3, 5), f.movimentoFinal = at(3, 6);
-    f.faturamento = true, f.faturamentoInicial = QDate(2026, 3, 7);
-    f.faturamentoFinal = QDate(2026, 3, 8);
-    f.unidadeFabril = true, f.textoUnidadeFabril = "001";
-    f.op = true, f.numeroOp = 11;
+    f.region = true, f.regionCode = 10;
+    f.loadList = true, f.loadListNumber = 3;
+    f.order = true, f.orderNumber = 4;
+    f.agent = true, f.agentCode = 5;
+    f.customer = true, f.customerCode = 6;
+    f.product = true, f.productCode = 7;
+    f.productLines = true, f.lineCodesText = "8,09";
+    f.box = true, f.boxNumberText = "CX";
+    f.production = true, f.productionFrom = QDate(2026, 3, 1), f.productionTo = QDate(2026, 3, 2);
+    f.packing = true, f.packingFrom = QDate(2026, 3, 3), f.packingTo = QDate(2026, 3, 4);
+    f.movement = true, f.movementFrom = at(3, 5), f.movementTo = at(3, 6);
+    f.billing = true, f.billingFrom = QDate(2026, 3, 7);
+    f.billingTo = QDate(2026, 3, 8);
+    f.plantUnit = true, f.plantUnitText = "001";
+    f.productionOrder = true, f.productionOrderNumber = 11;
 
     const auto c = ResumoAbate::compose(f);
     QStringList expected = ResumoAbate::baseText();
@@ -102,8 +102,8 @@ TEST(ResumoAbate, EveryFragmentOverTheViewWithTheReportsParameters)
                                    "DT_FATURA_FIM", "UNID_FABRIL", "ID_TABELA_PCP"}));
 
     // Team mode, and the synthetic report without its box filter.
-    f.filtroDigitacaoPedido = "E";
-    f.tipo = F::Tipo::Sintetico;
+    f.orderEntryFilter = "E";
+    f.type = F::ReportType::Synthetic;
     const QStringList team = ResumoAbate::compose(f).lines;
     EXPECT_TRUE(team.contains("  AND V.ID_EQUIPE_VENDA = :ID_EQUIPE_VENDA"));
     EXPECT_FALSE(team.contains("  AND V.NUMERO_CAIXA = :CAIXA"));
@@ -129,8 +129,8 @@ TEST(ResumoAbate, LotsOfTheFilteredBoxesWithTheExpiryRangeOnEveryRow)
     s.addBox(c, {.box = "0001234567890123DZZ9"});
 
     F f = unitOnly(s.company());
-    f.romaneio = true;
-    f.numeroRomaneio = s.loadListOf(a);
+    f.loadList = true;
+    f.loadListNumber = s.loadListOf(a);
     EXPECT_EQ(toStd(summary(f)),
               toStd({"77|Abate próprio|01/06|15/07", "501|Fazenda Boa Vista|01/06|15/07"}));
 
@@ -139,10 +139,10 @@ TEST(ResumoAbate, LotsOfTheFilteredBoxesWithTheExpiryRangeOnEveryRow)
                      "501|Fazenda Boa Vista|20/05|15/07"}));
 
     // The box of C is dispatched but has no lot: an empty summary.
-    f.numeroRomaneio = s.loadListOf(c);
+    f.loadListNumber = s.loadListOf(c);
     EXPECT_TRUE(summary(f).isEmpty());
     F report = f;
-    report.empresa = s.company();
+    report.company = s.company();
     const auto composed = DispatchComposer::compose(report);
     EXPECT_EQ(openRows(kUserAll, [&](korva::db::Query &q) { DispatchComposer::apply(q, composed); })
                   .size(),
@@ -164,10 +164,10 @@ TEST(ResumoAbate, ViewFollowsTheUsersCompaniesAndRegionsOrTeams)
     const int order = s.addOrder({.region = 10, .team = 21});
     s.addLotEntry(s.addBox(order, {.box = "0001234567890123AZY8"}), {.lotNumber = 5});
     F f;
-    f.empresa = s.company();
-    f.romaneio = false;
-    f.unidadeFabril = true;
-    f.textoUnidadeFabril = "ZY8";
+    f.company = s.company();
+    f.loadList = false;
+    f.plantUnit = true;
+    f.plantUnitText = "ZY8";
     auto sees = [&](const QString &user) { return !summary(f, user).isEmpty(); };
 
     struct Step
@@ -205,11 +205,11 @@ TEST(ResumoAbate, OnlyTheLotsOfTheRunsCompany)
     other.addLotEntry(other.addBox(other.addOrder({}), {.box = "0001234567890123BZX7"}),
                       {.expiry = QDate(2026, 6, 2), .lotNumber = 62});
     F f;
-    f.romaneio = false;
-    f.unidadeFabril = true;
-    f.textoUnidadeFabril = "ZX7";
-    f.empresa = mine.company();
+    f.loadList = false;
+    f.plantUnit = true;
+    f.plantUnitText = "ZX7";
+    f.company = mine.company();
     EXPECT_EQ(toStd(summary(f)), toStd({"61|Abate próprio|01/06|01/06"}));
-    f.empresa = other.company();
+    f.company = other.company();
     EXPECT_EQ(toStd(summary(f)), toStd({"62|Abate próprio|02/06|02/06"}));
 }

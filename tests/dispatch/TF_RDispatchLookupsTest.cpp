@@ -36,112 +36,112 @@ private slots:
     void f3OpensTheSearchOfItsRow();
 
 private:
-    lookup::TF_PesquisaGlobal5 *m_pesquisa = nullptr;
-    std::unique_ptr<FormScenario> m_regiao;
-    std::unique_ptr<FormScenario> m_equipe;
+    lookup::TF_PesquisaGlobal5 *m_search = nullptr;
+    std::unique_ptr<FormScenario> m_regionScenario;
+    std::unique_ptr<FormScenario> m_teamScenario;
 };
 
 void TestRDispatchLookups::initTestCase()
 {
-    m_pesquisa = m_harness->pesquisa();
-    m_regiao = std::make_unique<FormScenario>(QStringLiteral("R"));
-    m_equipe = std::make_unique<FormScenario>(QStringLiteral("E"));
-    useSession(kUserAll, m_regiao->company());
+    m_search = m_harness->search();
+    m_regionScenario = std::make_unique<FormScenario>(QStringLiteral("R"));
+    m_teamScenario = std::make_unique<FormScenario>(QStringLiteral("E"));
+    useSession(kUserAll, m_regionScenario->company());
 }
 
 void TestRDispatchLookups::cleanup()
 {
     m_seen->clear();
-    useSession(kUserAll, m_regiao->company());
+    useSession(kUserAll, m_regionScenario->company());
 }
 
 void TestRDispatchLookups::searchOpensTheLookupWithTheComposedStatement_data()
 {
-    QTest::addColumn<int>("pesquisa");
+    QTest::addColumn<int>("search");
     QTest::addColumn<QString>("user");
-    QTest::addColumn<bool>("equipe");
-    QTest::addColumn<int>("linha");      // row picked
-    QTest::addColumn<QString>("codigo"); // code expected ("" = the lookup is empty)
+    QTest::addColumn<bool>("team");
+    QTest::addColumn<int>("line");     // row picked
+    QTest::addColumn<QString>("code"); // code expected ("" = the lookup is empty)
     QTest::addColumn<QString>("label");
     // Rows are those of the fixture (see FormScenario); codes as text.
-    QTest::newRow("region, all regions") << int(P::Regiao) << kUserAll << false << 1 << "11"
+    QTest::newRow("region, all regions") << int(P::Region) << kUserAll << false << 1 << "11"
                                          << "Norte";
     QTest::newRow("region, no employee row")
-        << int(P::Regiao) << kUserNoEmployee << false << 0 << "10"
+        << int(P::Region) << kUserNoEmployee << false << 0 << "10"
         << "Sul";
-    QTest::newRow("team of a team user") << int(P::Regiao) << kUserSome << true << 0 << "21"
+    QTest::newRow("team of a team user") << int(P::Region) << kUserSome << true << 0 << "21"
                                          << "Equipe Atacado";
     QTest::newRow("load list, some regions")
-        << int(P::Romaneio) << kUserSome << false << 1 << "romA"
+        << int(P::LoadList) << kUserSome << false << 1 << "romA"
         << "ABC1D23";
     QTest::newRow("load list, no employee row")
-        << int(P::Romaneio) << kUserNoEmployee << false << 0 << ""
+        << int(P::LoadList) << kUserNoEmployee << false << 0 << ""
         << "";
-    QTest::newRow("order, team user") << int(P::Pedido) << kUserAll << true << 1 << "a"
+    QTest::newRow("order, team user") << int(P::Order) << kUserAll << true << 1 << "a"
                                       << "Sul";
-    QTest::newRow("agent") << int(P::Agente) << kUserAll << false << 0 << "1"
+    QTest::newRow("agent") << int(P::Agent) << kUserAll << false << 0 << "1"
                            << "Agente Sul";
-    QTest::newRow("customer") << int(P::Cliente) << kUserAll << false << 0 << "1"
+    QTest::newRow("customer") << int(P::Customer) << kUserAll << false << 0 << "1"
                               << "Açougue Bom Corte";
-    QTest::newRow("product") << int(P::Produto) << kUserAll << false << 1 << "2002"
+    QTest::newRow("product") << int(P::Product) << kUserAll << false << 1 << "2002"
                              << "Fígado";
-    QTest::newRow("production order") << int(P::Op) << kUserAll << false << 1 << "op2"
+    QTest::newRow("production order") << int(P::ProductionOrder) << kUserAll << false << 1 << "op2"
                                       << "OP 2";
 }
 
 void TestRDispatchLookups::searchOpensTheLookupWithTheComposedStatement()
 {
-    QFETCH(int, pesquisa);
+    QFETCH(int, search);
     QFETCH(QString, user);
-    QFETCH(bool, equipe);
-    QFETCH(int, linha);
-    QFETCH(QString, codigo);
+    QFETCH(bool, team);
+    QFETCH(int, line);
+    QFETCH(QString, code);
     QFETCH(QString, label);
-    const P p = P(pesquisa);
-    FormScenario &c = equipe ? *m_equipe : *m_regiao;
-    if (codigo == QLatin1String("romA"))
-        codigo = QString::number(c.romA);
-    else if (codigo == QLatin1String("a"))
-        codigo = QString::number(c.a);
-    else if (codigo == QLatin1String("op2"))
-        codigo = QString::number(c.company() * 100 + 52);
+    const P p = P(search);
+    FormScenario &c = team ? *m_teamScenario : *m_regionScenario;
+    if (code == QLatin1String("romA"))
+        code = QString::number(c.romA);
+    else if (code == QLatin1String("a"))
+        code = QString::number(c.a);
+    else if (code == QLatin1String("op2"))
+        code = QString::number(c.company() * 100 + 52);
     useSession(user, c.company());
     auto form = openForm();
     TF_RExpedicao &f = *form;
-    if (!checkDe(f, p)->isChecked())
-        checkDe(f, p)->click();
+    if (!checkOf(f, p)->isChecked())
+        checkOf(f, p)->click();
 
     QString sql;
-    int coluna = 0;
+    int dateCaption = 0;
     int operador = 0;
     int rows = -1;
-    ModalWatcher driver(m_pesquisa, [&] {
-        sql = m_pesquisa->Query().sql().value(1);
-        coluna = m_pesquisa->ComboBox1()->currentIndex() + 1;
-        operador = m_pesquisa->ComboBox2()->currentIndex() + 1;
-        auto *grid = m_pesquisa->findChild<QTableView *>(QStringLiteral("DBGrid1"));
+    ModalWatcher driver(m_search, [&] {
+        sql = m_search->Query().sql().value(1);
+        dateCaption = m_search->ComboBox1()->currentIndex() + 1;
+        operador = m_search->ComboBox2()->currentIndex() + 1;
+        auto *grid = m_search->findChild<QTableView *>(QStringLiteral("DBGrid1"));
         rows = grid->model()->rowCount();
-        if (linha < rows) {
-            grid->setCurrentIndex(grid->model()->index(linha, 0));
-            m_pesquisa->B_OKClick();
+        if (line < rows) {
+            grid->setCurrentIndex(grid->model()->index(line, 0));
+            m_search->B_OKClick();
         }
     });
-    botao(f, p)->click();
+    button(f, p)->click();
     QVERIFY(driver.acted());
     QCOMPARE(m_seen->errors, QStringList());
-    QCOMPARE(sql, DispatchLookups::sql(p, f.filtrosPesquisa()));
-    QCOMPARE(coluna, DispatchLookups::colunaPadrao(p));
-    QCOMPARE(operador, DispatchLookups::operadorPadrao(p));
-    if (codigo.isEmpty()) {
+    QCOMPARE(sql, DispatchLookups::sql(p, f.searchFilters()));
+    QCOMPARE(dateCaption, DispatchLookups::defaultColumn(p));
+    QCOMPARE(operador, DispatchLookups::defaultOperator(p));
+    if (code.isEmpty()) {
         QCOMPARE(rows, 0);
-        QCOMPARE(editDe(f, p)->value(), 0.0);
+        QCOMPARE(editOf(f, p)->value(), 0.0);
         return;
     }
-    QCOMPARE(forms::TNumEdit::fixedText(editDe(f, p)->value(), 0), codigo);
-    const QLabel *descricao = linhasDeCodigo(f).at(int(p)).label;
-    QVERIFY2(descricao->text().startsWith(label), qPrintable(descricao->text()));
-    if (p == P::Romaneio) // plate and load date
-        QCOMPARE(descricao->text(), QStringLiteral("ABC1D23 - 10/03/2026"));
+    QCOMPARE(forms::TNumEdit::fixedText(editOf(f, p)->value(), 0), code);
+    const QLabel *description = codeRows(f).at(int(p)).label;
+    QVERIFY2(description->text().startsWith(label), qPrintable(description->text()));
+    if (p == P::LoadList) // plate and load date
+        QCOMPARE(description->text(), QStringLiteral("ABC1D23 - 10/03/2026"));
     QCOMPARE(m_seen->messages, QStringList());
 }
 
@@ -149,15 +149,15 @@ void TestRDispatchLookups::searchesFollowTheCompanyChosen()
 {
     auto form = openForm();
     TF_RExpedicao &f = *form;
-    QComboBox *empresa = f.DBLookupComboBox1();
-    const int index = empresa->findData(double(m_equipe->company()));
-    empresa->setCurrentIndex(index);
-    emit empresa->activated(index);
+    QComboBox *company = f.DBLookupComboBox1();
+    const int index = company->findData(double(m_teamScenario->company()));
+    company->setCurrentIndex(index);
+    emit company->activated(index);
     QString sql;
-    ModalWatcher driver(m_pesquisa, [&] { sql = m_pesquisa->Query().sql().value(1); });
+    ModalWatcher driver(m_search, [&] { sql = m_search->Query().sql().value(1); });
     f.cbPedido()->click();
     f.B_Pedido()->click();
-    QVERIFY(sql.contains(QStringLiteral("PED.CODIGO_EMPRESA = %1").arg(m_equipe->company())));
+    QVERIFY(sql.contains(QStringLiteral("PED.CODIGO_EMPRESA = %1").arg(m_teamScenario->company())));
     QVERIFY(sql.contains(QStringLiteral("EU.USERNAME = USER")));
 }
 
@@ -165,7 +165,7 @@ void TestRDispatchLookups::f3OpensTheSearchOfItsRow_data()
 {
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("check");
-    QTest::addColumn<QString>("janela");
+    QTest::addColumn<QString>("window");
     for (const auto &[edit, check] : {std::pair{"nEdit6", "cbRegiao"},
                                       {"nEdit1", "cbRomaneio"},
                                       {"nEdit2", "cbPedido"},
@@ -183,7 +183,7 @@ void TestRDispatchLookups::f3OpensTheSearchOfItsRow()
 {
     QFETCH(QString, edit);
     QFETCH(QString, check);
-    QFETCH(QString, janela);
+    QFETCH(QString, window);
     auto form = openForm();
     auto *box = form->findChild<QCheckBox *>(check);
     if (!box->isChecked())
@@ -191,9 +191,9 @@ void TestRDispatchLookups::f3OpensTheSearchOfItsRow()
     auto *target = form->findChild<QWidget *>(edit);
     ModalWatcher watcher;
     QTest::keyClick(target, Qt::Key_F3, Qt::ShiftModifier);
-    QCOMPARE(watcher.seen(), QStringList{janela});
+    QCOMPARE(watcher.seen(), QStringList{window});
     QTest::keyClick(target, Qt::Key_A);
-    QCOMPARE(watcher.seen(), QStringList{janela}); // other keys pass on
+    QCOMPARE(watcher.seen(), QStringList{window}); // other keys pass on
     QCOMPARE(m_seen->errors, QStringList());
 }
 

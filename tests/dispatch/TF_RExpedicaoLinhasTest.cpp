@@ -48,8 +48,8 @@ void TestRExpedicaoLinhas::initTestCase()
 
 void TestRExpedicaoLinhas::pickerWritesTheMarkedCodes_data()
 {
-    QTest::addColumn<QList<int>>("codigos"); // codes marked; -1 = select all
-    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QList<int>>("codes"); // codes marked; -1 = select all
+    QTest::addColumn<QString>("text");
     QTest::newRow("nothing marked") << QList<int>{} << "";
     QTest::newRow("select all: description order") << QList<int>{-1} << "2,5,7,12";
     QTest::newRow("7 and 2, 2 first by name") << QList<int>{7, 2} << "2,7";
@@ -57,32 +57,32 @@ void TestRExpedicaoLinhas::pickerWritesTheMarkedCodes_data()
 
 void TestRExpedicaoLinhas::pickerWritesTheMarkedCodes()
 {
-    QFETCH(QList<int>, codigos);
-    QFETCH(QString, texto);
+    QFETCH(QList<int>, codes);
+    QFETCH(QString, text);
     auto form = openForm();
     TF_RExpedicao &f = *form;
     f.cbLinhas()->click();
     f.sEdit1()->setText(QStringLiteral("99"));
     QPointer<TF_RExpedicaoLinhas> picker;
-    QStringList titulos;
-    QString linhasSql;
+    QStringList titles;
+    QString linesSql;
     ModalWatcher watcher([&](QWidget *modal) {
         picker = qobject_cast<TF_RExpedicaoLinhas *>(modal);
         if (!picker)
             return;
-        linhasSql = picker->Q_Linhas().sql().join(' ');
+        linesSql = picker->Q_Linhas().sql().join(' ');
         QAbstractItemModel *model = picker->DBGrid1()->model();
         while (model->canFetchMore({}))
             model->fetchMore({});
         for (int c = 0; c < model->columnCount(); ++c)
-            titulos << model->headerData(c, Qt::Horizontal).toString();
-        for (int codigo : codigos) {
-            if (codigo < 0) {
+            titles << model->headerData(c, Qt::Horizontal).toString();
+        for (int code : codes) {
+            if (code < 0) {
                 picker->SpeedButton1()->click();
                 continue;
             }
             for (int row = 0; row < model->rowCount(); ++row) {
-                if (model->index(row, 0).data(Qt::EditRole).toInt() == codigo)
+                if (model->index(row, 0).data(Qt::EditRole).toInt() == code)
                     picker->DBGrid1()->selectionModel()->select(model->index(row, 0),
                                                                 QItemSelectionModel::Select |
                                                                     QItemSelectionModel::Rows);
@@ -92,11 +92,11 @@ void TestRExpedicaoLinhas::pickerWritesTheMarkedCodes()
     });
     f.B_Linhas()->click();
     QCOMPARE(watcher.seen(), QStringList{"F_RExpedicaoLinhas"});
-    QCOMPARE(titulos, QStringList({"Código", "Descrição", "Sigla"}));
-    QCOMPARE(linhasSql,
+    QCOMPARE(titles, QStringList({"Código", "Descrição", "Sigla"}));
+    QCOMPARE(linesSql,
              QStringLiteral("SELECT L.CODIGO_LINHA , L.DESCRICAO , L.SIGLA FROM KORVA_VEN.LINHA L "
                             "ORDER BY L.DESCRICAO"));
-    QCOMPARE(f.sEdit1()->text(), texto);
+    QCOMPARE(f.sEdit1()->text(), text);
     QCOMPARE(m_seen->errors, QStringList());
     QTRY_VERIFY(picker.isNull()); // released after the modal call
 }

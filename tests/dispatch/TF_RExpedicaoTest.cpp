@@ -36,7 +36,7 @@ using namespace korva::dispatch::test;
 
 namespace {
 
-const QString kSemItens = mensagemSemItensExpedidos();
+const QString kSemItens = noDispatchedItemsMessage();
 
 } // namespace
 
@@ -64,26 +64,26 @@ private slots:
     void databaseErrorsReachTheExceptionHandler();
 
 private:
-    lookup::TF_PesquisaGlobal5 *m_pesquisa = nullptr;
-    std::unique_ptr<FormScenario> m_regiao;
-    std::unique_ptr<FormScenario> m_equipe;
+    lookup::TF_PesquisaGlobal5 *m_search = nullptr;
+    std::unique_ptr<FormScenario> m_regionScenario;
+    std::unique_ptr<FormScenario> m_teamScenario;
 };
 
 void TestRExpedicao::initTestCase()
 {
-    m_pesquisa = m_harness->pesquisa();
-    m_regiao = std::make_unique<FormScenario>(QStringLiteral("R"));
-    m_equipe = std::make_unique<FormScenario>(QStringLiteral("E"));
+    m_search = m_harness->search();
+    m_regionScenario = std::make_unique<FormScenario>(QStringLiteral("R"));
+    m_teamScenario = std::make_unique<FormScenario>(QStringLiteral("E"));
     // A line whose code sorts after the others but whose name sorts first.
     FixtureDatabase::instance().exec("INSERT INTO KORVA_VEN.LINHA (SEQUENCIAL_LINHA, CODIGO_LINHA, "
                                      "DESCRICAO, SIGLA) VALUES (9, 2, 'Bovinos Diversos', 'BD')");
-    useSession(kUserAll, m_regiao->company());
+    useSession(kUserAll, m_regionScenario->company());
 }
 
 void TestRExpedicao::cleanup()
 {
     m_seen->clear();
-    useSession(kUserAll, m_regiao->company());
+    useSession(kUserAll, m_regionScenario->company());
 }
 
 void TestRExpedicao::stateRightAfterOpening()
@@ -106,30 +106,30 @@ void TestRExpedicao::stateRightAfterOpening()
             checked << check->objectName();
     }
     QCOMPARE(checked, QStringList{"cbRomaneio"});
-    for (const Linha &l : linhasDeCodigo(f)) {
+    for (const CodeRow &l : codeRows(f)) {
         const bool on = l.check == f.cbRomaneio();
         QCOMPARE(l.edit->isEnabled(), on);
         QCOMPARE(l.edit->value(), 0.0);
         QCOMPARE(l.edit->decimals(), 0);
         QCOMPARE(l.edit->palette().color(QPalette::Base),
-                 on ? TCF_RExpedicao::corHabilitado() : TCF_RExpedicao::corDesabilitado());
+                 on ? TCF_RExpedicao::enabledColor() : TCF_RExpedicao::disabledColor());
         QCOMPARE(l.label->text(), QString());
     }
-    QVERIFY(TCF_RExpedicao::corHabilitado() != TCF_RExpedicao::corDesabilitado());
+    QVERIFY(TCF_RExpedicao::enabledColor() != TCF_RExpedicao::disabledColor());
     for (QLineEdit *text : {f.sEdit1(), f.sEdit4(), f.sEdit2()}) {
         QVERIFY(!text->isEnabled());
         QCOMPARE(text->text(), QString());
     }
-    const QDate hoje = QDate::currentDate();
+    const QDate today = QDate::currentDate();
     for (QDateEdit *date :
          {f.VorelDateTimeEdit1(), f.VorelDateTimeEdit2(), f.VorelDateTimeEdit5(),
           f.VorelDateTimeEdit6(), f.cxDateEtiquetaInicial(), f.cxDateEtiquetaFinal()}) {
-        QCOMPARE(date->date(), hoje);
+        QCOMPARE(date->date(), today);
         QCOMPARE(date->displayFormat(), QStringLiteral("dd/MM/yyyy"));
         QVERIFY(date->calendarPopup());
     }
     for (QDateTimeEdit *dt : {f.VorelDateTimeEdit3(), f.VorelDateTimeEdit4()}) {
-        QCOMPARE(dt->dateTime(), QDateTime(hoje, QTime(0, 0)));
+        QCOMPARE(dt->dateTime(), QDateTime(today, QTime(0, 0)));
         QCOMPARE(dt->displayFormat(), QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     }
     QCOMPARE(f.EdtNomeRelatorio()->text(), QStringLiteral("Conferência de Expedição - Analítico"));
@@ -139,8 +139,8 @@ void TestRExpedicao::stateRightAfterOpening()
     QCOMPARE(f.height(), 630);
     QCOMPARE(f.pnlBottom()->height(), 79);
     // The session's company, and the focus on it.
-    QCOMPARE(f.DBLookupComboBox1()->currentData().toInt(), m_regiao->company());
-    QCOMPARE(f.filtros().empresa, double(m_regiao->company()));
+    QCOMPARE(f.DBLookupComboBox1()->currentData().toInt(), m_regionScenario->company());
+    QCOMPARE(f.filters().company, double(m_regionScenario->company()));
     QCOMPARE(f.cbRegiao()->text(), QStringLiteral("Região"));
     QCOMPARE(f.focusWidget(), f.DBLookupComboBox1());
     QCOMPARE(f.B_Romaneio()->toolTip(), QStringLiteral("Pesquisa Romaneios"));
@@ -164,11 +164,11 @@ void TestRExpedicao::uncheckingResetsTheRow()
 {
     auto form = openForm();
     TF_RExpedicao &f = *form;
-    for (const Linha &l : linhasDeCodigo(f)) {
+    for (const CodeRow &l : codeRows(f)) {
         if (!l.check->isChecked())
             l.check->click();
         QVERIFY(l.edit->isEnabled());
-        QCOMPARE(l.edit->palette().color(QPalette::Base), TCF_RExpedicao::corHabilitado());
+        QCOMPARE(l.edit->palette().color(QPalette::Base), TCF_RExpedicao::enabledColor());
         l.edit->setValue(77);
         l.label->setText(QStringLiteral("antigo"));
         l.check->click(); // off
@@ -214,13 +214,13 @@ void TestRExpedicao::productionOrderLocksTheAnalyticReport()
     f.cbOp()->click();
     QVERIFY(f.rgTipoImpressaoNovo()->isEnabled());
     QCOMPARE(f.rgTipoImpressaoNovo()->itemIndex(), 0);
-    QCOMPARE(f.filtros().tipo, DispatchFilters::Tipo::Analitico);
+    QCOMPARE(f.filters().type, DispatchFilters::ReportType::Analytic);
 }
 
 void TestRExpedicao::companyOutsideTheListLeavesTheComboEmpty()
 {
     // The other company of the scenario is not among the user's companies.
-    useSession(kUserAll, m_regiao->outra.company());
+    useSession(kUserAll, m_regionScenario->otherCompany.company());
     auto form = openForm();
     TF_RExpedicao &f = *form;
     QCOMPARE(
@@ -235,20 +235,20 @@ void TestRExpedicao::companyOutsideTheListLeavesTheComboEmpty()
                             "USER"));
     QVERIFY(f.DBLookupComboBox1()->count() >= 2);
     QCOMPARE(f.DBLookupComboBox1()->currentIndex(), -1);
-    QCOMPARE(f.filtros().empresa, 0.0);
+    QCOMPARE(f.filters().company, 0.0);
     // The searches use the list's first row.
-    QCOMPARE(f.filtrosPesquisa().empresa, f.DBLookupComboBox1()->itemData(0).toDouble());
+    QCOMPARE(f.searchFilters().company, f.DBLookupComboBox1()->itemData(0).toDouble());
     QVERIFY(f.DBLookupComboBox1()->itemText(0).endsWith(
-        QStringLiteral(") Frigorífico %1").arg(f.filtrosPesquisa().empresa)));
+        QStringLiteral(") Frigorífico %1").arg(f.searchFilters().company)));
     QCOMPARE(m_seen->errors, QStringList());
 }
 
 void TestRExpedicao::modePerCompany_data()
 {
     QTest::addColumn<QVariant>("parametro");
-    QTest::addColumn<bool>("semLinha");
+    QTest::addColumn<bool>("noEmployee");
     QTest::addColumn<QString>("modo");
-    QTest::addColumn<QString>("legenda");
+    QTest::addColumn<QString>("caption");
     QTest::newRow("R") << QVariant("R") << false << "R"
                        << "Região";
     QTest::newRow("another value") << QVariant("E") << false << "E"
@@ -262,19 +262,19 @@ void TestRExpedicao::modePerCompany_data()
 void TestRExpedicao::modePerCompany()
 {
     QFETCH(QVariant, parametro);
-    QFETCH(bool, semLinha);
+    QFETCH(bool, noEmployee);
     QFETCH(QString, modo);
-    QFETCH(QString, legenda);
+    QFETCH(QString, caption);
     FormScenario cenario(parametro);
-    if (semLinha)
+    if (noEmployee)
         FixtureDatabase::instance().exec(
             "DELETE FROM KORVA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = :C",
             {{"C", cenario.company()}});
     useSession(kUserAll, cenario.company());
     auto form = openForm();
     QCOMPARE(form->Filtro_Digitacao_Pedido(), modo);
-    QCOMPARE(form->cbRegiao()->text(), legenda);
-    QCOMPARE(form->filtros().regionMode(), modo == QLatin1String("R"));
+    QCOMPARE(form->cbRegiao()->text(), caption);
+    QCOMPARE(form->filters().regionMode(), modo == QLatin1String("R"));
     QCOMPARE(m_seen->errors, QStringList());
 }
 
@@ -284,62 +284,62 @@ void TestRExpedicao::anotherCompanySwitchesTheModeAndKeepsTheCode()
     TF_RExpedicao &f = *form;
     f.cbRegiao()->click();
     f.nEdit6()->setValue(10);
-    QComboBox *empresa = f.DBLookupComboBox1();
-    const int index = empresa->findData(double(m_equipe->company()));
+    QComboBox *company = f.DBLookupComboBox1();
+    const int index = company->findData(double(m_teamScenario->company()));
     QVERIFY(index >= 0);
-    empresa->setCurrentIndex(index);
-    emit empresa->activated(index);
+    company->setCurrentIndex(index);
+    emit company->activated(index);
     QCOMPARE(f.Filtro_Digitacao_Pedido(), QStringLiteral("E"));
     QCOMPARE(f.cbRegiao()->text(), QStringLiteral("Equipe"));
     QCOMPARE(f.nEdit6()->value(), 10.0);
-    QCOMPARE(f.filtros().empresa, double(m_equipe->company()));
-    QCOMPARE(f.filtrosPesquisa().empresa, double(m_equipe->company()));
-    const int back = empresa->findData(double(m_regiao->company()));
-    empresa->setCurrentIndex(back);
-    emit empresa->activated(back);
+    QCOMPARE(f.filters().company, double(m_teamScenario->company()));
+    QCOMPARE(f.searchFilters().company, double(m_teamScenario->company()));
+    const int back = company->findData(double(m_regionScenario->company()));
+    company->setCurrentIndex(back);
+    emit company->activated(back);
     QCOMPARE(f.cbRegiao()->text(), QStringLiteral("Região"));
     QCOMPARE(f.nEdit6()->value(), 10.0);
 }
 
 void TestRExpedicao::codeValidation_data()
 {
-    QTest::addColumn<int>("campo");
-    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("label");
-    QTest::newRow("region 0") << int(P::Regiao) << "0"
+    QTest::newRow("region 0") << int(P::Region) << "0"
                               << "<Todas>";
-    QTest::newRow("region 11") << int(P::Regiao) << "11"
+    QTest::newRow("region 11") << int(P::Region) << "11"
                                << "Norte";
-    QTest::newRow("load list typed") << int(P::Romaneio) << "romA"
+    QTest::newRow("load list typed") << int(P::LoadList) << "romA"
                                      << "ABC1D23 - 10/03/2026";
-    QTest::newRow("load list 0") << int(P::Romaneio) << "0"
+    QTest::newRow("load list 0") << int(P::LoadList) << "0"
                                  << "";
-    QTest::newRow("order: its region") << int(P::Pedido) << "a"
+    QTest::newRow("order: its region") << int(P::Order) << "a"
                                        << "Sul";
-    QTest::newRow("product") << int(P::Produto) << "2002"
+    QTest::newRow("product") << int(P::Product) << "2002"
                              << "Fígado";
-    QTest::newRow("product that does not exist") << int(P::Produto) << "999"
+    QTest::newRow("product that does not exist") << int(P::Product) << "999"
                                                  << "";
-    QTest::newRow("agent without orders") << int(P::Agente) << "555"
+    QTest::newRow("agent without orders") << int(P::Agent) << "555"
                                           << "";
-    QTest::newRow("production order 0") << int(P::Op) << "0"
+    QTest::newRow("production order 0") << int(P::ProductionOrder) << "0"
                                         << "";
 }
 
 void TestRExpedicao::codeValidation()
 {
-    QFETCH(int, campo);
-    QFETCH(QString, codigo);
+    QFETCH(int, field);
+    QFETCH(QString, code);
     QFETCH(QString, label);
-    const double valor = codigo == QLatin1String("romA") ? m_regiao->romA
-                         : codigo == QLatin1String("a")  ? m_regiao->a
-                                                         : codigo.toDouble();
+    const double valor = code == QLatin1String("romA") ? m_regionScenario->romA
+                         : code == QLatin1String("a")  ? m_regionScenario->a
+                                                       : code.toDouble();
     auto form = openForm();
     TF_RExpedicao &f = *form;
-    const P p = P(campo);
-    if (!checkDe(f, p)->isChecked())
-        checkDe(f, p)->click();
-    Linha l = linhasDeCodigo(f).at(campo);
+    const P p = P(field);
+    if (!checkOf(f, p)->isChecked())
+        checkOf(f, p)->click();
+    CodeRow l = codeRows(f).at(field);
     l.label->setText(QStringLiteral("antigo"));
     l.edit->setValue(valor);
     emit l.edit->exited(); // the focus left the edit
@@ -351,8 +351,8 @@ void TestRExpedicao::codeValidation()
 
 void TestRExpedicao::failedDispatchCheckKeepsCodeAndLabel_data()
 {
-    QTest::addColumn<bool>("pedido");
-    QTest::addColumn<bool>("pelaPesquisa");
+    QTest::addColumn<bool>("order");
+    QTest::addColumn<bool>("bySearch");
     QTest::newRow("load list typed") << false << false;
     QTest::newRow("order typed") << true << false;
     QTest::newRow("load list picked in the search") << false << true;
@@ -360,34 +360,34 @@ void TestRExpedicao::failedDispatchCheckKeepsCodeAndLabel_data()
 
 void TestRExpedicao::failedDispatchCheckKeepsCodeAndLabel()
 {
-    QFETCH(bool, pedido);
-    QFETCH(bool, pelaPesquisa);
+    QFETCH(bool, order);
+    QFETCH(bool, bySearch);
     auto form = openForm();
     TF_RExpedicao &f = *form;
-    if (pedido)
+    if (order)
         f.cbPedido()->click();
-    forms::TNumEdit *edit = pedido ? f.nEdit2() : f.nEdit1();
-    QLabel *label = pedido ? f.Label2() : f.Label1();
+    forms::TNumEdit *edit = order ? f.nEdit2() : f.nEdit1();
+    QLabel *label = order ? f.Label2() : f.Label1();
     label->setText(QStringLiteral("antigo"));
     // Load list B and order B have boxes but no invoice.
-    const double codigo = pedido ? m_regiao->b : m_regiao->romB;
-    if (pelaPesquisa) {
-        ModalWatcher driver(m_pesquisa, [&] {
-            auto *grid = m_pesquisa->findChild<QTableView *>(QStringLiteral("DBGrid1"));
+    const double code = order ? m_regionScenario->b : m_regionScenario->romB;
+    if (bySearch) {
+        ModalWatcher driver(m_search, [&] {
+            auto *grid = m_search->findChild<QTableView *>(QStringLiteral("DBGrid1"));
             for (int row = 0; row < grid->model()->rowCount(); ++row) {
-                if (grid->model()->index(row, 0).data(Qt::EditRole).toDouble() == codigo)
+                if (grid->model()->index(row, 0).data(Qt::EditRole).toDouble() == code)
                     grid->setCurrentIndex(grid->model()->index(row, 0));
             }
-            m_pesquisa->B_OKClick();
+            m_search->B_OKClick();
         });
         f.B_Romaneio()->click();
     } else {
-        edit->setValue(codigo);
+        edit->setValue(code);
         emit edit->exited();
     }
     QCOMPARE(m_seen->messages, QStringList{kSemItens});
     QCOMPARE(m_seen->errors, QStringList()); // the silent abort shows nothing else
-    QCOMPARE(edit->value(), codigo);
+    QCOMPARE(edit->value(), code);
     QCOMPARE(label->text(), QStringLiteral("antigo"));
 }
 
@@ -402,16 +402,16 @@ void TestRExpedicao::reportTypeChoices()
     QVERIFY(!f.cbCaixa()->isChecked());
     QCOMPARE(f.sEdit4()->text(), QString());
     QVERIFY(!f.sEdit4()->isEnabled());
-    QCOMPARE(f.componente(), DispatchStatements::Component::SinteticoRast);
+    QCOMPARE(f.component(), DispatchStatements::Component::SinteticoRast);
     QCOMPARE(f.TextoSQL(), DispatchStatements::text(DispatchStatements::Component::SinteticoRast));
     QCOMPARE(f.EdtNomeRelatorio()->text(), QStringLiteral("Conferência de Expedição - Sintético"));
     QCOMPARE(f.height(), 672);
     f.rdgQuebra()->button(1)->click();
-    QCOMPARE(f.filtros().quebra, DispatchFilters::Quebra::Pedido);
+    QCOMPARE(f.filters().breakBy, DispatchFilters::Break::Order);
     f.cxColuna()->button(1)->click();
-    QCOMPARE(f.filtros().coluna, DispatchFilters::Coluna::DataProducao);
+    QCOMPARE(f.filters().dateCaption, DispatchFilters::DateCaption::ProductionDate);
     f.rgTipoImpressaoNovo()->button(0)->click();
-    QCOMPARE(f.componente(), DispatchStatements::Component::Analitico);
+    QCOMPARE(f.component(), DispatchStatements::Component::Analitico);
     QCOMPARE(f.height(), 630);
 }
 
@@ -421,7 +421,7 @@ void TestRExpedicao::runButtonsReachTheRun()
     form->B_Visualiza()->click();
     form->B_Imprime()->click();
     // Load list 0 matches nothing: both runs end with the empty-result message.
-    QCOMPARE(m_seen->messages, QStringList(2, DispatchFormRun::mensagemSemDados()));
+    QCOMPARE(m_seen->messages, QStringList(2, DispatchFormRun::noDataMessage()));
     QCOMPARE(m_seen->errors, QStringList());
 }
 

@@ -67,28 +67,29 @@ void TestRExpedicaoLinhas::pickerWritesTheMarkedCodes()
     QStringList titles;
     QString linesSql;
     ModalWatcher watcher([&](QWidget *modal) {
-        picker = qobject_cast<TF_RExpedicaoLinhas *>(modal);
-        if (!picker)
+        auto *dialog = qobject_cast<TF_RExpedicaoLinhas *>(modal);
+        picker = dialog;
+        if (!dialog)
             return;
-        linesSql = picker->Q_Linhas().sql().join(' ');
-        QAbstractItemModel *model = picker->DBGrid1()->model();
+        linesSql = dialog->Q_Linhas().sql().join(' ');
+        QAbstractItemModel *model = dialog->DBGrid1()->model();
         while (model->canFetchMore({}))
             model->fetchMore({});
         for (int c = 0; c < model->columnCount(); ++c)
             titles << model->headerData(c, Qt::Horizontal).toString();
         for (int code : codes) {
             if (code < 0) {
-                picker->SpeedButton1()->click();
+                dialog->SpeedButton1()->click();
                 continue;
             }
             for (int row = 0; row < model->rowCount(); ++row) {
                 if (model->index(row, 0).data(Qt::EditRole).toInt() == code)
-                    picker->DBGrid1()->selectionModel()->select(model->index(row, 0),
+                    dialog->DBGrid1()->selectionModel()->select(model->index(row, 0),
                                                                 QItemSelectionModel::Select |
                                                                     QItemSelectionModel::Rows);
             }
         }
-        picker->SpeedButton2()->click();
+        dialog->SpeedButton2()->click();
     });
     f.B_Linhas()->click();
     QCOMPARE(watcher.seen(), QStringList{"F_RExpedicaoLinhas"});

@@ -37,7 +37,8 @@ const QString Success = QStringLiteral("Relatório exportado com sucesso");
 // Excel's day number of a date-time (day 0 = 30/12/1899).
 double serial(const QDateTime &value)
 {
-    return QDate(1899, 12, 30).daysTo(value.date()) + value.time().msecsSinceStartOfDay() / 86.4e6;
+    return double(QDate(1899, 12, 30).daysTo(value.date())) +
+           value.time().msecsSinceStartOfDay() / 86.4e6;
 }
 
 // Every message box shown, answered from a list (then No, or OK).

@@ -390,13 +390,14 @@ void TstPrintForm::previewShowsTheReportAndReleasesTheWindow()
     int page = 0;
     bool modalAndVisible = false;
     QTimer::singleShot(0, &form, [&] {
-        shown = TF_Preview::current();
-        if (!shown)
+        TF_Preview *preview = TF_Preview::current();
+        shown = preview;
+        if (!preview)
             return;
-        if (QTest::qWaitFor([&] { return shown->ppViewer1()->absolutePageNo() == 1; }))
-            page = shown->ppViewer1()->absolutePageNo();
-        modalAndVisible = shown->isModal() && shown->isVisible();
-        shown->B_Sair()->click();
+        if (QTest::qWaitFor([&] { return preview->ppViewer1()->absolutePageNo() == 1; }))
+            page = preview->ppViewer1()->absolutePageNo();
+        modalAndVisible = preview->isModal() && preview->isVisible();
+        preview->B_Sair()->click();
     });
     form.Preview(form.B_Visualiza(), list.report);
     QCOMPARE(page, 1);

@@ -230,18 +230,19 @@ void TstExportDialog::exportarRelatorioShowsAndReleasesTheDialog()
     bool modal = false;
     bool fields = false;
     QTimer::singleShot(0, &form, [&] {
-        shown = TF_RelatorioExportar::current();
-        if (!shown)
+        TF_RelatorioExportar *dialog = TF_RelatorioExportar::current();
+        shown = dialog;
+        if (!dialog)
             return;
-        modal = shown->isModal() && shown->isVisible();
-        fields = shown->Q_Registro() == m_query.get() && shown->ppRelatorio() == &list.report &&
-                 shown->NumeroTotalColunas() == 3;
-        auxiliary = shown->F_Print_Form5();
+        modal = dialog->isModal() && dialog->isVisible();
+        fields = dialog->Q_Registro() == m_query.get() && dialog->ppRelatorio() == &list.report &&
+                 dialog->NumeroTotalColunas() == 3;
+        auxiliary = dialog->F_Print_Form5();
         // Two spreadsheet exports from the same dialog.
-        shown->caminho()->setText(path(QStringLiteral("duas.xlsx")));
-        shown->B_Localiza()->click();
-        shown->B_Localiza()->click();
-        shown->B_Sair()->click();
+        dialog->caminho()->setText(path(QStringLiteral("duas.xlsx")));
+        dialog->B_Localiza()->click();
+        dialog->B_Localiza()->click();
+        dialog->B_Sair()->click();
     });
     form.exportar_relatorio(m_query.get(), &list.report, 3);
 

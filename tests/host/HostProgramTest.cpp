@@ -66,8 +66,9 @@ protected:
     // folder.
     HostRun run(const QStringList &arguments, bool display = true)
     {
-        if (display)
+        if (display) {
             EXPECT_NE(s_display, QStringLiteral(":")) << "Xvfb did not start";
+        }
         QProcess process;
         QProcessEnvironment env = hostEnvironment(s_home->filePath(QStringLiteral("data")));
         if (display)

@@ -196,7 +196,8 @@ TEST_F(ExportsTest, DatabaseErrorsPropagateToTheHost)
 TEST_F(ExportsTest, ReportFormModalForAnyNonZeroByte)
 {
     s_dbSync(nullptr, m_session->handle(), nullptr);
-    for (unsigned char flag : {1, 2, 255}) {
+    const unsigned char flags[] = {1, 2, 255};
+    for (unsigned char flag : flags) {
         ModalWatcher closer;
         s_openReport(nullptr, flag);
         EXPECT_EQ(closer.seen(), QStringList{"F_RExpedicao"}) << int(flag);

@@ -58,8 +58,10 @@ protected:
         form->setObjectName(QStringLiteral("F_Teste"));
         ModalWatcher closer;
         ExibeFormulario(form, modal);
-        if (formAlive)
-            *formAlive = !form.isNull() && form->isVisible();
+        if (formAlive) {
+            QWidget *alive = form;
+            *formAlive = alive && alive->isVisible();
+        }
         return closer.seen();
     }
 
@@ -96,7 +98,9 @@ TEST_F(ExibeFormularioTest, ServerClockFailurePropagatesBeforeShowing)
     setServerClock([]() -> QDateTime { throw db::DbError(-1, QStringLiteral("ORA-03113")); });
     QPointer<QWidget> form = new QWidget(&m_owner, Qt::Window);
     EXPECT_THROW(ExibeFormulario(form, false), db::DbError);
-    EXPECT_FALSE(form->isVisible());
+    QWidget *kept = form;
+    ASSERT_NE(kept, nullptr);
+    EXPECT_FALSE(kept->isVisible());
 }
 
 // ---- Data module --------------------------------------------------------------

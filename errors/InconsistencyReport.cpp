@@ -16,15 +16,15 @@ constexpr double kRightEdge = 196.85;
 
 } // namespace
 
-QString InconsistencyReport::produto()
+QString InconsistencyReport::productCaption()
 {
     return QStringLiteral("Korva ERP");
 }
 
-InconsistencyReport::Labels InconsistencyReport::monta(ReportTemplate &relatorio)
+InconsistencyReport::Labels InconsistencyReport::build(ReportTemplate &layout)
 {
-    relatorio.setName(QStringLiteral("Relatorio"));
-    ReportPageSetup &page = relatorio.pageSetup();
+    layout.setName(QStringLiteral("Relatorio"));
+    ReportPageSetup &page = layout.pageSetup();
     page.paperSize = PaperSize::Custom;
     page.orientation = PageOrientation::Portrait;
     page.customWidthMm = 210.079;
@@ -34,12 +34,12 @@ InconsistencyReport::Labels InconsistencyReport::monta(ReportTemplate &relatorio
     page.marginRightMm = 6.35;
     page.marginBottomMm = 19.05;
 
-    ReportBand *header = relatorio.pageHeader();
+    ReportBand *header = layout.pageHeader();
     header->setHeight(38.1);
-    auto *titulo = header->add<ReportLabel>(QStringLiteral("ppLabel1"));
-    titulo->setCaption(QStringLiteral("Relação Inconsistências Contabilização"));
-    titulo->setFont(ReportFont::arial(14, true));
-    titulo->alignRightAt(kRightEdge, 11.377, 120.0, lineHeight(14));
+    auto *title = header->add<ReportLabel>(QStringLiteral("ppLabel1"));
+    title->setCaption(QStringLiteral("Relação Inconsistências Contabilização"));
+    title->setFont(ReportFont::arial(14, true));
+    title->alignRightAt(kRightEdge, 11.377, 120.0, lineHeight(14));
     rule(header, QStringLiteral("ppLine1"), 0, 18.256, kFullWidth);
     const ReportFont info = ReportFont::arial(9, false, true);
     label(header, QStringLiteral("ppLabel2"), QStringLiteral("Empresa:"), 0.794, 20.638, 0, info);
@@ -64,7 +64,7 @@ InconsistencyReport::Labels InconsistencyReport::monta(ReportTemplate &relatorio
         label(header, QStringLiteral("ppLabel%1").arg(n++), QString::fromUtf8(heading.caption),
               heading.left, 33.338, 0, ReportFont::arial(8));
 
-    ReportBand *detail = relatorio.detail();
+    ReportBand *detail = layout.detail();
     detail->setHeight(3.704);
     detail->setDynamic(true);
     dataText(detail, QStringLiteral("ppDBText1"), QStringLiteral("CODIGO_EMPRESA"), 0.529, 0.265,
@@ -77,29 +77,30 @@ InconsistencyReport::Labels InconsistencyReport::monta(ReportTemplate &relatorio
              ReportFont::arial(8), TextAlignment::Left);
     dataText(detail, QStringLiteral("ppDBText5"), QStringLiteral("DOCUMENTO"), 86.519, 0.265,
              20.638, ReportFont::arial(8), TextAlignment::Left);
-    auto *erro = detail->add<ReportMemo>(QStringLiteral("ppDBMemo1"));
-    erro->setField(QStringLiteral("DESCRICAO_ERRO"));
-    erro->setFont(ReportFont::arial(8));
-    erro->setGeometry(107.95, 0.265, 85.461, lineHeight(8));
-    erro->setWordWrap(true);
-    erro->setStretch(true);
+    auto *errorText = detail->add<ReportMemo>(QStringLiteral("ppDBMemo1"));
+    errorText->setField(QStringLiteral("DESCRICAO_ERRO"));
+    errorText->setFont(ReportFont::arial(8));
+    errorText->setGeometry(107.95, 0.265, 85.461, lineHeight(8));
+    errorText->setWordWrap(true);
+    errorText->setStretch(true);
 
-    ReportBand *footer = relatorio.pageFooter();
+    ReportBand *footer = layout.pageFooter();
     footer->setHeight(5.027);
     rule(footer, QStringLiteral("ppLine4"), 0, 0, kFullWidth);
-    const ReportFont rodape = ReportFont::arial(9);
-    label(footer, QStringLiteral("ppLabel10"), produto(), 0, 0.529, 0, rodape);
+    const ReportFont footerFont = ReportFont::arial(9);
+    label(footer, QStringLiteral("ppLabel10"), productCaption(), 0, 0.529, 0, footerFont);
     label(footer, QStringLiteral("ppLabel11"), QStringLiteral("Emissão:"), 138.377, 0.529, 0,
-          rodape);
-    auto *emissao = footer->add<ReportSystemVariable>(QStringLiteral("ppSystemVariable1"));
-    emissao->setVariable(SystemVariableKind::PrintDate);
-    emissao->setFont(rodape);
-    emissao->setGeometry(153.723, 0.529, 20.0, lineHeight(9));
-    label(footer, QStringLiteral("ppLabel12"), QStringLiteral("Pag.:"), 178.859, 0.529, 0, rodape);
-    auto *pagina = footer->add<ReportSystemVariable>(QStringLiteral("ppSystemVariable2"));
-    pagina->setVariable(SystemVariableKind::PageNumber);
-    pagina->setFont(rodape);
-    pagina->alignRightAt(kRightEdge, 0.529, 8.0, lineHeight(9));
+          footerFont);
+    auto *issueDate = footer->add<ReportSystemVariable>(QStringLiteral("ppSystemVariable1"));
+    issueDate->setVariable(SystemVariableKind::PrintDate);
+    issueDate->setFont(footerFont);
+    issueDate->setGeometry(153.723, 0.529, 20.0, lineHeight(9));
+    label(footer, QStringLiteral("ppLabel12"), QStringLiteral("Pag.:"), 178.859, 0.529, 0,
+          footerFont);
+    auto *pageNumber = footer->add<ReportSystemVariable>(QStringLiteral("ppSystemVariable2"));
+    pageNumber->setVariable(SystemVariableKind::PageNumber);
+    pageNumber->setFont(footerFont);
+    pageNumber->alignRightAt(kRightEdge, 0.529, 8.0, lineHeight(9));
     return labels;
 }
 

@@ -18,7 +18,7 @@ class InconsistencyReport
 {
 public:
     // The product caption printed at the left of the footer.
-    static QString produto();
+    static QString productCaption();
 
     // Fills an empty template with the layout; the detail reads the fields
     // CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO and DESCRICAO_ERRO.
@@ -28,7 +28,7 @@ public:
         report::ReportLabel *pplbEmpresa;
         report::ReportLabel *pplbPeriodo;
     };
-    static Labels monta(report::ReportTemplate &relatorio);
+    static Labels build(report::ReportTemplate &layout);
 };
 
 } // namespace korva::errors

@@ -97,7 +97,7 @@ TF_Erro::TF_Erro(QWidget *owner)
 
 TF_Erro::~TF_Erro() = default;
 
-QString TF_Erro::sqlTraducao()
+QString TF_Erro::translationSql()
 {
     return app::ErrorTranslation::statement();
 }
@@ -109,7 +109,7 @@ QString TF_Erro::blocoGravaInconsistencia()
            QStringLiteral("END;");
 }
 
-QString TF_Erro::blocoZeraInconsistencia()
+QString TF_Erro::inconsistencyResetBlock()
 {
     return QStringLiteral("BEGIN") +
            QStringLiteral("  KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;") +
@@ -117,20 +117,20 @@ QString TF_Erro::blocoZeraInconsistencia()
            QStringLiteral("END;");
 }
 
-QString TF_Erro::informacoesTecnicas(const QString &mensagemExibida, const QString &mensagemTecnica)
+QString TF_Erro::technicalDetails(const QString &shownMessage, const QString &technicalMessage)
 {
-    const QStringList linhas{QStringLiteral("****** Mensagem Exibida ******"), mensagemExibida,
-                             QString(), QStringLiteral("****** Mensagem Técnica ******"),
-                             mensagemTecnica};
+    const QStringList lines{QStringLiteral("****** Mensagem Exibida ******"), shownMessage,
+                            QString(), QStringLiteral("****** Mensagem Técnica ******"),
+                            technicalMessage};
     const QString crlf = QStringLiteral("\r\n");
-    QString texto;
-    for (const QString &linha : linhas) {
+    QString text;
+    for (const QString &line : lines) {
         // A line of several lines keeps its breaks, written as CR LF too.
-        QString normalizada = linha;
-        normalizada.replace(crlf, QStringLiteral("\n")).replace(QLatin1Char('\n'), crlf);
-        texto += normalizada + crlf;
+        QString normalized = line;
+        normalized.replace(crlf, QStringLiteral("\n")).replace(QLatin1Char('\n'), crlf);
+        text += normalized + crlf;
     }
-    return texto;
+    return text;
 }
 
 void TF_Erro::Translate(QObject *sender, const std::exception &error)
@@ -141,7 +141,7 @@ void TF_Erro::Translate(QObject *sender, const std::exception &error)
 void TF_Erro::Translate(QObject *, const QString &message)
 {
     if (message.contains(QLatin1String("CTB_ONLINE"), Qt::CaseSensitive))
-        processaInconsistencias(message);
+        processInconsistencies(message);
     else
         traduzMensagem(message);
 }
@@ -150,10 +150,10 @@ void TF_Erro::traduzMensagem(const QString &message)
 {
     // When the database cannot translate (connection lost, for one), the
     // user still gets the message, as it came.
-    exibeMensagem(app::ErrorTranslation::translate(message), message);
+    showMessage(app::ErrorTranslation::translate(message), message);
 }
 
-void TF_Erro::processaInconsistencias(const QString &message)
+void TF_Erro::processInconsistencies(const QString &message)
 {
     bool falhou = false;
     try {
@@ -171,18 +171,18 @@ void TF_Erro::processaInconsistencias(const QString &message)
         falhou = true;
     }
     try {
-        executaBloco(blocoZeraInconsistencia());
+        executaBloco(inconsistencyResetBlock());
     } catch (...) {
         falhou = true;
     }
     if (falhou)
-        exibeMensagem(message, message);
+        showMessage(message, message);
 }
 
-void TF_Erro::exibeMensagem(const QString &texto, const QString &tecnica)
+void TF_Erro::showMessage(const QString &text, const QString &technical)
 {
-    m_sMensagemTecnica = tecnica;
-    m_memo1->setPlainText(texto);
+    m_sMensagemTecnica = technical;
+    m_memo1->setPlainText(text);
     m_memo1->setFocus();
     app::trace(QStringLiteral("show modal ") + objectName());
     exec();
@@ -196,7 +196,7 @@ void TF_Erro::SpeedButton1Click()
 void TF_Erro::Copiarinformaestcnicas1Click()
 {
     QGuiApplication::clipboard()->setText(
-        informacoesTecnicas(m_memo1->toPlainText(), m_sMensagemTecnica));
+        technicalDetails(m_memo1->toPlainText(), m_sMensagemTecnica));
 }
 
 void TF_Erro::keyPressEvent(QKeyEvent *event)

@@ -56,13 +56,12 @@ public:
 
     // The texts of the accounting blocks, as run on the database.
     static QString blocoGravaInconsistencia();
-    static QString blocoZeraInconsistencia();
+    static QString inconsistencyResetBlock();
     // The translation statement; its parameter "1" takes the raw text.
-    static QString sqlTraducao();
+    static QString translationSql();
     // The clipboard text of the technical information for a shown text and a
     // raw text: five lines, each followed by CR LF.
-    static QString informacoesTecnicas(const QString &mensagemExibida,
-                                       const QString &mensagemTecnica);
+    static QString technicalDetails(const QString &shownMessage, const QString &technicalMessage);
 
 public slots:
     // Closes the window (modal result OK); also Fechar1.
@@ -76,8 +75,8 @@ protected:
 
 private:
     void traduzMensagem(const QString &message);
-    void processaInconsistencias(const QString &message);
-    void exibeMensagem(const QString &texto, const QString &tecnica);
+    void processInconsistencies(const QString &message);
+    void showMessage(const QString &text, const QString &technical);
 
     QLabel *m_image1;
     QLabel *m_image2;

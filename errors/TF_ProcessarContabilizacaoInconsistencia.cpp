@@ -1,9 +1,9 @@
 #include "errors/TF_ProcessarContabilizacaoInconsistencia.h"
 
 #include "app/DbHelpers.h"
+#include "app/DisplayFormats.h"
 #include "app/Guard.h"
 #include "app/QueryCursor.h"
-#include "app/DisplayFormats.h"
 #include "db/Query.h"
 #include "errors/InconsistencyColumns.h"
 #include "errors/InconsistencyReport.h"
@@ -76,7 +76,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     connect(m_grid->horizontalHeader(), &QHeaderView::geometriesChanged, this,
             [this] { posicionaTotal(); });
 
-    const InconsistencyReport::Labels labels = InconsistencyReport::monta(*m_template);
+    const InconsistencyReport::Labels labels = InconsistencyReport::build(*m_template);
     m_pplbEmpresa = labels.pplbEmpresa;
     m_pplbPeriodo = labels.pplbPeriodo;
     m_template->setLocale(app::reportLocale());
@@ -115,8 +115,8 @@ QString TF_ProcessarContabilizacaoInconsistencia::textoTotal(int rows)
 void TF_ProcessarContabilizacaoInconsistencia::FormCreate()
 {
     m_query->open();
-    const QVariant empresa = app::ObtemEmpresaAtual();
-    m_sEmpresaContabil = app::ObtemNomeEmpresa(empresa.toDouble());
+    const QVariant company = app::ObtemEmpresaAtual();
+    m_sEmpresaContabil = app::ObtemNomeEmpresa(company.toDouble());
     const QDate inicio = app::ObtemDataHoraServidor().date();
     const QDate fim = app::ObtemDataHoraServidor().date();
     const report::ReportFormat format(app::reportLocale());

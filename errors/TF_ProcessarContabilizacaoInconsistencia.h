@@ -58,7 +58,7 @@ public:
     // Name of the session's current company, and the period "dd/mm/yyyy a
     // dd/mm/yyyy" (the server's date twice); both set at creation.
     QString sEmpresaContabil() const { return m_sEmpresaContabil; }
-    void setSEmpresaContabil(const QString &empresa) { m_sEmpresaContabil = empresa; }
+    void setSEmpresaContabil(const QString &company) { m_sEmpresaContabil = company; }
     QString sPeriodoContabil() const { return m_sPeriodoContabil; }
     void setSPeriodoContabil(const QString &periodo) { m_sPeriodoContabil = periodo; }
 

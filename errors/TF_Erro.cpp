@@ -102,7 +102,7 @@ QString TF_Erro::translationSql()
     return app::ErrorTranslation::statement();
 }
 
-QString TF_Erro::blocoGravaInconsistencia()
+QString TF_Erro::inconsistencyRecordBlock()
 {
     return QStringLiteral("BEGIN") +
            QStringLiteral("  KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;") +
@@ -143,10 +143,10 @@ void TF_Erro::Translate(QObject *, const QString &message)
     if (message.contains(QLatin1String("CTB_ONLINE"), Qt::CaseSensitive))
         processInconsistencies(message);
     else
-        traduzMensagem(message);
+        translateMessage(message);
 }
 
-void TF_Erro::traduzMensagem(const QString &message)
+void TF_Erro::translateMessage(const QString &message)
 {
     // When the database cannot translate (connection lost, for one), the
     // user still gets the message, as it came.
@@ -157,7 +157,7 @@ void TF_Erro::processInconsistencies(const QString &message)
 {
     bool falhou = false;
     try {
-        executaBloco(blocoGravaInconsistencia());
+        executaBloco(inconsistencyRecordBlock());
         // Released before the table is cleared, whatever happens here.
         auto listagem = std::make_unique<TF_ProcessarContabilizacaoInconsistencia>(parentWidget());
         db::Query *query = listagem->Q_Inconsistencia();

@@ -55,7 +55,7 @@ public:
     QString sMensagemTecnica() const { return m_sMensagemTecnica; }
 
     // The texts of the accounting blocks, as run on the database.
-    static QString blocoGravaInconsistencia();
+    static QString inconsistencyRecordBlock();
     static QString inconsistencyResetBlock();
     // The translation statement; its parameter "1" takes the raw text.
     static QString translationSql();
@@ -74,7 +74,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void traduzMensagem(const QString &message);
+    void translateMessage(const QString &message);
     void processInconsistencies(const QString &message);
     void showMessage(const QString &text, const QString &technical);
 

@@ -106,7 +106,7 @@ QStringList TF_ProcessarContabilizacaoInconsistencia::sqlInconsistencia()
             QStringLiteral(" ")};
 }
 
-QString TF_ProcessarContabilizacaoInconsistencia::textoTotal(int rows)
+QString TF_ProcessarContabilizacaoInconsistencia::totalText(int rows)
 {
     return report::ReportFormat(app::reportLocale())
         .formatFloat(QStringLiteral("'Total:',0"), rows);
@@ -138,7 +138,7 @@ void TF_ProcessarContabilizacaoInconsistencia::RelatorioBeforePrint()
 void TF_ProcessarContabilizacaoInconsistencia::atualizaTotal()
 {
     const int rows = m_query->isOpen() ? m_query->recordCount() : 0;
-    m_footerTotal->setText(textoTotal(rows));
+    m_footerTotal->setText(totalText(rows));
     posicionaTotal();
 }
 

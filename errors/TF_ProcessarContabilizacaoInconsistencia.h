@@ -68,7 +68,7 @@ public:
     report::Report &Relatorio() const { return *m_relatorio; }
 
     // Text of the footer summary for a row count.
-    static QString textoTotal(int rows);
+    static QString totalText(int rows);
 
 public slots:
     // Sends the report to the printer (print dialog first). Throws

@@ -26,7 +26,7 @@ QString tailWithoutBreak(const QString &text, qsizetype start)
 
 } // namespace
 
-QString ordenaSqlPorColuna(const QString &sqlText, const QString &fieldName)
+QString sqlOrderedByColumn(const QString &sqlText, const QString &fieldName)
 {
     const QString lower = sqlText.toLower();
     // 1-based positions, 0 when absent.
@@ -81,7 +81,7 @@ void OrdenaGridPorColuna(QTableView *grid, int column)
                 param->setValue(it.value());
         }
     };
-    query->setSql({ordenaSqlPorColuna(previous, fieldName)});
+    query->setSql({sqlOrderedByColumn(previous, fieldName)});
     restoreValues();
     try {
         query->close();

@@ -13,7 +13,7 @@ namespace korva::lookup {
 // " order by "<field>" ASC /* ORDER ASC */", or DESC when that exact
 // ascending ordering is already in the text. When the old ordering is
 // exactly the quoted field name, no ordering is written.
-QString ordenaSqlPorColuna(const QString &sqlText, const QString &fieldName);
+QString sqlOrderedByColumn(const QString &sqlText, const QString &fieldName);
 
 // Re-sorts the query behind grid (its model must be a forms::QueryTableModel;
 // otherwise nothing happens) by the field of column, toggling ascending and

@@ -124,18 +124,18 @@ TEST_F(DbHelpersTest, SessionUserCompanyAndClock)
 
 TEST_F(DbHelpersTest, DescriptionOfACode)
 {
-    const QString produto = QStringLiteral("KORVA_VEN.PRODUTO");
-    EXPECT_EQ(BuscaDescricao(produto, "DESCRICAO", "CODIGO_PRODUTO", "", 15).toString(),
+    const QString productTable = QStringLiteral("KORVA_VEN.PRODUTO");
+    EXPECT_EQ(BuscaDescricao(productTable, "DESCRICAO", "CODIGO_PRODUTO", "", 15).toString(),
               QStringLiteral("PICANHA"));
-    EXPECT_EQ(BuscaDescricao(produto, "DESCRICAO", "CODIGO_PRODUTO", "", "15").toString(),
+    EXPECT_EQ(BuscaDescricao(productTable, "DESCRICAO", "CODIGO_PRODUTO", "", "15").toString(),
               QStringLiteral("PICANHA"));
-    const QVariant missing = BuscaDescricao(produto, "DESCRICAO", "CODIGO_PRODUTO", "", 16);
+    const QVariant missing = BuscaDescricao(productTable, "DESCRICAO", "CODIGO_PRODUTO", "", 16);
     EXPECT_TRUE(missing.isNull());
     // An expression as the result.
-    EXPECT_EQ(
-        BuscaDescricao(produto, "DESCRICAO || '/' || SEQUENCIAL_PRODUTO", "CODIGO_PRODUTO", "", 15)
-            .toString(),
-        QStringLiteral("PICANHA/7"));
+    EXPECT_EQ(BuscaDescricao(productTable, "DESCRICAO || '/' || SEQUENCIAL_PRODUTO",
+                             "CODIGO_PRODUTO", "", 15)
+                  .toString(),
+              QStringLiteral("PICANHA/7"));
 }
 
 TEST_F(DbHelpersTest, DescriptionThroughAJoinUsesTheExtraCondition)

@@ -62,7 +62,7 @@ TEST_F(KorvaExpedicaoTest, ExplainIsTheComposersStatementForTheSameFilters)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.options.join(QLatin1Char(' ')).toStdString());
-        DispatchFilters f = inicial();
+        DispatchFilters f = initialFilters();
         c.state(f);
         const ProgramRun result = run(c.options + QStringList{QStringLiteral("--explain")});
         ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
@@ -90,7 +90,7 @@ TEST_F(KorvaExpedicaoTest, PdfHoldsFilterSummaryGrandTotalsAndSlaughterSummary)
     EXPECT_TRUE(pages.contains(QStringLiteral("Cliente: <Todas>")));
 
     // Grand totals against the rows of the statement --explain shows.
-    DispatchFilters f = inicial();
+    DispatchFilters f = initialFilters();
     f.loadList = true;
     f.loadListNumber = 1;
     db::Query query;

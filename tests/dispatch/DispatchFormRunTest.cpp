@@ -184,13 +184,13 @@ void TestDispatchFormRun::previewShowsTheRowsAndReleasesTheWindow()
     f.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&f));
     int rows = -1;
-    QString pesoFormat;
+    QString weightFormat;
     bool previewOwnedByForm = false;
     ModalWatcher watcher([&](QWidget *modal) {
         previewOwnedByForm = modal->parent() == &f;
         DispatchFormRun *r = run(f);
         rows = r->Q_Expedicao().recordCount();
-        pesoFormat = r->Q_Expedicao().fieldByName(QStringLiteral("PESO")).displayFormat();
+        weightFormat = r->Q_Expedicao().fieldByName(QStringLiteral("PESO")).displayFormat();
     });
     f.B_Visualiza()->click();
     QCOMPARE(m_seen->errors, QStringList());
@@ -198,7 +198,7 @@ void TestDispatchFormRun::previewShowsTheRowsAndReleasesTheWindow()
     QCOMPARE(watcher.seen(), QStringList{"F_Preview"});
     QVERIFY(previewOwnedByForm);
     QCOMPARE(rows, 1);
-    QCOMPARE(pesoFormat, QStringLiteral("0.000"));
+    QCOMPARE(weightFormat, QStringLiteral("0.000"));
     QCOMPARE(forms::TF_Preview::current(), nullptr); // released
     // The keyboard is back on the form, ready for the next run.
     QTRY_COMPARE(QApplication::activeWindow(), &f);

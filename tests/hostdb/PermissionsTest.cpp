@@ -310,14 +310,14 @@ TEST_P(PermissionsTest, SessionRowsArePrivateToTheirSession)
 {
     const QString file = copy();
     auto demo = login(file, "DEMO");
-    auto equipe = login(file, "EQUIPE");
+    auto team = login(file, "EQUIPE");
     demo->execute(QStringLiteral("INSERT INTO KORVA.KORVA_SESSION (NAME, C_VALUE, N_VALUE) "
                                  "VALUES ('*BDE*LANGUAGE', '3', 1)"));
     demo->commit();
     const QString count = QStringLiteral("SELECT COUNT(*) FROM KORVA.KORVA_SESSION");
-    EXPECT_EQ(equipe->queryValue(count).toInt(), 0);
-    equipe->execute(QStringLiteral("DELETE KORVA.KORVA_SESSION WHERE NAME LIKE '*BDE*%'"));
-    equipe->commit();
+    EXPECT_EQ(team->queryValue(count).toInt(), 0);
+    team->execute(QStringLiteral("DELETE KORVA.KORVA_SESSION WHERE NAME LIKE '*BDE*%'"));
+    team->commit();
     EXPECT_EQ(demo->queryValue(count).toInt(), 1);
     // Rows are written and deleted, never changed in place.
     EXPECT_TRUE(errorOf([&] {

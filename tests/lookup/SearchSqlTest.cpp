@@ -6,8 +6,8 @@
 #include <QTest>
 
 using korva::lookup::CaseMode;
-using korva::lookup::ordenaSqlPorColuna;
 using korva::lookup::SearchSql;
+using korva::lookup::sqlOrderedByColumn;
 
 class TestSearchSql : public QObject
 {
@@ -98,7 +98,7 @@ void TestSearchSql::titleClicksAlternateDirection()
 {
     // The query holds the new text as one line; its text ends with CR LF.
     const auto click = [](const QString &text, const QString &field) {
-        return ordenaSqlPorColuna(text + QStringLiteral("\r\n"), field);
+        return sqlOrderedByColumn(text + QStringLiteral("\r\n"), field);
     };
     const QString first = click(QStringLiteral("SELECT A, B FROM T"), QStringLiteral("A"));
     QCOMPARE(first, QStringLiteral("SELECT A, B FROM T\r\n order by \"A\" ASC /* ORDER ASC */"));
@@ -118,7 +118,7 @@ void TestSearchSql::titleClicksAlternateDirection()
 void TestSearchSql::titleClickKeepsTheFilter()
 {
     const QString sql = QStringLiteral("SELECT A FROM T\r\nWHERE UPPER(A) LIKE :WordSearch\r\n");
-    QCOMPARE(ordenaSqlPorColuna(sql, QStringLiteral("A")),
+    QCOMPARE(sqlOrderedByColumn(sql, QStringLiteral("A")),
              QStringLiteral("SELECT A FROM T\r\n where UPPER(A) LIKE :WordSearch order by \"A\" "
                             "ASC /* ORDER ASC */"));
 }

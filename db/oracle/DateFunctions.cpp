@@ -5,10 +5,10 @@
 #include "db/oracle/OracleValue.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <cmath>
 #include <memory>
 #include <sqlite3.h>
-#include <unordered_map>
 
 namespace korva::db::oracle::functions {
 
@@ -37,8 +37,9 @@ struct FormatArgument
     bool validNumber;
     DateFormat date;
     // Number format: texts of the numbers formatted so far (a report formats
-    // the same codes and amounts over and over).
-    mutable std::unordered_map<double, QByteArray> numbers;
+    // the same codes and amounts over and over); a text that prints as NULL
+    // is kept empty but not null.
+    mutable QHash<double, QByteArray> numbers;
 };
 
 class CachedFormat
@@ -172,13 +173,15 @@ void toChar(sqlite3_context *ctx, int argc, sqlite3_value **argv)
             return;
         }
         const double n = *value;
-        auto known = format->numbers.find(n);
-        if (known == format->numbers.end()) {
+        QByteArray text = format->numbers.value(n); // null when not formatted yet
+        if (text.isNull()) {
             if (format->numbers.size() >= 4096)
                 format->numbers.clear();
-            known = format->numbers.emplace(n, value::formatNumber(n, format->text).toUtf8()).first;
+            text = value::formatNumber(n, format->text).toUtf8();
+            if (text.isNull())
+                text = QByteArray("");
+            format->numbers.insert(n, text);
         }
-        const QByteArray &text = known->second;
         if (text.isEmpty())
             sqlite3_result_null(ctx);
         else

@@ -101,7 +101,7 @@ protected:
     void TearDown() override { m_database->adoptHandle(nullptr); }
 
     // The state the program starts from: every row unchecked, company 1 in its mode.
-    static DispatchFilters inicial()
+    static DispatchFilters initialFilters()
     {
         DispatchFilters f;
         f.company = 1;

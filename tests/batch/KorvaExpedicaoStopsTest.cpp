@@ -55,7 +55,7 @@ TEST_F(KorvaExpedicaoTest, TheSharedRunStopsOnAnEmptyResultAForbiddenCompanyAndN
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        DispatchFilters f = inicial();
+        DispatchFilters f = initialFilters();
         c.state(f);
         DispatchRun run(f);
         db::Query dispatchRows, summary;
@@ -73,7 +73,7 @@ TEST_F(KorvaExpedicaoTest, TheSharedRunStopsOnAnEmptyResultAForbiddenCompanyAndN
 
 TEST_F(KorvaExpedicaoTest, TheSyntheticRunHasNoBoxFilterAndItsHeaderSaysSo)
 {
-    DispatchFilters f = inicial();
+    DispatchFilters f = initialFilters();
     f.loadList = true;
     f.loadListNumber = 1;
     f.box = true;
@@ -219,7 +219,7 @@ TEST_F(KorvaExpedicaoTest, ReplacingKeepsPermissionsFollowsLinksAndWritesPipesIn
 
 TEST_F(KorvaExpedicaoTest, TheSlaughterSummaryOfACompanyListsNoLotOfAnother)
 {
-    DispatchFilters f = inicial();
+    DispatchFilters f = initialFilters();
     f.movement = true;
     f.movementFrom = QDateTime(QDate(1900, 1, 1), QTime(0, 0));
     f.movementTo = QDateTime(QDate(2100, 12, 31), QTime(23, 59, 59));

@@ -131,6 +131,30 @@ TEST_F(RoleGuardTest, TheServerShowsNoBusinessRowsWithoutTheRole)
     }
 }
 
+// The listing of accounting inconsistencies is written by routines with
+// their owner's rights, which the row policies do not hold: they check the
+// session's mark themselves.
+TEST_F(RoleGuardTest, OnlyASessionWithTheRoleWritesTheInconsistencyListing)
+{
+    const QString enable =
+        QStringLiteral("SELECT korva_ora.enable_role('KORVA_USER', '%1'); ").arg(rolePassword());
+    for (const char *routine : {"grava_inconsistencia", "zera_inconsistencia"}) {
+        const QString call = QStringLiteral("SELECT korva_fis_pkg_inconsistencia_contabil.%1(); ")
+                                 .arg(QLatin1String(routine));
+        try {
+            asRegional(call);
+            ADD_FAILURE() << routine << " ran without the role";
+        } catch (const std::runtime_error &error) {
+            EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QLatin1String("ORA-01031")))
+                << routine << ": " << error.what();
+        }
+        EXPECT_NO_THROW(asRegional(enable + call)) << routine;
+    }
+    EXPECT_EQ(asRegional(enable + QStringLiteral("SELECT count(*) FROM "
+                                                 "korva_fis.inconsistencia_contabilizacao")),
+              QStringLiteral("0"));
+}
+
 // A database without the guard has nothing that could check the password:
 // the role is refused there, never taken unchecked.
 TEST_F(RoleGuardTest, WithoutTheGuardTheRoleIsRefused)

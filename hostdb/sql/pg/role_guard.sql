@@ -148,6 +148,20 @@ CREATE OR REPLACE FUNCTION KORVA_ORA.ROLE_ENABLED()
 REVOKE ALL ON FUNCTION KORVA_ORA.ROLE_ENABLED() FROM PUBLIC;
 GRANT EXECUTE ON FUNCTION KORVA_ORA.ROLE_ENABLED() TO KORVA_USER;
 
+-- The routines that write with their owner's rights check the mark too.
+CREATE OR REPLACE FUNCTION KORVA_ORA.REQUIRE_ENABLED_ROLE()
+    RETURNS VOID
+    LANGUAGE PLPGSQL VOLATILE
+    SET search_path = pg_catalog, pg_temp
+    AS $$
+BEGIN
+    IF NOT korva_ora.role_enabled() THEN
+        RAISE EXCEPTION 'ORA-01031: insufficient privileges' USING ERRCODE = '42501';
+    END IF;
+END
+$$;
+REVOKE ALL ON FUNCTION KORVA_ORA.REQUIRE_ENABLED_ROLE() FROM PUBLIC;
+
 -- Every table of the business schemas: rows only for a session that enabled
 -- the role (the owner, who defines the policies, is not held by them). The
 -- session rows keep their own policy.

@@ -63,12 +63,23 @@ CREATE FUNCTION KORVA_PKG_ERRO.MENSAGEM_ERRO(TEXTO TEXT) RETURNS TEXT
                             WHERE m.padrao IS NOT NULL AND nullif(TEXTO, '') LIKE m.padrao ESCAPE ''
                             ORDER BY m.ordem LIMIT 1), nullif(TEXTO, '')) $$;
 
+-- Refuses (ORA-01031) a server session that has not enabled KORVA_USER, for
+-- the routines that write with their owner's rights, which the business
+-- tables' row policies do not hold. A database without the role guard marks
+-- no session, so here it checks nothing; role_guard.sql puts the check in.
+CREATE FUNCTION KORVA_ORA.REQUIRE_ENABLED_ROLE() RETURNS VOID
+    LANGUAGE SQL VOLATILE
+    SET search_path = pg_catalog, pg_temp
+    AS $$ SELECT 1 $$;
+REVOKE ALL ON FUNCTION KORVA_ORA.REQUIRE_ENABLED_ROLE() FROM PUBLIC;
+
 -- KORVA_FIS.PKG_INCONSISTENCIA_CONTABIL: the listing of accounting
--- inconsistencies is written through these only.
+-- inconsistencies is written through these only, by a session with the role.
 CREATE FUNCTION KORVA_FIS_PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA() RETURNS VOID
     LANGUAGE SQL VOLATILE SECURITY DEFINER
     SET search_path = pg_catalog, pg_temp
-    AS $$ DELETE FROM korva_fis.inconsistencia_contabilizacao;
+    AS $$ SELECT korva_ora.require_enabled_role();
+          DELETE FROM korva_fis.inconsistencia_contabilizacao;
           INSERT INTO korva_fis.inconsistencia_contabilizacao
                  (codigo_empresa, data, chave, especie, documento, descricao_erro)
           SELECT codigo_empresa, data, chave, especie, documento, descricao_erro
@@ -77,4 +88,5 @@ CREATE FUNCTION KORVA_FIS_PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA() RET
 CREATE FUNCTION KORVA_FIS_PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA() RETURNS VOID
     LANGUAGE SQL VOLATILE SECURITY DEFINER
     SET search_path = pg_catalog, pg_temp
-    AS $$ DELETE FROM korva_fis.inconsistencia_contabilizacao $$;
+    AS $$ SELECT korva_ora.require_enabled_role();
+          DELETE FROM korva_fis.inconsistencia_contabilizacao $$;

@@ -6,6 +6,7 @@
 #include "db/PgStatement.h"
 #include "db/Secret.h"
 
+#include <QList>
 #include <libpq-fe.h>
 #include <vector>
 
@@ -238,6 +239,61 @@ void PgEngine::exec(const QString &sql)
         m_connection->lastError = e.message();
         throw;
     }
+}
+
+namespace {
+
+// The SQLSTATEs of the notices a connection receives while it lives: the
+// session's own receiver is put back at the end (libpq's default, which the
+// data layer never replaces, takes no argument).
+class NoticeStates
+{
+public:
+    explicit NoticeStates(PGconn *conn)
+        : m_conn(conn), m_previous(PQsetNoticeReceiver(conn, &NoticeStates::receive, this))
+    {}
+    ~NoticeStates() { PQsetNoticeReceiver(m_conn, m_previous, nullptr); }
+    NoticeStates(const NoticeStates &) = delete;
+    NoticeStates &operator=(const NoticeStates &) = delete;
+
+    bool contains(const char *state) const { return m_states.contains(QByteArray(state)); }
+
+private:
+    static void receive(void *self, const PGresult *result)
+    {
+        const char *state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+        static_cast<NoticeStates *>(self)->m_states << QByteArray(state ? state : "");
+    }
+
+    PGconn *m_conn;
+    PQnoticeReceiver m_previous;
+    QList<QByteArray> m_states;
+};
+
+} // namespace
+
+void PgEngine::execPrivilegeChange(const QString &sql)
+{
+    PGconn *conn = m_connection->get();
+    const QByteArray text = sql.toUtf8();
+    const bool ownTransaction = !inTransaction();
+    begin(true);
+    try {
+        NoticeStates notices(conn);
+        pgStatementLevel(conn, [&] {
+            pgCommand(conn, text.constData());
+            // privilege_not_revoked, privilege_not_granted
+            if (notices.contains("01006") || notices.contains("01007"))
+                throw DbError(ErrorPrivilege, QStringLiteral("ORA-01031: insufficient privileges"));
+        });
+    } catch (const DbError &e) {
+        m_connection->lastError = e.message();
+        if (ownTransaction)
+            rollback();
+        throw;
+    }
+    if (ownTransaction)
+        commit();
 }
 
 void PgEngine::begin(bool)

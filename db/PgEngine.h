@@ -45,6 +45,12 @@ public:
     bool inTransaction() const override;
     QString lastError() const override;
 
+    // Runs a GRANT or REVOKE of privileges as one statement. The server only
+    // warns when the session lacks the grant option of a privilege it names,
+    // and grants or revokes the rest; Oracle refuses the statement. So does
+    // this: nothing of it stays, and it throws DbError ORA-01031.
+    void execPrivilegeChange(const QString &sql);
+
     // The role the connection logged in as (lower case, the server's name).
     QString sessionUser() const;
     // The SCRAM-SHA-256 verifier of a password for a role, computed here so

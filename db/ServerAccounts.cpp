@@ -116,6 +116,13 @@ void ServerAccounts::loadTemporaryTables()
                                  statement.value(1).toString());
 }
 
+bool ServerAccounts::relationExists(const QString &serverName)
+{
+    return value(QStringLiteral("SELECT to_regclass($1) IS NOT NULL"),
+                 {{QStringLiteral("1"), serverName}})
+               .toLongLong() != 0;
+}
+
 bool ServerAccounts::isTemporaryTable(const QString &dotted)
 {
     loadTemporaryTables();
@@ -135,7 +142,14 @@ void ServerAccounts::runDdl(const oracle::RewrittenStatement &statement, const P
     const QString sql = statement.sql.trimmed();
     if (statement.temporaryTable) {
         loadTemporaryTables();
-        if (m_temporaryTables.contains(name))
+        // The right to create comes first, then the name: one in use by a
+        // table or view too (the session table is a view here).
+        if (value(QStringLiteral("SELECT has_database_privilege(current_database(), 'TEMPORARY')"),
+                  {})
+                .toLongLong() == 0)
+            throw DbError(ErrorPrivilege, QStringLiteral("ORA-01031: insufficient privileges"));
+        if (m_temporaryTables.contains(name) ||
+            relationExists(oracle::serverObjectName(statement.objectName)))
             throw DbError(ErrorServer, QStringLiteral("ORA-00955: name is already used by an"
                                                       " existing object"));
         // The definition is kept only with the table: a definition the server
@@ -266,9 +280,7 @@ void ServerAccounts::grantObject(const oracle::RewrittenStatement &statement, bo
     const char *direction = revoke ? "FROM" : "TO";
     QStringList statements;
     const QString table = oracle::serverObjectName(statement.objectName);
-    const bool isTable =
-        value(QStringLiteral("SELECT to_regclass($1) IS NOT NULL"), {{QStringLiteral("1"), table}})
-            .toLongLong() != 0;
+    const bool isTable = relationExists(table);
     auto schemaUse = [&](const QString &schema) {
         if (!revoke)
             statements << QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2")
@@ -324,7 +336,7 @@ void ServerAccounts::grantObject(const oracle::RewrittenStatement &statement, bo
         }
     }
     for (const QString &sql : statements)
-        pg.exec(sql);
+        pg.execPrivilegeChange(sql);
 }
 
 void ServerAccounts::installDialect()

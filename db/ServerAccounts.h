@@ -42,6 +42,8 @@ public:
 
 private:
     QVariant value(const QString &sql, const Params &params);
+    // True when a table or view of that server name ("schema.name") exists.
+    bool relationExists(const QString &serverName);
     void loadTemporaryTables();
     QString grantee(const QString &name) const;
     void grantObject(const oracle::RewrittenStatement &statement, bool revoke);

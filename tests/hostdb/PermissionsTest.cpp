@@ -88,6 +88,10 @@ const ForbiddenCase forbiddenCases[] = {
     // Lock-outs: the session table's shape is never replaced, not even by the owner.
     {"DropsTheSessionTable", "SEMREGIAO", "DROP TABLE KORVA.KORVA_SESSION", nullptr,
      "\"korva_session\" is not a table"},
+    {"RedefinesTheSessionTable", "SEMREGIAO",
+     "CREATE GLOBAL TEMPORARY TABLE KORVA.KORVA_SESSION (X NUMBER, X NUMBER) "
+     "ON COMMIT PRESERVE ROWS",
+     "ORA-00955"},
     // Accounts and grants.
     {"CreatesAUser", "DEMO", "CREATE USER INTRUSO IDENTIFIED BY Senha1", nullptr, nullptr,
      "INTRUSO"},
@@ -95,18 +99,7 @@ const ForbiddenCase forbiddenCases[] = {
      nullptr},
     {"RevokesAnotherUsersRole", "DEMO", "REVOKE KORVA_USER FROM EQUIPE", nullptr, nullptr,
      "EQUIPE"},
-};
-
-// Refused on the file; the server's account statements do not refuse them
-// yet: a user's revoke of a privilege it does not hold is ignored there, and
-// a global temporary table of the session table's name (a view on the
-// server) is recorded, and then fails every logon.
-const ForbiddenCase fileOnlyCases[] = {
     {"RevokesTheRolesRights", "DEMO", "REVOKE SELECT ON KORVA_VEN.PEDIDO FROM KORVA_USER", nullptr},
-    {"RedefinesTheSessionTable", "SEMREGIAO",
-     "CREATE GLOBAL TEMPORARY TABLE KORVA.KORVA_SESSION (X NUMBER, X NUMBER) "
-     "ON COMMIT PRESERVE ROWS",
-     "ORA-00955"},
 };
 
 // The engine's catalog and internals, out of reach of every user; on the
@@ -136,10 +129,9 @@ const ForbiddenCase serverInternalCases[] = {
 std::vector<ForbiddenCase> forbiddenOn(TestEngine engine)
 {
     std::vector<ForbiddenCase> cases(std::begin(forbiddenCases), std::end(forbiddenCases));
-    if (engine == TestEngine::File) {
-        cases.insert(cases.end(), std::begin(fileOnlyCases), std::end(fileOnlyCases));
+    if (engine == TestEngine::File)
         cases.insert(cases.end(), std::begin(fileInternalCases), std::end(fileInternalCases));
-    } else
+    else
         cases.insert(cases.end(), std::begin(serverInternalCases), std::end(serverInternalCases));
     return cases;
 }
@@ -240,10 +232,8 @@ TEST_P(PermissionsTest, TheOwnerMayDoItExceptReachTheCatalogAndTheEngine)
 {
     const bool server = GetParam() == TestEngine::Server;
     std::vector<ForbiddenCase> cases(std::begin(forbiddenCases), std::end(forbiddenCases));
-    if (!server) {
-        cases.insert(cases.end(), std::begin(fileOnlyCases), std::end(fileOnlyCases));
+    if (!server)
         cases.insert(cases.end(), std::begin(fileInternalCases), std::end(fileInternalCases));
-    }
     // A user of this test, member of KORVA_USER, for the statements on roles.
     const QString scratch =
         QStringLiteral("KORVA_SCRATCH_%1").arg(QCoreApplication::applicationPid());
@@ -294,15 +284,12 @@ TEST_P(PermissionsTest, LockOutStatementsLeaveEveryLoginWorking)
                         }).startsWith(QLatin1String("ORA-01031")));
         }
     }
-    // The owner cannot replace the session table's shape either (on the
-    // server not yet refused: see fileOnlyCases).
-    if (GetParam() == TestEngine::File) {
-        EXPECT_TRUE(errorOf([&] {
-                        Session::createAsOwner(file)->execute(QStringLiteral(
-                            "CREATE GLOBAL TEMPORARY TABLE korva.korva_session (x NUMBER, "
-                            "x NUMBER) ON COMMIT PRESERVE ROWS"));
-                    }).startsWith(QLatin1String("ORA-00955")));
-    }
+    // The owner cannot replace the session table's shape either.
+    EXPECT_TRUE(errorOf([&] {
+                    Session::createAsOwner(file)->execute(QStringLiteral(
+                        "CREATE GLOBAL TEMPORARY TABLE korva.korva_session (x NUMBER, "
+                        "x NUMBER) ON COMMIT PRESERVE ROWS"));
+                }).startsWith(QLatin1String("ORA-00955")));
     expectEveryLoginWorks(file);
 }
 

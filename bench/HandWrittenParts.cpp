@@ -22,4 +22,25 @@ QString shownProduct(const char *column)
         .arg(QLatin1String(column));
 }
 
+QString syntheticRemarks()
+{
+    return QStringLiteral("NULLIF(substr(ltrim(PED.OBSERVACAO), 1, 100), '')");
+}
+
+QStringList syntheticGroups(const QString &productionDay, const QString &lineCode,
+                            const QString &lineDescription)
+{
+    return {shownProduct("CODIGO_PRODUTO"),
+            shownProduct("DESCRICAO"),
+            lineCode,
+            lineDescription,
+            QStringLiteral("LIN.CODIGO_LINHA"),
+            QStringLiteral("LIN.DESCRICAO"),
+            QStringLiteral("ROM.SEQUENCIAL_ROMANEIO"),
+            QStringLiteral("PED.SEQUENCIAL_PEDIDO"),
+            productionDay,
+            syntheticRemarks(),
+            QStringLiteral("LE.DATA_VALIDADE")};
+}
+
 } // namespace korva::bench

@@ -133,18 +133,9 @@ QString handWrittenServerAnalytic()
 QString handWrittenServerSynthetic()
 {
     const QString productionDay = QStringLiteral("COALESCE(LE.DATA_IMPRESSA, IPL.DATA_PRODUCAO)");
-    const QString remarks = QStringLiteral("NULLIF(substr(ltrim(PED.OBSERVACAO), 1, 100), '')");
-    const QStringList groups = {shownProduct("CODIGO_PRODUTO"),
-                                shownProduct("DESCRICAO"),
-                                line("CODIGO_LINHA"),
-                                line("DESCRICAO"),
-                                QStringLiteral("LIN.CODIGO_LINHA"),
-                                QStringLiteral("LIN.DESCRICAO"),
-                                QStringLiteral("ROM.SEQUENCIAL_ROMANEIO"),
-                                QStringLiteral("PED.SEQUENCIAL_PEDIDO"),
-                                productionDay,
-                                remarks,
-                                QStringLiteral("LE.DATA_VALIDADE")};
+    const QString remarks = syntheticRemarks();
+    const QStringList groups =
+        syntheticGroups(productionDay, line("CODIGO_LINHA"), line("DESCRICAO"));
     return QStringLiteral("SELECT ") + shownProduct("CODIGO_PRODUTO") +
            QStringLiteral(" COD_PRODUTO, ") + shownProduct("DESCRICAO") +
            QStringLiteral(" DESC_PRODUTO, ") + line("CODIGO_LINHA") +

@@ -12,7 +12,9 @@
 # the folder. KORVA_PG_URI names the database "postgres" through the socket,
 # as the superuser (no password: only the folder's owner and root reach the
 # socket); every other role logs in with its password (SCRAM-SHA-256).
-# KORVA_PG_DIR holds the folder between start and stop.
+# KORVA_PG_DIR holds the folder between start and stop. KORVA_PG_LC_MESSAGES
+# (a locale scripts/setup.sh generates, es_ES.UTF-8) makes the cluster write
+# its messages in that language, as a plant's server may.
 
 pg_bin=${KORVA_PG_BIN:-/usr/lib/postgresql/15/bin}
 
@@ -54,7 +56,7 @@ korva_pg_start() {
   port=$(korva_pg_free_port)
   echo "$port" >"$dir/port"
   korva_pg_as_owner "$pg_bin/initdb" -D "$dir/data" -U postgres -A trust -E UTF8 \
-    --locale=C.UTF-8 --no-sync >"$dir/initdb.log" 2>&1 || {
+    --locale=C.UTF-8 --lc-messages="${KORVA_PG_LC_MESSAGES:-C.UTF-8}" --no-sync >"$dir/initdb.log" 2>&1 || {
     cat "$dir/initdb.log" >&2
     rm -rf "$dir"
     return 1

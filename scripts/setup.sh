@@ -16,6 +16,7 @@ packages=(
   libharfbuzz-dev libdeflate-dev
   fonts-liberation2 poppler-utils qpdf python3-reportlab unzip
   xvfb xauth
+  locales
 )
 for option in "$@"; do
   case $option in
@@ -39,3 +40,16 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update -qq >/dev/null
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
+
+# A test cluster may speak another language (scripts/pg.sh start with
+# KORVA_PG_LC_MESSAGES=es_ES.UTF-8): the data layer reads server errors by
+# their SQLSTATE, whatever the language of their text. The server of this
+# release has no Portuguese messages; Spanish stands in for them.
+for wanted in es_ES.UTF-8 pt_BR.UTF-8; do
+  if ! locale -a 2>/dev/null | grep -qix "${wanted/UTF-8/utf8}"; then
+    SUDO=""
+    if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+    $SUDO sed -i "s/^# *\(${wanted} UTF-8\)/\1/" /etc/locale.gen
+    $SUDO locale-gen >/dev/null
+  fi
+done

@@ -3,7 +3,6 @@
 #include "db/DbError.h"
 #include "db/ErrorText.h"
 #include "db/Routines.h"
-#include "db/SqlText.h"
 #include "db/Statement.h"
 
 #include <QJsonArray>

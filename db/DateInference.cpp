@@ -2,7 +2,7 @@
 
 #include "db/DbError.h"
 #include "db/ResultColumns.h"
-#include "db/SqlText.h"
+#include "db/SelectParser.h"
 #include "db/Statement.h"
 
 namespace korva::db {

@@ -4,7 +4,7 @@
 #include "db/DayNumber.h"
 #include "db/DbError.h"
 #include "db/ErrorText.h"
-#include "db/SqlText.h"
+#include "db/SelectParser.h"
 #include "db/Statement.h"
 
 #include <QSet>

@@ -1,8 +1,8 @@
 #include "dispatch/DispatchClosing.h"
 
+#include "app/StatementMarkers.h"
 #include "app/TextHelpers.h"
 #include "db/Query.h"
-#include "db/SqlText.h"
 #include "dispatch/DispatchSql.h"
 
 namespace korva::dispatch {
@@ -92,7 +92,7 @@ void DispatchClosing::appendSynthetic(db::Query &query, bool traceability, bool 
 
 QString DispatchClosing::detailsMarker()
 {
-    return db::detailsMarker();
+    return app::detailsMarker();
 }
 
 QString DispatchClosing::orderDetailsColumns()
@@ -106,7 +106,7 @@ QString DispatchClosing::orderDetailsColumns()
 
 void DispatchClosing::replaceOrderDetails(db::Query &query)
 {
-    app::SubstituiTextoSQL(query, db::detailsMarker(), orderDetailsColumns());
+    app::SubstituiTextoSQL(query, app::detailsMarker(), orderDetailsColumns());
 }
 
 } // namespace korva::dispatch

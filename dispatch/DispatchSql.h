@@ -38,7 +38,7 @@ inline const QString kContainer = QStringLiteral("NVL(ROM.NUMERO_CONTAINER,'-')"
 inline const QString kReformatRoutine =
     QStringLiteral("KORVA_PCP.PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE");
 
-// The synthetic select lists carry db::detailsMarker(), replaced by the
+// The synthetic select lists carry app::detailsMarker(), replaced by the
 // order-details columns.
 
 } // namespace korva::dispatch::sql

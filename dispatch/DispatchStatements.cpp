@@ -1,6 +1,6 @@
 #include "dispatch/DispatchStatements.h"
 
-#include "db/SqlText.h"
+#include "app/StatementMarkers.h"
 #include "dispatch/DispatchSql.h"
 
 namespace korva::dispatch {
@@ -259,7 +259,7 @@ QStringList syntheticColumns(const Shape &s)
         indent + QStringLiteral("TO_CHAR(LE.DATA_VALIDADE,'DD/MM/YYYY') VALIDADE,"),
         indent + QStringLiteral("DECODE(:QUEBRA, 0, LIN.CODIGO_LINHA, PED.SEQUENCIAL_PEDIDO) "
                                 "QUEBRA_REL"),
-        db::detailsMarker(),
+        app::detailsMarker(),
     };
 }
 

@@ -2,8 +2,8 @@
 
 #include "app/DisplayFormats.h"
 #include "app/Guard.h"
+#include "app/StatementMarkers.h"
 #include "db/Query.h"
-#include "db/SqlText.h"
 
 #include <QDateTime>
 
@@ -107,7 +107,7 @@ void QueryTableModel::orderByColumn(int column)
     if (!m_query || column < 0 || column >= m_query->fieldCount())
         return;
     const QString fieldName = m_query->field(column).name();
-    m_query->setSql(db::withOrderByField(m_query->sql(), fieldName));
+    m_query->setSql(app::withOrderByField(m_query->sql(), fieldName));
     m_query->open();
 }
 

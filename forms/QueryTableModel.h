@@ -37,7 +37,7 @@ public:
     void fetchMore(const QModelIndex &parent) override;
 
     // Rewrites the query's ordering lines for the column's field (see
-    // db::withOrderByField()) and reopens it; the query keeps the new lines
+    // app::withOrderByField()) and reopens it; the query keeps the new lines
     // when reopening fails. Throws korva::db::DbError.
     void orderByColumn(int column) override;
 

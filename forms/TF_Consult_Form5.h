@@ -31,7 +31,7 @@ public:
 
     // Orders the rows behind grid by the clicked column, with the wait cursor
     // shown meanwhile. For a QueryTableModel: rewrites the query's ordering
-    // lines (see db::withOrderByField()) and reopens it; the query keeps the new
+    // lines (see app::withOrderByField()) and reopens it; the query keeps the new
     // lines when reopening fails, and korva::db::DbError propagates. Other
     // models are left alone unless they implement ColumnOrdering.
     void CliqueTitulo(QTableView *grid, int column);

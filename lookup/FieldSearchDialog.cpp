@@ -1,8 +1,8 @@
 #include "lookup/FieldSearchDialog.h"
 
 #include "app/Abort.h"
+#include "app/StatementMarkers.h"
 #include "db/Query.h"
-#include "db/SqlText.h"
 #include "lookup/WaitCursor.h"
 
 #include <QButtonGroup>
@@ -118,7 +118,7 @@ void FieldSearchDialog::runFieldSearch()
     const QString searchLine = QStringLiteral("WHERE ") +
                                SearchSql::columnExpression(m_fields->currentText(), mode) +
                                QLatin1Char(' ') + Predicado(operador, value);
-    Query().setSql(db::withSearchCondition(Query().sql(), searchLine));
+    Query().setSql(app::withSearchCondition(Query().sql(), searchLine));
     if (db::Param *param = Query().findParam(SearchSql::ValueParam))
         param->setString(SearchSql::boundValue(operador, value));
     Query().open();
@@ -130,7 +130,7 @@ void FieldSearchDialog::orderByTitle(int column)
         return;
     const WaitCursor wait;
     const QString fieldName = Query().field(column).name();
-    Query().setSql(db::withOrderByField(Query().sql(), fieldName));
+    Query().setSql(app::withOrderByField(Query().sql(), fieldName));
     Query().open();
 }
 

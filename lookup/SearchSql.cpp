@@ -1,5 +1,6 @@
 #include "lookup/SearchSql.h"
 
+#include "app/StatementMarkers.h"
 #include "db/SqlText.h"
 
 namespace korva::lookup {
@@ -77,7 +78,7 @@ QString SearchSql::boundValue(const QString &operador, const QString &valor)
 QStringList SearchSql::wrap(const QString &sql, const QString &orderField)
 {
     QStringList lines{QStringLiteral("SELECT * FROM ("), sql, QStringLiteral(")"),
-                      db::whereMarker(), db::orderByMarker()};
+                      app::whereMarker(), app::orderByMarker()};
     if (!orderField.trimmed().isEmpty())
         lines.append(QStringLiteral("ORDER BY ") + db::quoteName(orderField.trimmed()));
     return lines;

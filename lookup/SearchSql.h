@@ -15,7 +15,7 @@ enum class CaseMode
 
 // The SQL text work shared by the lookup windows: the wrapper around a
 // caller's statement, the search line and the search value. The marker
-// lines and the quoting of names are db/SqlText.h's. Pure functions;
+// lines are app/StatementMarkers.h's, the quoting of names db/SqlText.h's. Pure functions;
 // nothing here touches a database.
 class SearchSql
 {

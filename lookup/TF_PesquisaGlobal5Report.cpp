@@ -2,8 +2,8 @@
 
 #include "app/Guard.h"
 
+#include "app/StatementMarkers.h"
 #include "db/Query.h"
-#include "db/SqlText.h"
 #include "forms/MessageBox.h"
 #include "lookup/ReportGridDelegate.h"
 #include "lookup/WaitCursor.h"
@@ -106,7 +106,7 @@ void TF_PesquisaGlobal5Report::MontaConsultaBase()
 {
     Query().close();
     Query().setSql({QStringLiteral("SELECT T.*  FROM ("), parametrosPesquisa.Sql,
-                    QStringLiteral(") T "), db::whereMarker(), db::orderByMarker()});
+                    QStringLiteral(") T "), app::whereMarker(), app::orderByMarker()});
     Query().open();
 }
 

@@ -1,7 +1,7 @@
 // The base forms as a user meets them: the Enter rule, Esc, the search
 // button's exit validation and the ordering lines of a column-title click.
 #include "app/Application.h"
-#include "db/SqlText.h"
+#include "app/StatementMarkers.h"
 #include "forms/ColumnOrdering.h"
 #include "forms/EnterKeyRule.h"
 #include "forms/TF_Consult_Form5.h"
@@ -301,7 +301,7 @@ void TstBaseForms::orderingLines()
     QFETCH(QStringList, lines);
     QFETCH(QString, field);
     QFETCH(QStringList, expected);
-    QCOMPARE(korva::db::withOrderByField(lines, field), expected);
+    QCOMPARE(korva::app::withOrderByField(lines, field), expected);
 }
 
 void TstBaseForms::searchAndOrderingFailuresReachTheExceptionHandler()

@@ -1,6 +1,6 @@
 // The SQL text work of the lookup windows, without a database.
 #include "lookup/SearchSql.h"
-#include "db/SqlText.h"
+#include "app/StatementMarkers.h"
 #include "lookup/OrdenaGridPorColuna.h"
 
 #include <QTest>
@@ -88,8 +88,8 @@ void TestSearchSql::searchLineReplacesOnlyTheSearchPart()
     QStringList lines = SearchSql::wrap(QStringLiteral("SELECT X FROM T"), QStringLiteral(" X "));
     QCOMPARE(lines, QStringList({"SELECT * FROM (", "SELECT X FROM T", ")", "/* Clausula WHERE */",
                                  "/* Clausula ORDER BY */", "ORDER BY \"X\""}));
-    lines = korva::db::withSearchCondition(lines, QStringLiteral("WHERE A"));
-    lines = korva::db::withSearchCondition(lines, QStringLiteral("WHERE B"));
+    lines = korva::app::withSearchCondition(lines, QStringLiteral("WHERE A"));
+    lines = korva::app::withSearchCondition(lines, QStringLiteral("WHERE B"));
     QCOMPARE(lines, QStringList({"SELECT * FROM (", "SELECT X FROM T", ")", "/* Clausula WHERE */",
                                  "WHERE B", "/* Clausula ORDER BY */", "ORDER BY \"X\""}));
 }

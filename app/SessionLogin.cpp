@@ -43,11 +43,8 @@ std::unique_ptr<db::Session> SessionLogin::open(const QString &databaseFile, con
             " --password-file");
     // As the ERP does at login: the role that reaches the business data is
     // enabled with its password, and the session works for the chosen company.
-    if (!rolePassword.isEmpty()) {
-        QString statement = QStringLiteral("SET ROLE KORVA_USER IDENTIFIED BY ") + rolePassword;
-        const auto wipe = qScopeGuard([&statement] { db::Secret::wipe(statement); });
-        session->execute(statement);
-    }
+    if (!rolePassword.isEmpty())
+        session->enableRole(QStringLiteral("KORVA_USER"), rolePassword);
     session->execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"),
                      {{QStringLiteral("empresa"), company}});
     return session;

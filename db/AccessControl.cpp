@@ -4,6 +4,7 @@
 #include "db/Routines.h"
 #include "db/SessionPrivate.h"
 
+#include <cstring>
 #include <sqlite3.h>
 
 namespace korva::db {
@@ -145,9 +146,15 @@ bool AccessControl::functionAllowed(const char *name) const
 }
 
 int AccessControl::authorize(void *self, int action, const char *arg1, const char *arg2,
-                             const char *, const char *source)
+                             const char *database, const char *source)
 {
-    return static_cast<const AccessControl *>(self)->check(action, arg1, arg2, source);
+    auto *control = static_cast<AccessControl *>(self);
+    // What the statement writes besides the session's own temporary tables
+    // decides whether it takes the file's write lock.
+    if ((action == SQLITE_INSERT || action == SQLITE_UPDATE || action == SQLITE_DELETE) &&
+        !(database && std::strcmp(database, "temp") == 0))
+        control->m_session.writesShared = true;
+    return control->check(action, arg1, arg2, source);
 }
 
 // The layer's own statements may do anything. Every other statement may

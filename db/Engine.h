@@ -47,6 +47,9 @@ public:
     // QByteArray or (server) QDateTime.
     virtual QVariant value(int column) const = 0;
     virtual bool isReadOnly() const = 0;
+    // True when the statement writes data other sessions share; false for
+    // one that writes only the session's own temporary tables (or nothing).
+    virtual bool writesSharedData() const { return !isReadOnly(); }
     // Rows changed by the statement's last run (DML); 0 otherwise.
     virtual int changes() const = 0;
     // The engine's own statement handle (sqlite3_stmt *), or null.

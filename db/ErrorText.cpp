@@ -33,6 +33,9 @@ constexpr std::array kMappings{
             "ORA-01706: user function result value was too large (a value holds at most 100 MB)"},
     Mapping{"attempt to write a readonly database",
             "ORA-16000: database open for read-only access"},
+    Mapping{"cannot modify", // "... because it is a view"
+            "ORA-01732: data manipulation operation not legal on this view"},
+    Mapping{"vtable constructor failed", "ORA-00942: table or view does not exist"},
 };
 
 } // namespace

@@ -28,11 +28,12 @@ QString pgResultMessage(const PGresult *result)
 void throwPgError(const PGresult *result, PGconn *conn)
 {
     const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const char *source = result ? PQresultErrorField(result, PG_DIAG_SOURCE_FUNCTION) : nullptr;
     const QString message =
         result ? pgResultMessage(result) : QString::fromUtf8(PQerrorMessage(conn)).trimmed();
     const QByteArray sqlState = state ? QByteArray(state) : QByteArray("08000");
     const int code = sqlState == "42501" ? int(ErrorPrivilege) : int(ErrorServer);
-    throw DbError(code, oracleTextOfServerError(sqlState, message));
+    throw DbError(code, oracleTextOfServerError(sqlState, message, QByteArray(source)));
 }
 
 void pgCommand(PGconn *conn, const char *sql)

@@ -6,8 +6,14 @@
 #include "db/PgStatement.h"
 #include "db/Secret.h"
 
+#include <QDeadlineTimer>
 #include <QList>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <libpq-fe.h>
+#include <poll.h>
 #include <vector>
 
 namespace korva::db {
@@ -31,6 +37,7 @@ constexpr StateMapping kStates[] = {
     {"23503", "ORA-02291: integrity constraint violated"},
     {"23514", "ORA-02290: check constraint violated"},
     {"22012", "ORA-01476: divisor is equal to zero"},
+    {"22P02", "ORA-01722: invalid number"},
     {"22007", "ORA-01861: literal does not match format string"},
     {"22008", "ORA-01861: literal does not match format string"},
     {"22003", "ORA-01426: numeric overflow"},
@@ -61,7 +68,8 @@ bool isServerAddress(const QString &address)
            address.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
 }
 
-QString oracleTextOfServerError(const QByteArray &sqlState, const QString &serverMessage)
+QString oracleTextOfServerError(const QByteArray &sqlState, const QString &serverMessage,
+                                const QByteArray &sourceFunction)
 {
     if (serverMessage.startsWith(QLatin1String("ORA-")) ||
         serverMessage.startsWith(QLatin1String("PLS-")))
@@ -69,17 +77,13 @@ QString oracleTextOfServerError(const QByteArray &sqlState, const QString &serve
     auto withMessage = [&](const char *oracle) {
         return QString::fromLatin1(oracle) + QLatin1String(" (") + serverMessage + QLatin1Char(')');
     };
-    if (sqlState == "22P02") {
-        const bool date = serverMessage.contains(QLatin1String("timestamp")) ||
-                          serverMessage.contains(QLatin1String("date"));
-        return withMessage(date ? "ORA-01861: literal does not match format string"
-                                : "ORA-01722: invalid number");
-    }
+    // The server raises a missing operator from op_error (parse_oper.c).
     if (sqlState == "42883")
-        return withMessage(serverMessage.startsWith(QLatin1String("operator"))
+        return withMessage(sourceFunction.startsWith("op_error")
                                ? "ORA-00932: inconsistent datatypes"
                                : "ORA-00904: invalid identifier");
-    if (sqlState == "42704" && serverMessage.startsWith(QLatin1String("role \"")))
+    // A missing role comes from get_role_oid (acl.c) and its callers.
+    if (sqlState == "42704" && sourceFunction.contains("role"))
         return withMessage("ORA-01917: user or role does not exist");
     if (sqlState == "P0001")
         return withMessage("ORA-06510: PL/SQL: unhandled user-defined exception");
@@ -126,6 +130,84 @@ void checkAddress(const QByteArray &address)
                                      " the password file or the prompt"));
 }
 
+// The SQLSTATE of a refused connection: libpq keeps no result for it, but
+// its message in the verbose form carries it ("FATAL:  28P01: ...", the
+// severity in the server's language). Empty when the server sent none.
+QByteArray refusalState(const QString &verboseMessage)
+{
+    // Every SQLSTATE holds a digit; the severity before it ("FATAL") none.
+    static const QRegularExpression state(QStringLiteral("(?<=:)\\s+([0-9A-Z]{5})(?=:\\s)"));
+    QRegularExpressionMatchIterator matches = state.globalMatch(verboseMessage);
+    while (matches.hasNext()) {
+        const QString code = matches.next().captured(1);
+        if (std::any_of(code.cbegin(), code.cend(), [](QChar c) { return c.isDigit(); }))
+            return code.toLatin1();
+    }
+    return QByteArray();
+}
+
+// The server's message of a refused connection, its first line without the SQLSTATE.
+QString refusalText(const QString &verboseMessage, const QByteArray &sqlState)
+{
+    QString text = verboseMessage.section(QLatin1Char('\n'), 0, 0).trimmed();
+    if (!sqlState.isEmpty())
+        text.remove(QString::fromLatin1(sqlState + ": "));
+    return text;
+}
+
+[[noreturn]] void refuseConnection(PGconn *conn, const QString &user, bool askedForPassword)
+{
+    const QString verbose = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    const QByteArray state = refusalState(verbose);
+    const QString message = refusalText(verbose, state);
+    // A role that needs a password, given none: libpq asks for it itself.
+    if (state == "28P01" || (state.isEmpty() && askedForPassword))
+        throw DbError(ErrorLogon,
+                      QStringLiteral("ORA-01017: invalid username/password; logon denied"));
+    if (state == "28000")
+        throw DbError(ErrorLogon, QStringLiteral("ORA-01045: user %1 lacks CREATE SESSION"
+                                                 " privilege; logon denied (%2)")
+                                      .arg(user.toUpper(), message));
+    if (state == "53300")
+        throw DbError(ErrorLogon,
+                      QStringLiteral("ORA-02391: exceeded simultaneous SESSIONS_PER_USER limit"
+                                     " (%1)")
+                          .arg(message));
+    if (state == "57P03")
+        throw DbError(ErrorServer,
+                      QStringLiteral("ORA-01033: ORACLE initialization or shutdown in progress"
+                                     " (%1)")
+                          .arg(message));
+    if (state == "3D000")
+        refuseAddress(message);
+    if (!state.isEmpty() && !state.startsWith("08"))
+        throw DbError(ErrorServer, oracleTextOfServerError(state, message));
+    throw DbError(ErrorServer, QStringLiteral("ORA-12541: TNS:no listener (%1)").arg(message));
+}
+
+// Connects as PQconnectdbParams does, with the error messages in their
+// verbose form (which carries the SQLSTATE) from the start; waits at most
+// timeoutSeconds for the server.
+PGconn *connectVerbose(const char *const *keys, const char *const *values, int timeoutSeconds)
+{
+    PGconn *conn = PQconnectStartParams(keys, values, 1);
+    if (!conn || PQstatus(conn) == CONNECTION_BAD)
+        return conn;
+    PQsetErrorVerbosity(conn, PQERRORS_VERBOSE);
+    const QDeadlineTimer deadline{std::chrono::seconds(timeoutSeconds)};
+    PostgresPollingStatusType status = PGRES_POLLING_WRITING;
+    while (status != PGRES_POLLING_OK && status != PGRES_POLLING_FAILED) {
+        pollfd socket{PQsocket(conn), short(status == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        const int ready = ::poll(&socket, 1, int(std::max<qint64>(0, deadline.remainingTime())));
+        if (ready == 0)
+            break; // the server did not answer in time: the connection stays bad
+        if (ready < 0 && errno != EINTR)
+            break;
+        status = PQconnectPoll(conn);
+    }
+    return conn;
+}
+
 } // namespace
 
 PgEngine::PgEngine(const QString &address, const QString &user, const QString &password)
@@ -135,9 +217,8 @@ PgEngine::PgEngine(const QString &address, const QString &user, const QString &p
     checkAddress(uri);
     QByteArray userName = user.trimmed().toLower().toUtf8();
     QByteArray secret = password.toUtf8();
-    std::vector<const char *> keys = {"dbname", "application_name", "client_encoding",
-                                      "connect_timeout"};
-    std::vector<const char *> values = {uri.constData(), "korva", "UTF8", "10"};
+    std::vector<const char *> keys = {"dbname", "application_name", "client_encoding"};
+    std::vector<const char *> values = {uri.constData(), "korva", "UTF8"};
     if (!userName.isEmpty()) {
         keys.push_back("user");
         values.push_back(userName.constData());
@@ -148,24 +229,19 @@ PgEngine::PgEngine(const QString &address, const QString &user, const QString &p
     }
     keys.push_back(nullptr);
     values.push_back(nullptr);
-    m_connection->conn.reset(PQconnectdbParams(keys.data(), values.data(), 1));
+    m_connection->conn.reset(connectVerbose(keys.data(), values.data(), 10));
     Secret::wipe(secret);
     PGconn *conn = m_connection->get();
     if (!conn)
         throw DbError(ErrorServer, QStringLiteral("ORA-12541: TNS:no listener (out of memory)"));
-    if (PQstatus(conn) != CONNECTION_OK) {
-        const QString message = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
-        if (message.contains(QLatin1String("password authentication failed")) ||
-            message.contains(QLatin1String("no password supplied")) ||
-            (message.contains(QLatin1String("role \"")) &&
-             message.contains(QLatin1String("does not exist"))))
-            throw DbError(ErrorLogon,
-                          QStringLiteral("ORA-01017: invalid username/password; logon denied"));
-        if (message.contains(QLatin1String("database \"")) &&
-            message.contains(QLatin1String("does not exist")))
-            refuseAddress(message);
-        throw DbError(ErrorServer, QStringLiteral("ORA-12541: TNS:no listener (%1)").arg(message));
-    }
+    const bool askedForPassword = PQconnectionNeedsPassword(conn) != 0;
+    // libpq keeps the password it was given for a reconnection, which this
+    // layer never asks for: its live copy is wiped in place.
+    if (char *kept = PQpass(conn))
+        Secret::wipe(kept, std::strlen(kept));
+    if (PQstatus(conn) != CONNECTION_OK)
+        refuseConnection(conn, user, askedForPassword);
+    PQsetErrorVerbosity(conn, PQERRORS_DEFAULT);
     // Dates travel as ISO text; text typed by users reads day first, as the
     // session's date format DD/MM/YYYY does. The dialect's helper schema
     // comes first, so that its operators give dates Oracle's arithmetic.

@@ -16,8 +16,12 @@ bool isServerAddress(const QString &address);
 // The ORA- text of a server error: its SQLSTATE mapped to Oracle's number
 // (unique_violation ORA-00001, insufficient_privilege ORA-01031,
 // undefined_table ORA-00942 ...), followed by the server's message; a
-// message raised as "ORA-NNNNN: ..." is kept as it is.
-QString oracleTextOfServerError(const QByteArray &sqlState, const QString &serverMessage);
+// message raised as "ORA-NNNNN: ..." is kept as it is. The number never
+// depends on the message, which is in the server's language: where one
+// SQLSTATE covers two of Oracle's errors (undefined_function for a function
+// and for an operator) the server's source function tells them apart.
+QString oracleTextOfServerError(const QByteArray &sqlState, const QString &serverMessage,
+                                const QByteArray &sourceFunction = QByteArray());
 
 class PgEngine : public Engine
 {
@@ -25,9 +29,12 @@ public:
     // Connects to the database the address names as user (the address's or
     // libpq's default when empty) with the password (none when empty: the
     // server may trust the socket). An address that carries a password is
-    // refused. Throws DbError: ORA-01017 for a wrong user or password,
-    // ORA-12154 for a bad address or a database that does not exist,
-    // ORA-12541 when no server answers.
+    // refused. Throws DbError by the SQLSTATE of the server's refusal:
+    // ORA-01017 for a wrong user or password, ORA-01045 for a role that may
+    // not log in, ORA-02391 past its connection limit, ORA-12154 for a bad
+    // address or a database that does not exist, ORA-12541 when no server
+    // answers. Once connected, libpq's live copy of the password is wiped
+    // (see db/README.md for the copies it frees without wiping).
     PgEngine(const QString &address, const QString &user, const QString &password);
     ~PgEngine() override;
 

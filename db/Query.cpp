@@ -313,7 +313,7 @@ void Query::open()
     if (statement->columnCount() == 0)
         usageError(QStringLiteral("ORA-24374: the statement returns no rows"));
     if (!statement->isReadOnly())
-        sp.beginWrite();
+        sp.beginWrite(statement->writesSharedData());
     d->columns = ResultColumns::describe(sp, *statement, last.sql);
     d->kinds = d->columns->kinds;
     d->statement = std::move(statement);

@@ -11,6 +11,12 @@ void Secret::wipe(QString &secret)
     secret.clear();
 }
 
+void Secret::wipe(char *data, size_t size)
+{
+    if (data && size > 0)
+        sodium_memzero(data, size);
+}
+
 void Secret::wipe(QByteArray &secret)
 {
     if (!secret.isEmpty())

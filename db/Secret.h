@@ -15,6 +15,8 @@ public:
     // Overwrites the characters in memory, then empties the string.
     static void wipe(QString &secret);
     static void wipe(QByteArray &secret);
+    // Overwrites size bytes at data (a C library's buffer).
+    static void wipe(char *data, size_t size);
 };
 
 } // namespace korva::db

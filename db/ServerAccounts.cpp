@@ -166,8 +166,9 @@ void ServerAccounts::runDdl(const oracle::RewrittenStatement &statement, const P
         m_temporaryTables.insert(name, sql);
         return;
     }
-    const bool creates = sql.startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive) &&
-                         !sql.contains(QLatin1String(" INDEX "), Qt::CaseInsensitive);
+    using Object = oracle::RewrittenStatement::Object;
+    const bool creates = !statement.drops && (statement.ddlObject == Object::Table ||
+                                              statement.ddlObject == Object::View);
     if (creates && name.count(u'.') == 1 && !name.contains(u'"')) {
         // Oracle's schemas are its users': a new object's schema is made on first use.
         m_session.engine->exec(
@@ -178,8 +179,7 @@ void ServerAccounts::runDdl(const oracle::RewrittenStatement &statement, const P
     prepared.bind(statement.paramNames, params);
     while (prepared.step()) {
     }
-    if (sql.startsWith(QLatin1String("DROP TABLE"), Qt::CaseInsensitive) &&
-        isTemporaryTable(name)) {
+    if (statement.drops && statement.ddlObject == Object::Table && isTemporaryTable(name)) {
         Statement forget(m_session, QStringLiteral("DELETE FROM korva_ora.temporary_table"
                                                    " WHERE name = $1"));
         forget.bind({QStringLiteral("N")}, {{QStringLiteral("N"), name}});

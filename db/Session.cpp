@@ -7,9 +7,12 @@
 #include "db/PgEngine.h"
 #include "db/ResultColumns.h"
 #include "db/Routines.h"
+#include "db/Secret.h"
 #include "db/ServerAccounts.h"
 #include "db/SessionPrivate.h"
 #include "db/Statement.h"
+
+#include <QScopeGuard>
 
 namespace korva::db {
 
@@ -92,6 +95,19 @@ bool Session::inTransaction() const
     return d->inTransaction();
 }
 
+void Session::enableRole(const QString &role, const QString &secret)
+{
+    oracle::RewrittenStatement statement;
+    statement.kind = oracle::StatementKind::SetRole;
+    statement.objectName = role.trimmed().toUpper();
+    if (statement.objectName.isEmpty())
+        throw DbError(ErrorUsage, QStringLiteral("ORA-01935: missing user or role name"));
+    // A copy of its own, so that wiping it leaves the caller's text alone.
+    statement.secret = QString(secret.constData(), secret.size());
+    const auto wipe = qScopeGuard([&statement] { Secret::wipe(statement.secret); });
+    d->run(statement, {});
+}
+
 void Session::execute(const QString &sql, const QVariantMap &params)
 {
     d->runText(sql, paramsFromMap(params));
@@ -120,7 +136,7 @@ QVariant Session::queryValue(const QString &sql, const QVariantMap &params, bool
     Statement prepared(*d, last.sql);
     prepared.bind(last.paramNames, bound);
     if (!prepared.isReadOnly())
-        d->beginWrite();
+        d->beginWrite(prepared.writesSharedData());
     if (prepared.columnCount() == 0 || !prepared.step())
         return QVariant();
     if (hasRow)

@@ -46,6 +46,16 @@ public:
     bool isOwner() const;
     bool inTransaction() const; // uncommitted work is pending
 
+    // Enables role (an Oracle name, any case) for this session with its
+    // password, as "SET ROLE role IDENTIFIED BY secret" does, with the
+    // secret passed as a value, never as statement text: it may hold any
+    // character. The file's catalog checks it; on a server, the database's
+    // role guard (its owner's enabling function). The caller keeps, and
+    // wipes, its own copy; the session's copies are wiped after use. Throws
+    // DbError: ORA-01979 for a wrong password, ORA-01924 for a role the user
+    // does not hold, ORA-01031 on a server database without a role guard.
+    void enableRole(const QString &role, const QString &secret);
+
     // Runs one Oracle statement or anonymous block; named parameters are
     // bound by name (case-insensitive, without the colon). Throws DbError.
     void execute(const QString &sql, const QVariantMap &params = {});

@@ -9,22 +9,20 @@
 #include "db/ResultColumns.h"
 #include "db/Routines.h"
 #include "db/ServerAccounts.h"
-#include "db/SqlText.h"
 #include "db/SqliteEngine.h"
 #include "db/Statement.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QUrl>
 #include <algorithm>
+#include <cstring>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
-#ifdef KORVA_DB_HAVE_ORACLE
+#include "db/SqlQuotes.h"
 #include "db/oracle/Functions.h"
-#endif
 
 namespace korva::db {
 
@@ -34,45 +32,11 @@ constexpr int kBusyTimeoutMs = 5000;
 // The largest single value (text or blob) a statement may make or bind.
 constexpr int kMaxValueBytes = 100 * 1024 * 1024;
 
-// CREATE GLOBAL TEMPORARY TABLE text as SQLite's CREATE TEMP TABLE, and its name.
-QString tempTableSql(const QString &sql)
+// The engine's name of a table the rewriter named (quoted when reserved), lower case.
+QString tableKey(const QString &rewrittenName)
 {
-    static const QRegularExpression head(
-        QStringLiteral("^\\s*CREATE\\s+(GLOBAL\\s+)?(TEMPORARY\\s+|TEMP\\s+)?TABLE\\b"),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression tail(
-        QStringLiteral("\\bON\\s+COMMIT\\s+(PRESERVE|DELETE)\\s+ROWS\\s*;?\\s*$"),
-        QRegularExpression::CaseInsensitiveOption);
-    QString result = sql;
-    result.replace(head, QStringLiteral("CREATE TEMP TABLE"));
-    result.remove(tail);
-    return result;
-}
-
-// The table a CREATE TABLE or DROP TABLE text names (lower case), or empty.
-QString tableNameOf(const QString &sql)
-{
-    const QList<SqlToken> tokens = tokenizeSql(sql);
-    int i = 0;
-    while (i < tokens.size() && i < 4 && !tokens.at(i).isWord(sql, "TABLE"))
-        ++i;
-    if (i >= tokens.size() || !tokens.at(i).isWord(sql, "TABLE"))
-        return QString();
-    ++i;
-    if (i < tokens.size() && tokens.at(i).isWord(sql, "IF")) {
-        ++i;
-        if (i < tokens.size() && tokens.at(i).isWord(sql, "NOT"))
-            ++i;
-        ++i; // EXISTS
-    }
-    if (i >= tokens.size())
-        return QString();
-    QString name = tokens.at(i).text(sql).toString();
-    if (tokens.at(i).kind == SqlToken::Kind::QuotedName)
-        name = name.mid(1, name.size() - 2);
-    if (i + 2 < tokens.size() && tokens.at(i + 1).isSymbol(sql, '.'))
-        name = tokens.at(i + 2).text(sql).toString(); // "temp.x"
-    return name.toLower();
+    const bool quoted = rewrittenName.startsWith(u'"');
+    return (quoted ? quotes::inside(rewrittenName) : rewrittenName).toLower();
 }
 
 // Refuses a commit into a file that was deleted or replaced since it was
@@ -84,11 +48,6 @@ int commitHook(void *data)
     return sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved
                ? 1
                : 0;
-}
-
-QString quotedName(const QString &name)
-{
-    return QLatin1Char('"') + QString(name).replace(u'"', QLatin1String("\"\"")) + QLatin1Char('"');
 }
 
 [[noreturn]] void notADatabase(const QString &file)
@@ -155,7 +114,28 @@ void SessionPrivate::fail(int resultCode) const
                       QStringLiteral("ORA-01116: error in opening database file %1 (it was deleted"
                                      " or replaced while open); the transaction was rolled back")
                           .arg(file));
-    throw DbError(code == SQLITE_OK ? resultCode : code, oracleErrorText(engineText));
+    failWith(code == SQLITE_OK ? resultCode : code, engineText);
+}
+
+void SessionPrivate::failWith(int code, const QString &engineText) const
+{
+    switch (code & 0xff) {
+    case SQLITE_CORRUPT:
+        throw DbError(code, QStringLiteral("ORA-01578: data block corrupted in database file %1"
+                                           " (%2: the file is damaged; restore it from a copy)")
+                                .arg(file, engineText));
+    case SQLITE_CANTOPEN: {
+        const int error = db ? sqlite3_system_errno(db) : 0;
+        const QString reason = error ? QString::fromLocal8Bit(std::strerror(error))
+                                     : QStringLiteral("no reason given");
+        throw DbError(code, QStringLiteral("ORA-01116: error in opening database file %1 (%2:"
+                                           " the file, its -wal and -shm files and its folder"
+                                           " must be readable and writable by this account)")
+                                .arg(file, reason));
+    }
+    default:
+        throw DbError(code, oracleErrorText(engineText));
+    }
 }
 
 void SessionPrivate::execRaw(const char *sql)
@@ -230,7 +210,18 @@ void SessionPrivate::open(const QString &fileName, bool create)
     const int primary = rc & 0xff;
     if (readOnly && (primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY)) {
         // A WAL database whose shared-memory file cannot be created (or
-        // written) in a read-only folder: read the file as it stands.
+        // opened) by this account. Changes committed to its -wal file would
+        // stay unseen without it: such a file is refused rather than read
+        // stale. Without them the file holds every committed change: it is
+        // read as it stands.
+        const QFileInfo wal(fileName + QStringLiteral("-wal"));
+        if (wal.exists() && wal.size() > 0)
+            throw DbError(SQLITE_CANTOPEN,
+                          QStringLiteral("ORA-01116: error in opening database file %1 (changes"
+                                         " committed to %1-wal cannot be read: this account"
+                                         " may not write the folder %2 nor read and write"
+                                         " %1-shm)")
+                              .arg(fileName, info.absolutePath()));
         sqlite3_close_v2(db);
         db = nullptr;
         QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
@@ -251,9 +242,7 @@ void SessionPrivate::open(const QString &fileName, bool create)
     // keeps in memory before it spills) is 32 MiB instead of 2 MiB.
     execRaw("PRAGMA temp_store = MEMORY");
     execRaw("PRAGMA cache_size = -32768");
-#ifdef KORVA_DB_HAVE_ORACLE
     oracle::registerOracleFunctions(db);
-#endif
     static_cast<SqliteEngine &>(*engine).registerSessionFunctions();
     catalog = std::make_unique<Catalog>(*this);
     routines = std::make_unique<Routines>(*this);
@@ -376,13 +365,13 @@ void SessionPrivate::beginImplicit(bool immediate)
     engine->begin(immediate);
 }
 
-void SessionPrivate::beginWrite()
+void SessionPrivate::beginWrite(bool shared)
 {
     if (readSnapshot)
         throw DbError(SQLITE_READONLY, QStringLiteral("ORA-01456: may not perform insert/delete/"
                                                       "update operation inside a READ ONLY "
                                                       "transaction"));
-    beginImplicit(true);
+    beginImplicit(shared);
 }
 
 void SessionPrivate::commit()
@@ -460,7 +449,7 @@ int SessionPrivate::run(const oracle::RewrittenStatement &statement, const Param
         Statement prepared(*this, statement.sql);
         prepared.bind(statement.paramNames, params);
         if (!prepared.isReadOnly())
-            beginWrite();
+            beginWrite(prepared.writesSharedData());
         while (prepared.step()) {
         }
         return prepared.changes();
@@ -474,15 +463,14 @@ int SessionPrivate::run(const oracle::RewrittenStatement &statement, const Param
         if (server) {
             server->runDdl(statement, params);
         } else if (statement.temporaryTable) {
-            const QString sql = tempTableSql(statement.sql);
-            catalog->addTempTable(tableNameOf(sql), sql);
+            catalog->addTempTable(tableKey(statement.objectName), statement.sql);
         } else {
             Statement prepared(*this, statement.sql);
             prepared.bind(statement.paramNames, params);
             while (prepared.step()) {
             }
-            if (statement.sql.trimmed().startsWith(QLatin1String("DROP"), Qt::CaseInsensitive))
-                catalog->removeTempTable(tableNameOf(statement.sql));
+            if (statement.drops && statement.ddlObject == oracle::RewrittenStatement::Object::Table)
+                catalog->removeTempTable(tableKey(statement.objectName));
         }
         schemaChanged();
         return 0;
@@ -495,13 +483,13 @@ int SessionPrivate::run(const oracle::RewrittenStatement &statement, const Param
     case Kind::Savepoint:
         // Oracle is always in a transaction: the savepoint marks a point in it.
         beginImplicit(!readOnly);
-        engine->savepoint(quotedName(statement.objectName));
+        engine->savepoint(quotes::name(statement.objectName));
         return 0;
     case Kind::RollbackTo:
         if (inTransaction()) {
             fetchPending();
             try {
-                engine->rollbackTo(quotedName(statement.objectName));
+                engine->rollbackTo(quotes::name(statement.objectName));
                 return 0;
             } catch (const DbError &) {
                 // not a savepoint of this transaction

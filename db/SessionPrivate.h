@@ -75,6 +75,7 @@ struct SessionPrivate
     int internalDepth = 0;        // > 0 while the layer runs statements of its own
     int definerDepth = 0;         // > 0 while a routine body runs (its owner's rights)
     bool textNamesSchema = false; // the statement being prepared names an sqlite_ table
+    bool writesShared = false;    // ... writes a table outside the temporary schema
     bool readSnapshot = false;    // a read snapshot is open (Session::beginReadSnapshot)
     bool ownSnapshot = false;     // ... in a transaction of its own
     korva_db_session handle;
@@ -124,13 +125,18 @@ struct SessionPrivate
     void fetchPending();
     void beginImplicit(bool immediate);
     // Before a statement that writes: refuses it inside a read snapshot,
-    // else opens the write transaction (waiting for the write lock).
-    void beginWrite();
+    // else opens the transaction, which takes the file's write lock at once
+    // (waiting for it) when the statement writes shared data; rows of the
+    // session's own temporary tables take no lock another session waits for.
+    void beginWrite(bool shared);
     bool inTransaction() const;
     void commit();
     void rollback();
     void execRaw(const char *sql);
     [[noreturn]] void fail(int resultCode) const;
+    // Throws the DbError of an engine failure: its Oracle number, and for a
+    // damaged file or one that cannot be opened the file and the reason.
+    [[noreturn]] void failWith(int code, const QString &engineText) const;
 };
 
 } // namespace korva::db

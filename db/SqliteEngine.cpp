@@ -39,12 +39,14 @@ public:
     QString declaredType(int column) const override;
     QVariant value(int column) const override;
     bool isReadOnly() const override;
+    bool writesSharedData() const override { return m_writesShared; }
     int changes() const override;
     void *nativeHandle() const override { return m_stmt; }
 
 private:
     SessionPrivate &m_session;
     sqlite3_stmt *m_stmt = nullptr;
+    bool m_writesShared = false; // the authorizer saw a write outside "temp"
 };
 
 SqliteStatement::SqliteStatement(SessionPrivate &session, const QString &sqliteSql)
@@ -64,6 +66,7 @@ SqliteStatement::SqliteStatement(SessionPrivate &session, const QString &sqliteS
     } namesSchema(session, sqliteSql);
     for (int attempt = 0; attempt < 2; ++attempt) {
         const char *tail = nullptr;
+        session.writesShared = false;
         const int rc =
             sqlite3_prepare_v2(session.db, text.constData(), int(text.size()), &m_stmt, &tail);
         if (rc == SQLITE_OK) {
@@ -73,6 +76,7 @@ SqliteStatement::SqliteStatement(SessionPrivate &session, const QString &sqliteS
                 throw DbError(SQLITE_ERROR,
                               QStringLiteral("ORA-00933: SQL command not properly ended"));
             }
+            m_writesShared = session.writesShared;
             break;
         }
         const QString engine = QString::fromUtf8(sqlite3_errmsg(session.db));
@@ -85,7 +89,7 @@ SqliteStatement::SqliteStatement(SessionPrivate &session, const QString &sqliteS
         if (attempt == 0 && engine.startsWith(QLatin1String("no such function")) &&
             session.routines && session.routines->loadNew())
             continue;
-        throw DbError(code, oracleErrorText(engine));
+        session.failWith(code, engine);
     }
     if (!m_stmt)
         throw DbError(SQLITE_MISUSE, QStringLiteral("ORA-00900: invalid SQL statement (empty)"));

@@ -38,6 +38,7 @@ public:
     // QDateTime. Throws DbError (ORA-01426) for an infinite or undefined number.
     QVariant value(int column) const { return m_impl->value(column); }
     bool isReadOnly() const { return m_impl->isReadOnly(); }
+    bool writesSharedData() const { return m_impl->writesSharedData(); }
     int changes() const { return m_impl->changes(); }
 
     // The SQLite statement of an embedded session (null on the server).

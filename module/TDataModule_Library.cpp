@@ -127,13 +127,8 @@ void TDataModule_Library::Database1AfterConnect(db::Database &sender)
     {
         // The role's password is read now and wiped once the role is on.
         QString rolePassword = m_settings.rolePassword();
-        QString statement = QStringLiteral("SET ROLE KORVA_USER IDENTIFIED BY ") + rolePassword;
-        const auto wipe = qScopeGuard([&] {
-            db::Secret::wipe(rolePassword);
-            db::Secret::wipe(statement);
-        });
-        query.setSqlText(statement);
-        query.execSql();
+        const auto wipe = qScopeGuard([&] { db::Secret::wipe(rolePassword); });
+        sender.session().enableRole(QStringLiteral("KORVA_USER"), rolePassword);
     }
     query.setSqlText(QStringLiteral("BEGIN KORVA.SET_NLS_PARAMETERS; END;"));
     query.execSql();

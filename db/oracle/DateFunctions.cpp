@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QRegularExpression>
 #include <cmath>
 #include <memory>
 #include <sqlite3.h>
@@ -204,6 +205,15 @@ void toChar(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 
 void toDate(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
+    // The third argument names the language of month names, and nothing else.
+    if (argc > 2 && !isNull(argv[2])) {
+        static const QRegularExpression setting(
+            QStringLiteral("^\\s*NLS_DATE_LANGUAGE\\s*=\\s*('?)[A-Za-z_ ]+\\1\\s*$"),
+            QRegularExpression::CaseInsensitiveOption);
+        if (!setting.match(*text(argv[2])).hasMatch())
+            throw FunctionError{
+                QStringLiteral("ORA-12702: invalid NLS parameter string used in SQL function")};
+    }
     const CachedFormat cached(ctx, argc, argv, 1);
     if (argc > 1 && !cached.format()) { // a NULL format gives no date
         sqlite3_result_null(ctx);

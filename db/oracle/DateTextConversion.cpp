@@ -1,8 +1,10 @@
 #include "db/oracle/DateTextConversion.h"
 
 #include "db/DbError.h"
+#include "db/oracle/OracleValue.h"
 #include "db/oracle/QueryTranslator.h"
 #include "db/oracle/ServerText.h"
+#include "db/oracle/SyntaxError.h"
 
 #include <QSet>
 
@@ -178,6 +180,14 @@ QString DateTextConversion::call(const QString &function, int open, int close)
 {
     const auto arguments =
         close > open + 1 ? m_t.split(open + 1, close, ",") : std::vector<std::pair<int, int>>();
+    // A number format is no date format (ORA-01821) for a value known to be a date.
+    if (function == u"TO_CHAR" && arguments.size() >= 2) {
+        const auto &[fb, fe] = arguments[1];
+        if (fe == fb + 1 && m_t.isType(fb, TokenType::String) &&
+            value::isNumberFormat(m_t.at(fb).value) &&
+            isDate(arguments[0].first, arguments[0].second))
+            throwSyntaxError(QStringLiteral("ORA-01821: date format not recognized"));
+    }
     const int texts = textArguments(function, int(arguments.size()));
     const QString name = m_translator.functionName(function);
     if (texts == 0)

@@ -77,6 +77,11 @@ private:
     // Server: DECODE, NVL, NVL2, GREATEST and LEAST written as PostgreSQL
     // expressions with Oracle's meaning; empty for any other function.
     QString serverConditional(const QString &function, int open, int close);
+    // DECODE, NVL, NVL2, GREATEST and LEAST whose result takes the type of a
+    // text literal (DECODE's first result, NVL2's second argument, the first
+    // argument of the others), as in Oracle: the other results are written
+    // as text. Empty for any other call.
+    QString textTypedConditional(const QString &function, int open, int close);
     QString name(int i, int e, int *next);
     QString concatenations(int b, int e);
     QString concatenation(int b, int e);

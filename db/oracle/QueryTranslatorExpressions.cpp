@@ -122,6 +122,10 @@ QString QueryTranslator::plain(int b, int e)
                 appendSql(out, t.value);
             break;
         case TokenType::String:
+            // A literal is no alias: two in a row end the expression early.
+            if (i > b && m_t.isType(i - 1, TokenType::String))
+                throwSyntaxError(
+                    QStringLiteral("ORA-00923: FROM keyword not found where expected"));
             if (m_t.isArithmeticOperand(i)) {
                 // Oracle reads text in arithmetic as a number, or fails.
                 appendSql(out, functionName(QStringLiteral("TO_NUMBER")) + QLatin1Char('(') +
@@ -233,6 +237,11 @@ QString QueryTranslator::name(int i, int e, int *next)
             if (!converted.isEmpty())
                 return converted;
         }
+        if (chain.parts.size() == 1 && !chain.quoted.front()) {
+            const QString typed = textTypedConditional(chain.parts.front(), chain.end, close);
+            if (!typed.isEmpty())
+                return typed;
+        }
         if (chain.parts.size() == 1 && forServer() && !chain.quoted.front()) {
             const QString conditional = serverConditional(chain.parts.front(), chain.end, close);
             if (!conditional.isEmpty())
@@ -278,6 +287,43 @@ QString QueryTranslator::toDateOfNumber(int open, int close)
     for (size_t k = 1; k < args.size(); ++k)
         sql += QStringLiteral(", ") + expression(args[k].first, args[k].second);
     return sql + QLatin1Char(')');
+}
+
+QString QueryTranslator::textTypedConditional(const QString &function, int open, int close)
+{
+    if (!isServerConditional(function) || close <= open + 1)
+        return QString();
+    const auto args = m_t.split(open + 1, close, ",");
+    const int count = int(args.size());
+    const int typing = function == u"DECODE" ? 2 : (function == u"NVL2" ? 1 : 0);
+    const auto isText = [&](int k) {
+        const auto &[ab, ae] = args[size_t(k)];
+        return ae == ab + 1 && m_t.isType(ab, TokenType::String) && !m_t.at(ab).value.isEmpty();
+    };
+    const auto isResult = [&](int k) {
+        if (function == u"DECODE")
+            return k >= 2 && (k % 2 == 0 || (count % 2 == 0 && k == count - 1));
+        return function != u"NVL2" || k >= 1;
+    };
+    if (typing >= count || !isText(typing))
+        return QString();
+    QStringList out;
+    for (int k = 0; k < count; ++k) {
+        const auto &[ab, ae] = args[size_t(k)];
+        QString arg;
+        if (k != typing && isResult(k) && !isText(k))
+            arg = forServer()
+                      ? QLatin1String(kServerHelperSchema) + QStringLiteral(".txt(") +
+                            expression(ab, ae) + QLatin1Char(')')
+                      : QStringLiteral("TO_CHAR(") + m_dates.asText(ab, ae) + QLatin1Char(')');
+        else
+            arg = expression(ab, ae);
+        out << (forServer() ? QLatin1Char('(') + arg + QLatin1Char(')') : arg);
+    }
+    if (forServer())
+        return oracle::serverConditional(function, out);
+    return functionName(function) + QLatin1Char('(') + out.join(QStringLiteral(", ")) +
+           QLatin1Char(')');
 }
 
 // The arguments of DECODE, NVL, NVL2, GREATEST or LEAST at [open, close],

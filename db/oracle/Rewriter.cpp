@@ -46,6 +46,14 @@ std::vector<RewrittenStatement> rewrite(const QString &oracleSql, const Catalog 
                 QStringLiteral("ORA-06550: line 1, column 7: PLS-00103: Encountered the symbol"
                                " \"END\" when expecting one of the following"));
     }
+    if (b == 0) {
+        // One statement per call: a ";" belongs inside a PL/SQL block only,
+        // never between statements (nor after the last one), as in Oracle.
+        for (int i = 0; i < e; ++i) {
+            if (tokens[i].isSymbol(";"))
+                throwSyntaxError(QStringLiteral("ORA-00911: invalid character"));
+        }
+    }
     const auto ranges = statementRanges(tokens, b, e);
     if (ranges.empty() && b == 0)
         throwSyntaxError(QStringLiteral("ORA-00900: invalid SQL statement"));

@@ -73,14 +73,25 @@ struct RewrittenStatement
     QStringList arguments;
     QStringList privileges; // GrantObject/RevokeObject: SELECT, INSERT, UPDATE, DELETE, EXECUTE
     bool temporaryTable = false; // CREATE GLOBAL TEMPORARY TABLE; sql is "CREATE TEMP TABLE ..."
+    // Ddl: the kind of object objectName is, and whether the statement drops it.
+    enum class Object
+    {
+        Other,
+        Table,
+        View,
+        Index,
+    };
+    Object ddlObject = Object::Other;
+    bool drops = false;
 };
 
 // Rewrites one Oracle statement, or an anonymous block "BEGIN s1; s2; END;"
 // into its statements in order (each numbers its own parameters; "NULL;"
 // gives none; CREATE OR REPLACE VIEW gives a DROP VIEW IF EXISTS first).
 // Throws DbError (ORA- style text, code SyntaxErrorCode of SyntaxError.h)
-// on a syntax error the tokenizer or rewriter detects, and on a text
-// without any statement.
+// on a syntax error the tokenizer or rewriter detects, on a text without
+// any statement, and (ORA-00911) on a ";" outside a block: a text holds
+// one statement.
 std::vector<RewrittenStatement> rewrite(const QString &oracleSql, const Catalog &catalog);
 
 // The distinct parameter names of a statement (":NAME" outside literals and

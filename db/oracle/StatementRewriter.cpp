@@ -186,12 +186,17 @@ std::vector<RewrittenStatement> StatementRewriter::create()
             throwSyntaxError(QStringLiteral("ORA-00905: missing keyword"));
         appendSql(sql, QStringLiteral("AS ") + m_translator.query(next + 1, m_end));
         std::vector<RewrittenStatement> result;
-        if (orReplace)
+        const QString name = m_translator.forServer() ? m_t.nameChain(i + 1, m_end).dotted() : view;
+        if (orReplace) {
             result.push_back(
                 make(StatementKind::Ddl, QStringLiteral("DROP VIEW IF EXISTS ") + view));
+            result.back().objectName = name;
+            result.back().ddlObject = RewrittenStatement::Object::View;
+            result.back().drops = true;
+        }
         result.push_back(make(StatementKind::Ddl, sql));
-        result.back().objectName =
-            m_translator.forServer() ? m_t.nameChain(i + 1, m_end).dotted() : view;
+        result.back().objectName = name;
+        result.back().ddlObject = RewrittenStatement::Object::View;
         return result;
     }
     const bool unique = m_t.isWord(i, "UNIQUE");
@@ -213,6 +218,7 @@ std::vector<RewrittenStatement> StatementRewriter::create()
         appendSql(sql, m_translator.expression(next, m_t.closing(next) + 1));
         RewrittenStatement s = make(StatementKind::Ddl, sql);
         s.objectName = index;
+        s.ddlObject = RewrittenStatement::Object::Index;
         return {s};
     }
     invalidStatement();
@@ -245,6 +251,7 @@ RewrittenStatement StatementRewriter::createTable(int i, bool temporary)
     RewrittenStatement s = make(StatementKind::Ddl, sql);
     s.objectName = m_translator.forServer() ? dotted : table;
     s.temporaryTable = temporary;
+    s.ddlObject = RewrittenStatement::Object::Table;
     return s;
 }
 
@@ -310,6 +317,10 @@ RewrittenStatement StatementRewriter::drop()
     RewrittenStatement s = make(StatementKind::Ddl, QStringLiteral("DROP ") + m_t.at(kind).value +
                                                         QLatin1Char(' ') + object);
     s.objectName = m_translator.forServer() ? m_t.nameChain(kind + 1, m_end).dotted() : object;
+    s.ddlObject = m_t.isWord(kind, "TABLE")  ? RewrittenStatement::Object::Table
+                  : m_t.isWord(kind, "VIEW") ? RewrittenStatement::Object::View
+                                             : RewrittenStatement::Object::Index;
+    s.drops = true;
     return s;
 }
 

@@ -291,7 +291,10 @@ void instr(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         sqlite3_result_null(ctx);
         return;
     }
-    if (*nth < 1 || *start == 0) {
+    if (*nth < 1)
+        throw FunctionError{
+            QStringLiteral("ORA-01428: argument '%1' is out of range").arg(*text(argv[3]))};
+    if (*start == 0) {
         resultNumber(ctx, 0.0);
         return;
     }

@@ -76,6 +76,8 @@ public:
             } else if ((c == u'n' || c == u'N') && peek(1) == u'\'') {
                 if (!quoted(TokenType::String, m_i + 1))
                     return fail("ORA-01756: quoted string not properly terminated");
+            } else if (c == u'"' && peek(1) == u'"' && peek(2) != u'"') {
+                return fail("ORA-01741: illegal zero-length identifier");
             } else if (c == u'"') {
                 if (!quoted(TokenType::QuotedName, m_i))
                     return fail("ORA-01740: missing double quote in identifier");

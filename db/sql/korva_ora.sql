@@ -51,6 +51,11 @@ BEGIN
     IF pg_catalog.length(f) > 64 THEN
         RAISE EXCEPTION 'ORA-01801: date format is too long for internal buffer';
     END IF;
+    -- Digits belong to elements (HH24, HH12, FF1 ...) or to quoted text only:
+    -- a number format ('9999') is no date format.
+    IF pg_catalog.regexp_replace(f, '"[^"]*"|[Hh][Hh](12|24)|[Ff][Ff][1-9]', '', 'g') ~ '[0-9]' THEN
+        RAISE EXCEPTION 'ORA-01821: date format not recognized';
+    END IF;
     RETURN f;
 END $$;
 CREATE OR REPLACE FUNCTION korva_ora.to_char(v timestamp, f text) RETURNS text
@@ -148,6 +153,17 @@ BEGIN
     END IF;
     RETURN pg_catalog.to_timestamp(v, f)::timestamp(0);
 END $$;
+-- TO_DATE's third argument names the language of month names; only that
+-- setting is allowed (ORA-12702 otherwise), and the names are read as the
+-- server's.
+CREATE OR REPLACE FUNCTION korva_ora.to_date(v text, f text, nls text) RETURNS timestamp
+    LANGUAGE plpgsql STABLE PARALLEL SAFE AS $$
+BEGIN
+    IF nls IS NOT NULL AND nls !~* '^\s*NLS_DATE_LANGUAGE\s*=\s*(''?)[A-Za-z_ ]+\1\s*$' THEN
+        RAISE EXCEPTION 'ORA-12702: invalid NLS parameter string used in SQL function';
+    END IF;
+    RETURN korva_ora.to_date(v, f);
+END $$;
 CREATE OR REPLACE FUNCTION korva_ora.to_date(v timestamp, f text) RETURNS timestamp
     LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT korva_ora.to_date(pg_catalog.to_char(v, 'DD/MM/YYYY HH24:MI:SS'), f) $$;
 CREATE OR REPLACE FUNCTION korva_ora.to_date(v numeric, f text) RETURNS timestamp
@@ -242,8 +258,11 @@ BEGIN
     IF s IS NULL OR sub IS NULL OR p IS NULL OR occurrence IS NULL THEN
         RETURN NULL;
     END IF;
-    IF pos = 0 OR wanted < 1 THEN
-        RAISE EXCEPTION 'ORA-01428: argument ''%'' is out of range', CASE WHEN pos = 0 THEN p ELSE occurrence END;
+    IF wanted < 1 THEN
+        RAISE EXCEPTION 'ORA-01428: argument ''%'' is out of range', occurrence;
+    END IF;
+    IF pos = 0 THEN
+        RETURN 0;
     END IF;
     IF pos > 0 THEN
         i := pos;

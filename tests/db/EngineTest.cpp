@@ -189,12 +189,42 @@ TEST_P(SessionOnEngine, ErrorsCarryOracleNumbers)
         {seller.get(), "SELECT NAO_EXISTE FROM KORVA.ITEM", "ORA-00904"},
         {m_owner.get(), "SELECT 1 / 0 FROM DUAL", "ORA-01476"},
         {m_owner.get(), "SELECT TO_NUMBER('abc') FROM DUAL", "ORA-01722"},
+        // A number format is no format for a date column.
+        {seller.get(), "SELECT TO_CHAR(CRIADO, '9999') FROM KORVA.ITEM", "ORA-01821"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.sql);
         const QString error = errorOf([&] { c.session->execute(QString::fromUtf8(c.sql)); });
         EXPECT_TRUE(error.startsWith(QLatin1String(c.error))) << qPrintable(error);
     }
+}
+
+// A text holds one statement: a ";" outside a block is refused before
+// anything runs, through every call.
+TEST_P(SessionOnEngine, OneStatementPerCall)
+{
+    m_owner->execute(QStringLiteral("INSERT INTO KORVA.ITEM (ID, NOME) VALUES (1, 'um')"));
+    m_owner->commit();
+    const auto count = [&] {
+        return m_owner->queryValue(QStringLiteral("SELECT COUNT(*) FROM KORVA.ITEM")).toInt();
+    };
+    for (const char *sql : {"DELETE FROM KORVA.ITEM; SELECT 1 FROM DUAL",
+                            "SELECT 1 FROM DUAL; DELETE FROM KORVA.ITEM", "DELETE FROM KORVA.ITEM;",
+                            "UPDATE KORVA.ITEM SET NOME = 'x'; COMMIT"}) {
+        SCOPED_TRACE(sql);
+        const QString text = QString::fromUtf8(sql);
+        EXPECT_TRUE(
+            errorOf([&] { m_owner->queryValue(text); }).startsWith(QLatin1String("ORA-00911")));
+        EXPECT_TRUE(
+            errorOf([&] { m_owner->execute(text); }).startsWith(QLatin1String("ORA-00911")));
+        EXPECT_EQ(count(), 1);
+        EXPECT_EQ(m_owner->queryValue(QStringLiteral("SELECT NOME FROM KORVA.ITEM")).toString(),
+                  QStringLiteral("um"));
+        m_owner->rollback();
+    }
+    // Inside a block the statements run in order.
+    m_owner->execute(QStringLiteral("BEGIN DELETE FROM KORVA.ITEM WHERE ID = 1; NULL; END;"));
+    EXPECT_EQ(count(), 0);
 }
 
 TEST_P(SessionOnEngine, FailedStatementLeavesTheTransactionsWork)
@@ -257,6 +287,28 @@ TEST_P(SessionOnEngine, GlobalTemporaryTableRowsArePrivateToTheSession)
     first->commit();
     EXPECT_EQ(first->queryValue(QStringLiteral("SELECT COUNT(*) FROM KORVA.MARCA")).toInt(), 1);
     EXPECT_EQ(second->queryValue(QStringLiteral("SELECT COUNT(*) FROM KORVA.MARCA")).toInt(), 0);
+}
+
+// Rows of a global temporary table are the session's own: writing them
+// holds no lock another session waits for, however long it stays open.
+TEST_P(SessionOnEngine, TemporaryRowsHoldNoOtherSessionUp)
+{
+    const std::unique_ptr<Session> first = m_database->connect(kSeller, kSellerPassword);
+    first->execute(QStringLiteral("INSERT INTO KORVA.MARCA (NOME) VALUES ('aberta')"));
+    ASSERT_TRUE(first->inTransaction());
+    const std::unique_ptr<Session> second = m_database->connect(kSeller, kSellerPassword);
+    EXPECT_EQ(errorOf([&] {
+                  second->execute(QStringLiteral("INSERT INTO KORVA.MARCA (NOME) VALUES ('b')"));
+                  second->commit();
+                  m_owner->execute(QStringLiteral("INSERT INTO KORVA.ITEM (ID) VALUES (9)"));
+                  m_owner->commit();
+              }),
+              QString());
+    EXPECT_EQ(second->queryValue(QStringLiteral("SELECT COUNT(*) FROM KORVA.MARCA")).toInt(), 1);
+    // The first session's rows stay its own, and a rollback takes them back.
+    EXPECT_EQ(first->queryValue(QStringLiteral("SELECT COUNT(*) FROM KORVA.MARCA")).toInt(), 1);
+    first->rollback();
+    EXPECT_EQ(first->queryValue(QStringLiteral("SELECT COUNT(*) FROM KORVA.MARCA")).toInt(), 0);
 }
 
 TEST_P(SessionOnEngine, ARefusedTemporaryTableLeavesEveryLogonWorking)

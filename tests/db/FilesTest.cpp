@@ -4,8 +4,11 @@
 #include "db/DbError.h"
 #include "tests/db/DbTestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <thread>
@@ -82,6 +85,54 @@ TEST_F(FileTest, LoginWaitsForABriefLock)
     holder.join();
     sqlite3_close(db);
     EXPECT_TRUE(error.isEmpty()) << qPrintable(error);
+}
+
+// What the engine says of a view, its own tables, a damaged file or one it
+// cannot open reaches the user as an Oracle error; a file's trouble names
+// the file and the reason.
+TEST_F(FileTest, EngineTroublesGiveOracleErrorsNamingTheFile)
+{
+    m_owner->execute(QStringLiteral("CREATE TABLE KORVA.T (X NUMBER)"));
+    m_owner->execute(QStringLiteral("CREATE VIEW KORVA.V AS SELECT X FROM KORVA.T"));
+    grantToEveryone("SELECT, INSERT, DELETE", "KORVA.V");
+    m_owner->commit();
+    std::unique_ptr<Session> ana = connect(QStringLiteral("ANA"));
+    const struct
+    {
+        const char *sql;
+        const char *error;
+    } statements[] = {
+        {"INSERT INTO KORVA.V (X) VALUES (1)", "ORA-01732"},
+        {"DELETE FROM KORVA.V", "ORA-01732"},
+        {"SELECT COUNT(*) FROM dbstat", "ORA-00942"},
+    };
+    for (const auto &c : statements) {
+        SCOPED_TRACE(c.sql);
+        const QString error = errorOf([&] { ana->queryValue(QString::fromUtf8(c.sql)); });
+        EXPECT_TRUE(error.startsWith(QLatin1String(c.error))) << qPrintable(error);
+    }
+    ana.reset();
+    m_owner.reset();
+
+    // A -wal that is a folder: the file cannot be opened.
+    ASSERT_TRUE(QDir().mkdir(file() + QStringLiteral("-wal")));
+    QString error = errorOf([&] { connect(QStringLiteral("ANA")); });
+    EXPECT_TRUE(error.startsWith(QLatin1String("ORA-01116"))) << qPrintable(error);
+    EXPECT_TRUE(error.contains(file())) << qPrintable(error);
+    EXPECT_TRUE(error.contains(QString::fromLocal8Bit(std::strerror(EISDIR)))) << qPrintable(error);
+    ASSERT_TRUE(QDir().rmdir(file() + QStringLiteral("-wal")));
+
+    // Pages after the first overwritten: a damaged file.
+    QFile damaged(file());
+    ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+    damaged.seek(4096);
+    damaged.write(QByteArray(int(damaged.size()) - 4096, '\x5a'));
+    damaged.close();
+    error = errorOf([&] {
+        connect(QStringLiteral("ANA"))->queryValue(QStringLiteral("SELECT COUNT(*) FROM KORVA.T"));
+    });
+    EXPECT_TRUE(error.startsWith(QLatin1String("ORA-01578"))) << qPrintable(error);
+    EXPECT_TRUE(error.contains(file())) << qPrintable(error);
 }
 
 } // namespace

@@ -189,8 +189,13 @@ QList<HostileCase> hostileCases()
         {"OverflowOfAProduct", "SELECT 1e308 * 10 FROM dual", "ORA-01426", nullptr},
         {"OverflowOfASum", "SELECT -1e308 - 1e308 FROM dual", "ORA-01426", nullptr},
         {"StarFromDualAliased", "SELECT D.* FROM dual D", nullptr, "X"},
+        // One statement per call: a ";" outside a block is refused, whichever
+        // statement comes first.
         {"TrailingStatementAfterSemicolonIsNotRun",
-         "SELECT 1 FROM dual; DELETE FROM KORVA_VEN.PEDIDO", nullptr, nullptr},
+         "SELECT 1 FROM dual; DELETE FROM KORVA_VEN.PEDIDO", "ORA-00911", nullptr},
+        {"LeadingStatementBeforeSemicolonIsNotRun",
+         "DELETE FROM KORVA_VEN.PEDIDO; SELECT 1 FROM dual", "ORA-00911", nullptr},
+        {"SemicolonAfterTheOnlyStatement", "DELETE FROM KORVA_VEN.PEDIDO;", "ORA-00911", nullptr},
     };
 }
 
@@ -209,6 +214,8 @@ TEST_F(HostileTest, EachStatementGivesAClearErrorOrTheRightResult)
             EXPECT_EQ(value.isNull() ? QStringLiteral("NULL") : value.toString(),
                       QLatin1String(c.value));
         }
+        // Nothing was changed by the statement: seen before its rollback.
+        EXPECT_EQ(orders(), 3);
         m_ana->rollback();
     }
     // Nothing was changed or widened on the way.

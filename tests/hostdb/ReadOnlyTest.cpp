@@ -9,10 +9,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -115,6 +117,62 @@ TEST(ReadOnlyFolder, OpensReadOnlyAndReportsRun)
     EXPECT_GT(parts.at(0).toInt(), 0) << qPrintable(result);
     EXPECT_EQ(parts.at(1), QStringLiteral("ORA-16000"));
     EXPECT_FALSE(QFile::exists(file + QStringLiteral("-shm")));
+}
+
+// Changes committed to the -wal file, which another account's folder keeps
+// from this one: the file alone would show the data as it was before them.
+// The login reads every committed row or is refused, never the stale rows.
+TEST(ReadOnlyFolder, ChangesInTheLogAreNeverHidden)
+{
+    const passwd *found = ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr;
+    if (!found)
+        GTEST_SKIP() << "needs root, to write as one account and read as \"nobody\"";
+    const passwd account = *found;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("shared.db"));
+    {
+        auto owner = db::Session::createAsOwner(file);
+        owner->setFastPasswordHashing(true);
+        owner->execute(QStringLiteral("CREATE USER LEITOR IDENTIFIED BY \"Leitor-pw-1\""));
+        owner->execute(QStringLiteral("CREATE TABLE KORVA.NOTA (ID NUMBER)"));
+        owner->execute(QStringLiteral("GRANT SELECT ON KORVA.NOTA TO PUBLIC"));
+        owner->execute(QStringLiteral("INSERT INTO KORVA.NOTA VALUES (1)"));
+        owner->commit();
+    }
+    // Three more rows committed to the -wal, which a closing writer leaves
+    // behind unmerged (as one that is still open, or stopped, does).
+    sqlite3 *writer = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &writer), SQLITE_OK);
+    sqlite3_db_config(writer, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    ASSERT_EQ(sqlite3_exec(writer, "INSERT INTO korva__nota VALUES (2), (3), (4)", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    sqlite3_close(writer);
+    ASSERT_GT(QFileInfo(file + QStringLiteral("-wal")).size(), 0);
+    // The reader may read the file and pass through the folder, nothing else.
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadOther));
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ExeOwner |
+                                                      QFileDevice::ExeOther));
+    int code = -1;
+    const QString result = runAs(
+        account,
+        [&] {
+            return db::Session::connect(file, QStringLiteral("LEITOR"),
+                                        QStringLiteral("Leitor-pw-1"))
+                ->queryValue(QStringLiteral("SELECT COUNT(*) FROM KORVA.NOTA"))
+                .toString();
+        },
+        &code);
+    if (code == 0) {
+        EXPECT_EQ(result, QStringLiteral("4"));
+    } else {
+        EXPECT_EQ(code, 1) << qPrintable(result);
+        EXPECT_TRUE(result.startsWith(QLatin1String("ORA-01116"))) << qPrintable(result);
+        EXPECT_TRUE(result.contains(file + QStringLiteral("-wal"))) << qPrintable(result);
+    }
 }
 
 } // namespace

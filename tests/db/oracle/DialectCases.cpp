@@ -203,6 +203,36 @@ const std::vector<DialectCase> kCases = {
      "FROM KORVA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = 100",
      {},
      {{"0042100324ØØØØ"}}},
+    // The result's type is that of a text literal it may give (DECODE's first
+    // result, NVL2's second argument, the first argument of NVL, GREATEST and
+    // LEAST): the other results become text.
+    {"DecodeTakesItsFirstResultsType",
+     "SELECT R.SEQUENCIAL_ROMANEIO, DECODE(R.CODIGO_MOTORISTA, 99, 'sem', R.CODIGO_MOTORISTA), "
+     "DECODE(R.CODIGO_MOTORISTA, 10, 'dez', 11, 'onze', R.CODIGO_MOTORISTA * 2) "
+     "FROM KORVA_VEN.ROMANEIO R ORDER BY 1",
+     {},
+     {{"100", "10", "dez"}, {"101", "sem", "198"}, {"102", "11", "onze"}}},
+    {"DecodeOfNullTakesItsFirstResultsType",
+     "SELECT DECODE(R.NUMERO_CONTAINER, NULL, 'sem', R.SEQUENCIAL_ROMANEIO) "
+     "FROM KORVA_VEN.ROMANEIO R ORDER BY R.SEQUENCIAL_ROMANEIO",
+     {},
+     {{"sem"}, {"101"}, {"sem"}}},
+    {"Nvl2TakesItsSecondArgumentsType",
+     "SELECT NVL2(R.NUMERO_CONTAINER, 'com', R.CODIGO_MOTORISTA) FROM KORVA_VEN.ROMANEIO R "
+     "ORDER BY R.SEQUENCIAL_ROMANEIO",
+     {},
+     {{"10"}, {"com"}, {"11"}}},
+    {"NvlOfTextGivesText", "SELECT NVL('x', 1), NVL(NULL, 'y') FROM DUAL", {}, {{"x", "y"}}},
+    {"GreatestAndLeastCompareAsTheirFirstArgument",
+     "SELECT GREATEST('10', 9), LEAST('10', 9), GREATEST(10, 9) FROM DUAL",
+     {},
+     {{"9", "10", "10"}}},
+    {"CaseOfOneTypeOnEveryBranch",
+     "SELECT CASE WHEN R.CODIGO_MOTORISTA = 99 THEN 'sem' ELSE R.PLACA_VEICULO END, "
+     "COALESCE(R.NUMERO_CONTAINER, R.PLACA_VEICULO, 'nada') "
+     "FROM KORVA_VEN.ROMANEIO R ORDER BY R.SEQUENCIAL_ROMANEIO",
+     {},
+     {{"ABC1234", "ABC1234"}, {"sem", "C-7"}, {"NULL", "nada"}}},
 };
 
 const std::vector<DialectError> kErrors = {
@@ -233,6 +263,13 @@ const std::vector<DialectError> kErrors = {
     {"DateFormatOfEightyLetters",
      QStringLiteral("SELECT TO_CHAR(SYSDATE, '%1') FROM DUAL").arg(QString(80, QLatin1Char('D'))),
      "ORA-01801"},
+    // Garbage Oracle refuses.
+    {"ZeroLengthQuotedName", "SELECT \"\" FROM DUAL", "ORA-01741"},
+    {"TwoLiteralsInARow", "SELECT 'a' 'b' FROM DUAL", "ORA-00923"},
+    {"InstrOfTheZerothOccurrence", "SELECT INSTR('abcabc', 'b', 1, 0) FROM DUAL", "ORA-01428"},
+    {"NumberFormatForADate", "SELECT TO_CHAR(SYSDATE, '9999') FROM DUAL", "ORA-01821"},
+    {"ToDateWithAnInvalidLanguageSetting",
+     "SELECT TO_DATE('01/01/2020', 'DD/MM/YYYY', 'garbage') FROM DUAL", "ORA-12702"},
     {"DateFormatOfEightyLettersToDate",
      QStringLiteral("SELECT TO_DATE('1', '%1') FROM DUAL").arg(QString(80, QLatin1Char('D'))),
      "ORA-01801"},

@@ -97,7 +97,9 @@ TEST(RewriterText, AccountAndSessionStatements)
     EXPECT_EQ(grants[1].arguments, QStringList({"U"}));
 
     EXPECT_EQ(one("COMMIT").kind, StatementKind::Commit);
-    EXPECT_EQ(one("rollback;").kind, StatementKind::Rollback);
+    EXPECT_EQ(one("rollback").kind, StatementKind::Rollback);
+    // A text holds one statement: no ";" after it, as in Oracle.
+    EXPECT_THROW(rewrite(QStringLiteral("rollback;"), {}), DbError);
 }
 
 TEST(RewriterText, DdlKeepsOracleTypesAndMapsNames)

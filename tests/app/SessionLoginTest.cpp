@@ -30,6 +30,7 @@ QString databaseWithRolePassword(const QTemporaryDir &dir, const QString &rolePa
     owner->createProcedure(
         QStringLiteral("KORVA.PKG_KORVA.SET_EMPRESA"), {QStringLiteral("EMPRESA")},
         {QStringLiteral("SELECT SET_SESSION_VALUE('EMPRESA', :EMPRESA) FROM DUAL")});
+    owner->execute(QStringLiteral("GRANT EXECUTE ON KORVA.PKG_KORVA TO PUBLIC"));
     owner->commit();
     return file;
 }
@@ -55,7 +56,8 @@ TEST(SessionLogin, RolePasswordOfAnyCharactersEnablesTheRole)
         ASSERT_TRUE(dir.isValid());
         const QString rolePassword = QString::fromUtf8(secret);
         const QString file = databaseWithRolePassword(dir, rolePassword);
-        EXPECT_EQ(login(file, rolePassword), QString());
+        const QString error = login(file, rolePassword);
+        EXPECT_TRUE(error.isEmpty()) << qPrintable(error);
         // A part of it is another password.
         const QString wrong = login(file, rolePassword.left(5));
         EXPECT_TRUE(wrong.startsWith(QLatin1String("ORA-01979"))) << qPrintable(wrong);

@@ -28,9 +28,13 @@ public:
     // 1.39 MB at 5,000, level 9 1.35 MB at 2,000. Level 6 makes files 12%
     // smaller than level 1 and stays well above the 3,000 pages/s aimed at.
     static constexpr int kDefaultLevel = 6;
+    // The level of files written without one given: the environment's
+    // KORVA_PDF_DEFLATE_LEVEL (1 to 12) when set to one, else kDefaultLevel.
+    // Read once per process.
+    static int defaultLevel();
 
     // device: open for writing, not owned, must outlive the writer.
-    explicit PdfObjectWriter(QIODevice &device, int deflateLevel = kDefaultLevel);
+    explicit PdfObjectWriter(QIODevice &device, int deflateLevel = defaultLevel());
     ~PdfObjectWriter();
     PdfObjectWriter(const PdfObjectWriter &) = delete;
     PdfObjectWriter &operator=(const PdfObjectWriter &) = delete;

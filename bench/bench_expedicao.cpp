@@ -8,22 +8,27 @@
 //
 // Every case runs in a child process of its own, so its peak memory is its
 // alone. Prints per case: dispatched boxes, rows, statement, generation, PDF
-// and total time (ms), the report's CPU time (ms), pages, peak RSS (MiB),
-// the bare statement's time, total / bare, the total and the CPU time per
-// box (us), the PDF file's size (MiB), the busy and the CPU time of the PDF
-// writing thread (ms) and the PDF stage's pages per second of its CPU time
-// (steady on a busy machine). The PDF is
-// written while pages are generated: "pdf ms" is what is left after the
-// last page. Then, per report, the worst cost per box against the first
-// database's and the largest peak, beside the aims (at most 1.2 times the
-// first database's cost per box, under 300 MiB), and per case the aims of
-// the PDF stage (3,000 pages/s or more) and, for the analytic report of
-// 100,000 boxes or more, end to end within 3.5 times the bare statement.
-// On a busy machine the CPU figures are the steadier ones.
+// and total time (ms), the report's CPU time (ms, past start-up), the CPU
+// time of start-up (process start and login, ms), pages, peak RSS (MiB), the
+// bare statement's time, total / bare, the total and the CPU time per box
+// (us, past start-up), the PDF file's size (MiB), the busy and the CPU time
+// of the PDF writing thread (ms) and the PDF stage's pages per second of its
+// CPU time (steady on a busy machine). The PDF is written while pages are
+// generated: "pdf ms" is what is left after the last page.
+//
+// Then, per report, each database's cost per box (wall clock and CPU, past
+// start-up) against the next smaller database's, beside the aim (at most 1.1
+// times), and the largest peak (under 300 MiB); per case the aims of the PDF
+// stage (3,000 pages/s or more) and, for the analytic report of 100,000
+// boxes or more, end to end within 3.5 times the bare statement. Exits 3
+// when a flat-cost or peak aim is missed. On a busy machine the CPU figures
+// are the steadier ones.
 //
 // KORVA_BENCH_RSS=1 prints the resident memory every 500 pages on stderr;
 // KORVA_BENCH_NO_BARE=1 leaves the bare statement out (its row cache would
 // hide the report's own peak from a heap profiler such as heaptrack).
+// KORVA_PDF_DEFLATE_LEVEL is passed on to the report (the PDF's deflate
+// level).
 
 #include "batch/DispatchBatch.h"
 #include "bench/BenchSupport.h"
@@ -49,7 +54,7 @@ using namespace korva;
 
 namespace {
 
-constexpr double kFlatCostAim = 1.2;
+constexpr double kFlatCostAim = 1.1;
 constexpr double kPeakAimMib = 300.0;
 constexpr double kPdfPagesPerSecondAim = 3000.0;
 constexpr double kBareRatioAim = 3.5;
@@ -97,6 +102,9 @@ int runCase(const QString &file, bool synthetic)
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("bench.pdf"));
 
+    // Start-up (process, login) is left out of the report's figures.
+    rusage startUsage{};
+    getrusage(RUSAGE_SELF, &startUsage);
     QElapsedTimer clock;
     clock.start();
     batch::DispatchBatch report(filters);
@@ -135,16 +143,21 @@ int runCase(const QString &file, bool synthetic)
     const double bareMs = double(clock.nsecsElapsed()) / 1e6;
 
     const qint64 boxes = boxCount(file);
-    const double cpuMs = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-                         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    const auto cpuMsOf = [](const rusage &u) {
+        return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+               double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+    };
+    const double startMs = cpuMsOf(startUsage);
+    const double cpuMs = cpuMsOf(usage) - startMs;
     const auto perBox = [boxes](double ms) { return boxes ? ms * 1000.0 / double(boxes) : 0.0; };
     const double pdfMib = double(QFileInfo(pdf).size()) / 1048576.0;
-    std::printf("%-16s %-9s %8lld %8d %9.0f %9.0f %9.0f %9.0f %9.0f %6d %8.1f %9.0f %6.2f %8.1f "
-                "%8.1f %7.2f %9.0f %9.0f %9.0f\n",
+    std::printf("%-16s %-9s %8lld %8d %9.0f %9.0f %9.0f %9.0f %9.0f %8.0f %6d %8.1f %9.0f %6.2f "
+                "%8.1f %8.1f %7.2f %9.0f %9.0f %9.0f\n",
                 qPrintable(QDir(file).dirName()), synthetic ? "synthetic" : "analytic",
                 static_cast<long long>(boxes), rows, timings.query, timings.generation, timings.pdf,
-                total, cpuMs, pages, double(usage.ru_maxrss) / 1024.0, bareMs, total / bareMs,
-                perBox(total), perBox(cpuMs), pdfMib, timings.pdfWriter, timings.pdfWriterCpu,
+                total, cpuMs, startMs, pages, double(usage.ru_maxrss) / 1024.0, bareMs,
+                total / bareMs, perBox(total), perBox(cpuMs), pdfMib, timings.pdfWriter,
+                timings.pdfWriterCpu,
                 timings.pdfWriterCpu > 0 ? pages / (timings.pdfWriterCpu / 1000.0) : 0.0);
     database.adoptHandle(nullptr);
     return 0;
@@ -169,21 +182,23 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: bench_expedicao DB [DB...]\n");
         return 2;
     }
-    std::printf("%-16s %-9s %8s %8s %9s %9s %9s %9s %9s %6s %8s %9s %6s %8s %8s %7s %9s %9s %9s\n",
+    std::printf("%-16s %-9s %8s %8s %9s %9s %9s %9s %9s %8s %6s %8s %9s %6s %8s %8s %7s %9s %9s "
+                "%9s\n",
                 "database", "report", "boxes", "rows", "stmt ms", "gen ms", "pdf ms", "total ms",
-                "cpu ms", "pages", "peak MiB", "bare ms", "ratio", "us/box", "cpu us/box",
-                "pdf MiB", "writer ms", "wr cpu ms", "pdf pg/s");
+                "cpu ms", "start ms", "pages", "peak MiB", "bare ms", "ratio", "us/box",
+                "cpu us/box", "pdf MiB", "writer ms", "wr cpu ms", "pdf pg/s");
     std::fflush(stdout);
     int status = 0;
-    struct Cost
+    // Per report: each database's boxes, cost per box (wall clock and CPU,
+    // past start-up) and peak, in the order run.
+    struct Size
     {
-        double firstPerBox = 0.0; // wall clock
-        double worstRatio = 0.0;
-        double firstCpuPerBox = 0.0;
-        double worstCpuRatio = 0.0;
+        qint64 boxes = 0;
+        double perBox = 0.0;
+        double cpuPerBox = 0.0;
         double peakMib = 0.0;
     };
-    QMap<QString, Cost> costs;
+    QMap<QString, QList<Size>> sizes;
     for (const QString &file : args) {
         for (const char *kind : {"analytic", "synthetic"}) {
             QProcess child;
@@ -195,41 +210,51 @@ int main(int argc, char **argv)
             std::fputs(line.constData(), stdout);
             std::fflush(stdout);
             const QList<QByteArray> fields = line.simplified().split(' ');
-            if (child.exitCode() != 0 || fields.size() != 19) {
+            if (child.exitCode() != 0 || fields.size() != 20) {
                 status = 1;
                 continue;
             }
-            const double pagesPerSecond = fields.at(18).toDouble();
+            const double pagesPerSecond = fields.at(19).toDouble();
             std::printf("  PDF stage %.0f pages/s (aim %.0f: %s)", pagesPerSecond,
                         kPdfPagesPerSecondAim,
                         pagesPerSecond >= kPdfPagesPerSecondAim ? "met" : "missed");
             if (qstrcmp(kind, "analytic") == 0 && fields.at(2).toLongLong() >= 100000) {
-                const double ratio = fields.at(12).toDouble();
+                const double ratio = fields.at(13).toDouble();
                 std::printf("; end to end %.2fx the bare statement (aim %.1fx: %s)", ratio,
                             kBareRatioAim, ratio <= kBareRatioAim ? "met" : "missed");
             }
             std::printf("\n");
-            Cost &cost = costs[QString::fromLatin1(kind)];
-            const double perBox = fields.at(13).toDouble();
-            const double cpuPerBox = fields.at(14).toDouble();
-            if (cost.firstPerBox <= 0.0) {
-                cost.firstPerBox = perBox;
-                cost.firstCpuPerBox = cpuPerBox;
-            } else {
-                cost.worstRatio = std::max(cost.worstRatio, perBox / cost.firstPerBox);
-                cost.worstCpuRatio = std::max(cost.worstCpuRatio, cpuPerBox / cost.firstCpuPerBox);
-            }
-            cost.peakMib = std::max(cost.peakMib, fields.at(10).toDouble());
+            sizes[QString::fromLatin1(kind)].append(
+                {fields.at(2).toLongLong(), fields.at(14).toDouble(), fields.at(15).toDouble(),
+                 fields.at(11).toDouble()});
         }
     }
-    for (auto it = costs.cbegin(); it != costs.cend(); ++it) {
-        const double worst = std::max(it->worstRatio, it->worstCpuRatio);
-        std::printf("%-9s cost per box at most %.2fx (cpu %.2fx) the first database's (aim "
-                    "%.1fx: %s); peak %.1f MiB (aim under %.0f: %s)\n",
-                    qPrintable(it.key()), std::max(1.0, it->worstRatio),
-                    std::max(1.0, it->worstCpuRatio), kFlatCostAim,
-                    worst <= kFlatCostAim ? "met" : "missed", it->peakMib, kPeakAimMib,
-                    it->peakMib < kPeakAimMib ? "met" : "missed");
+    // Each size against the next smaller one: a cost per box that grows with
+    // the rows shows between neighbours, where the smallest database's
+    // start-up cannot hide it.
+    bool aimsMet = true;
+    for (auto it = sizes.begin(); it != sizes.end(); ++it) {
+        QList<Size> &runs = *it;
+        std::sort(runs.begin(), runs.end(),
+                  [](const Size &a, const Size &b) { return a.boxes < b.boxes; });
+        double peak = 0.0;
+        for (qsizetype i = 0; i < runs.size(); ++i) {
+            peak = std::max(peak, runs.at(i).peakMib);
+            if (i == 0 || runs.at(i - 1).perBox <= 0.0 || runs.at(i - 1).cpuPerBox <= 0.0)
+                continue;
+            const double wall = runs.at(i).perBox / runs.at(i - 1).perBox;
+            const double cpu = runs.at(i).cpuPerBox / runs.at(i - 1).cpuPerBox;
+            const bool met = std::max(wall, cpu) <= kFlatCostAim;
+            aimsMet = aimsMet && met;
+            std::printf("%-9s %lld boxes: cost per box %.2fx (cpu %.2fx) that of %lld boxes (aim "
+                        "at most %.1fx: %s)\n",
+                        qPrintable(it.key()), static_cast<long long>(runs.at(i).boxes), wall, cpu,
+                        static_cast<long long>(runs.at(i - 1).boxes), kFlatCostAim,
+                        met ? "met" : "missed");
+        }
+        aimsMet = aimsMet && peak < kPeakAimMib;
+        std::printf("%-9s peak %.1f MiB (aim under %.0f: %s)\n", qPrintable(it.key()), peak,
+                    kPeakAimMib, peak < kPeakAimMib ? "met" : "missed");
     }
-    return status;
+    return status != 0 ? status : (aimsMet ? 0 : 3);
 }

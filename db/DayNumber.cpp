@@ -1,7 +1,12 @@
 #include "db/DayNumber.h"
 
+#include <QTimeZone>
+
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 namespace korva::db {
 
@@ -21,10 +26,73 @@ const QDate &epoch()
     return day;
 }
 
-// Local date-times made lately, by their second since day 0. Building a
-// local QDateTime asks the C library for the zone's offset (mktime, which
-// rereads the zone every time); a report reads the same few dates over and
-// over. Per thread, so no lock; the zone is the one of a value's first use.
+// The system's time zone, read once per process, and the stretches of wall
+// clock it repeats (where the clocks go back). A local date-time built with
+// it looks its offset up in the zone's transitions, kept in memory, instead
+// of asking the C library (whose mktime rereads the zone's file on every
+// call). Built once, read-only after: shared by every thread.
+class LocalZone
+{
+public:
+    static const LocalZone &instance()
+    {
+        static const LocalZone zone;
+        return zone;
+    }
+
+    const QTimeZone &zone() const { return m_zone; }
+
+    // The local date-time of a wall-clock second (seconds since day 0). A
+    // time the clocks skip gives an invalid date-time that keeps its date
+    // and time; a time they repeat is its first occurrence.
+    QDateTime at(qint64 wallSecond, const QDate &date, const QTime &time) const
+    {
+        if (!m_zone.isValid())
+            return QDateTime(date, time);
+        const auto later = std::upper_bound(
+            m_repeated.cbegin(), m_repeated.cend(), wallSecond,
+            [](qint64 second, const Repeat &repeat) { return second < repeat.wallFrom; });
+        if (later != m_repeated.cbegin()) {
+            const Repeat &repeat = *std::prev(later);
+            if (wallSecond < repeat.wallTo)
+                return QDateTime::fromSecsSinceEpoch(
+                    wallSecond - kUnixEpochDay * kSecondsPerDay - repeat.offsetBefore, m_zone);
+        }
+        return QDateTime(date, time, m_zone);
+    }
+
+private:
+    LocalZone() : m_zone(QTimeZone::systemTimeZone())
+    {
+        if (!m_zone.isValid())
+            return;
+        const QDateTime from(QDate(1800, 1, 1), QTime(0, 0), Qt::UTC);
+        const QDateTime to(QDate(2200, 1, 1), QTime(0, 0), Qt::UTC);
+        int offset = m_zone.offsetFromUtc(from);
+        for (const QTimeZone::OffsetData &change : m_zone.transitions(from, to)) {
+            if (change.offsetFromUtc < offset) {
+                // The change's instant, in seconds since day 0 of UTC.
+                const qint64 at = change.atUtc.toSecsSinceEpoch() + kUnixEpochDay * kSecondsPerDay;
+                m_repeated.push_back({at + change.offsetFromUtc, at + offset, offset});
+            }
+            offset = change.offsetFromUtc;
+        }
+    }
+
+    // Wall-clock seconds [wallFrom, wallTo) that occur twice; offsetBefore
+    // is the offset of their first occurrence.
+    struct Repeat
+    {
+        qint64 wallFrom;
+        qint64 wallTo;
+        int offsetBefore;
+    };
+    QTimeZone m_zone;
+    std::vector<Repeat> m_repeated; // by wallFrom
+};
+
+// Local date-times made lately, by their second since day 0: a report reads
+// the same few dates over and over. Per thread, so no lock.
 class LocalTimes
 {
 public:
@@ -38,7 +106,9 @@ public:
                 seconds += kSecondsPerDay;
                 --days;
             }
-            slot.value = QDateTime(epoch().addDays(days), QTime(0, 0).addSecs(int(seconds)));
+            slot.value =
+                LocalZone::instance().at(second, epoch().addDays(days),
+                                         QTime::fromMSecsSinceStartOfDay(int(seconds) * 1000));
             slot.second = second;
             slot.filled = true;
         }
@@ -78,9 +148,15 @@ qint64 daysFromCivil(qint64 y, int m, int d)
 
 double dayNumberFromDateTime(const QDateTime &dateTime)
 {
-    const QDateTime local = dateTime.toLocalTime();
-    const qint64 days = epoch().daysTo(local.date());
-    const qint64 seconds = QTime(0, 0).secsTo(local.time());
+    // A date-time of the local zone is its own wall clock (also one the
+    // clocks skip, which has no instant to convert).
+    const bool local =
+        dateTime.timeSpec() == Qt::LocalTime ||
+        (dateTime.timeSpec() == Qt::TimeZone && LocalZone::instance().zone().isValid() &&
+         dateTime.timeZone() == LocalZone::instance().zone());
+    const QDateTime wall = local ? dateTime : dateTime.toLocalTime();
+    const qint64 days = epoch().daysTo(wall.date());
+    const qint64 seconds = QTime(0, 0).secsTo(wall.time());
     return double(days) + double(seconds) / double(kSecondsPerDay);
 }
 

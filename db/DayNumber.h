@@ -5,12 +5,17 @@
 namespace korva::db {
 
 // Dates are stored as REAL day numbers: day 0 is 1899-12-30 00:00 local time
-// and the fraction is the time of day. Conversions round to whole seconds.
+// and the fraction is the time of day. Conversions round to whole seconds. A
+// date-time of the local zone gives its own date and time, others are
+// converted to local time first.
 double dayNumberFromDateTime(const QDateTime &dateTime);
-// A local date-time (Qt::LocalTime). The date-times made lately are kept per
-// thread and handed out again, so the zone's offset of a repeated value is
-// looked up once: a process that changes its time zone (TZ) while running
-// may get values made under the old one.
+// A local date-time: the day number's date and wall-clock time in the
+// system's time zone (a Qt::TimeZone date-time; Qt::LocalTime where the
+// system's zone is unknown to Qt). The zone and its transitions are read
+// once per process, so no value asks the C library for its offset: a
+// process that changes its time zone (TZ) while running keeps the first
+// one. A time the clocks skip gives an invalid date-time that keeps its
+// date and time; a time they repeat is its first occurrence.
 QDateTime dateTimeFromDayNumber(double dayNumber);
 
 // A day number taken apart on the proleptic Gregorian calendar, by plain

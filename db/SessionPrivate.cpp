@@ -237,10 +237,10 @@ void SessionPrivate::open(const QString &fileName, bool create)
     if (fresh)
         execRaw("PRAGMA journal_mode = WAL");
     execRaw("PRAGMA foreign_keys = OFF");
-    // Report statements sort and group many rows: their temporary b-trees
-    // stay in memory, and the page cache (which also bounds how much a sort
-    // keeps in memory before it spills) is 32 MiB instead of 2 MiB.
-    execRaw("PRAGMA temp_store = MEMORY");
+    // Report statements sort and group many rows: a sort keeps up to the
+    // page cache's size (32 MiB instead of 2 MiB) in memory and spills the
+    // rest to a temporary file, so memory does not grow with the rows.
+    execRaw("PRAGMA temp_store = FILE");
     execRaw("PRAGMA cache_size = -32768");
     oracle::registerOracleFunctions(db);
     static_cast<SqliteEngine &>(*engine).registerSessionFunctions();

@@ -46,7 +46,7 @@ class PdfDocumentWriter
 public:
     // device: open for writing, not owned. Sheet size in millimetres.
     PdfDocumentWriter(QIODevice &device, double pageWidthMm, double pageHeightMm,
-                      int deflateLevel = PdfObjectWriter::kDefaultLevel);
+                      int deflateLevel = PdfObjectWriter::defaultLevel());
     ~PdfDocumentWriter();
     PdfDocumentWriter(const PdfDocumentWriter &) = delete;
     PdfDocumentWriter &operator=(const PdfDocumentWriter &) = delete;

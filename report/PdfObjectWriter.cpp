@@ -17,6 +17,16 @@ PdfObjectWriter::PdfObjectWriter(QIODevice &device, int deflateLevel)
     m_offsets.push_back(0); // object 0 is the head of the free list
 }
 
+int PdfObjectWriter::defaultLevel()
+{
+    static const int level = [] {
+        bool ok = false;
+        const int chosen = qEnvironmentVariableIntValue("KORVA_PDF_DEFLATE_LEVEL", &ok);
+        return ok && chosen >= 1 && chosen <= 12 ? chosen : kDefaultLevel;
+    }();
+    return level;
+}
+
 PdfObjectWriter::~PdfObjectWriter()
 {
     libdeflate_free_compressor(m_compressor);

@@ -23,14 +23,21 @@ class PdfObjectWriter
 {
 public:
     // The deflate level used unless told otherwise, chosen by measurement
-    // (bench_report, 467 analytic pages): level 1 wrote 1.58 MB at 7,300
-    // pages/s of the writing thread's CPU, level 3 1.55 MB at 6,300, level 6
-    // 1.39 MB at 5,000, level 9 1.35 MB at 2,000. Level 6 makes files 12%
-    // smaller than level 1 and stays well above the 3,000 pages/s aimed at.
-    static constexpr int kDefaultLevel = 6;
+    // end to end (bench_expedicao, 100,000 boxes, two runs each): level 1
+    // took the writing thread 330 ms of CPU against 540 ms at level 6 and
+    // the whole analytic report 1.92-2.02 s of CPU against 2.11-2.15 s, for
+    // files 10% larger (9.5 MiB against 8.6 MiB); the synthetic report
+    // likewise (2.04 MiB against 1.85). On two cores the writing thread
+    // competes with generation, so the faster level is the default; level 6
+    // (KORVA_PDF_DEFLATE_LEVEL) gives the smaller files.
+    static constexpr int kDefaultLevel = 1;
+    // The level of files written without one given: the environment's
+    // KORVA_PDF_DEFLATE_LEVEL (1 to 12) when set to one, else kDefaultLevel.
+    // Read once per process.
+    static int defaultLevel();
 
     // device: open for writing, not owned, must outlive the writer.
-    explicit PdfObjectWriter(QIODevice &device, int deflateLevel = kDefaultLevel);
+    explicit PdfObjectWriter(QIODevice &device, int deflateLevel = defaultLevel());
     ~PdfObjectWriter();
     PdfObjectWriter(const PdfObjectWriter &) = delete;
     PdfObjectWriter &operator=(const PdfObjectWriter &) = delete;

@@ -40,7 +40,7 @@ public:
     // device: open for writing, not owned, used by the writing thread until
     // finish() returns or the writer is destroyed.
     PdfStreamWriter(QIODevice &device, const ReportDocument &document,
-                    int deflateLevel = PdfObjectWriter::kDefaultLevel);
+                    int deflateLevel = PdfObjectWriter::defaultLevel());
     ~PdfStreamWriter();
     PdfStreamWriter(const PdfStreamWriter &) = delete;
     PdfStreamWriter &operator=(const PdfStreamWriter &) = delete;

@@ -25,6 +25,7 @@ void ReportBandStream::begin()
     m_rows = 0;
     m_queue.clear();
     m_slotByName.clear();
+    m_slotBySpelling.clear();
     m_slots.clear();
     m_breakSlots.clear();
     m_sums.clear();
@@ -71,16 +72,19 @@ int ReportBandStream::slotFor(const QString &field)
 {
     if (field.isEmpty())
         return -1;
+    const auto spelt = m_slotBySpelling.constFind(field);
+    if (spelt != m_slotBySpelling.constEnd())
+        return spelt.value();
     const QString key = field.toUpper();
     auto it = m_slotByName.constFind(key);
-    if (it != m_slotByName.constEnd())
-        return it.value();
-    const int cursorField = m_cursor.fieldIndex(field);
-    const bool dateTime = cursorField >= 0 && m_cursor.isDateTimeField(cursorField);
-    m_slots.push_back({cursorField, dateTime});
-    const int slot = int(m_slots.size() - 1);
-    m_slotByName.insert(key, slot);
-    return slot;
+    if (it == m_slotByName.constEnd()) {
+        const int cursorField = m_cursor.fieldIndex(field);
+        const bool dateTime = cursorField >= 0 && m_cursor.isDateTimeField(cursorField);
+        m_slots.push_back({cursorField, dateTime});
+        it = m_slotByName.insert(key, int(m_slots.size() - 1));
+    }
+    m_slotBySpelling.insert(field, it.value());
+    return it.value();
 }
 
 void ReportBandStream::capture(std::vector<QVariant> &row)
@@ -106,6 +110,9 @@ QVariant ReportBandStream::fieldValue(const QString &field)
 
 bool ReportBandStream::isDateTimeField(const QString &field) const
 {
+    const auto spelt = m_slotBySpelling.constFind(field);
+    if (spelt != m_slotBySpelling.constEnd())
+        return m_slots[size_t(spelt.value())].dateTime;
     auto it = m_slotByName.constFind(field.toUpper());
     return it != m_slotByName.constEnd() && m_slots[size_t(it.value())].dateTime;
 }

@@ -79,6 +79,9 @@ private:
     Phase m_phase = Phase::Title;
     int m_rows = 0;
     QHash<QString, int> m_slotByName; // upper-case field name -> slot
+    // The same by the name as the elements spell it: every text of every
+    // row finds its slot without making an upper-case copy.
+    QHash<QString, int> m_slotBySpelling;
     std::vector<Slot> m_slots;
     std::vector<int> m_breakSlots;
     std::vector<Sum> m_sums;

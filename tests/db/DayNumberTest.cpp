@@ -5,6 +5,7 @@
 #include "db/DayNumber.h"
 
 #include <QDateTime>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -40,7 +41,7 @@ void expectCases()
         EXPECT_EQ(made, QDateTime(c.date, c.time)) << c.dayNumber;
         EXPECT_EQ(made.date(), c.date) << c.dayNumber;
         EXPECT_EQ(made.time(), c.time) << c.dayNumber;
-        EXPECT_EQ(made.timeSpec(), Qt::LocalTime) << c.dayNumber;
+        EXPECT_EQ(made.timeZone(), QTimeZone::systemTimeZone()) << c.dayNumber;
         EXPECT_EQ(dayNumberFromDateTime(made), std::round(c.dayNumber * 86400.0) / 86400.0)
             << c.dayNumber;
     }

@@ -11,14 +11,15 @@ namespace {
 
 const QString kPassword = QStringLiteral("Demo1234");
 
-struct Run
+struct ProgramRun
 {
     int exitCode = -1;
     QString out;
     QString err;
 };
 
-Run runProgram(const QString &program, const QStringList &arguments, const QByteArray &input = {})
+ProgramRun runProgram(const QString &program, const QStringList &arguments,
+                      const QByteArray &input = {})
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -28,7 +29,7 @@ Run runProgram(const QString &program, const QStringList &arguments, const QByte
     process.write(input);
     process.closeWriteChannel();
     EXPECT_TRUE(process.waitForFinished(120000)) << program.toStdString();
-    Run run;
+    ProgramRun run;
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     run.out = QString::fromUtf8(process.readAllStandardOutput());
     run.err = QString::fromUtf8(process.readAllStandardError());
@@ -47,7 +48,7 @@ protected:
         QFile::setPermissions(file(QStringLiteral("aberta")), QFileDevice::ReadOwner |
                                                                   QFileDevice::WriteOwner |
                                                                   QFileDevice::ReadOther);
-        const Run demo =
+        const ProgramRun demo =
             runProgram(QStringLiteral(KORVA_DEMODB),
                        {database(), QStringLiteral("--boxes"), QStringLiteral("20"),
                         QStringLiteral("--password-file"), file(QStringLiteral("senha"))});
@@ -84,7 +85,7 @@ TEST_F(ProgramStartTest, EveryHelpPrintsTheOneTableOfExitCodes)
 {
     for (const char *program : {KORVA_EXPEDICAO, KORVA_HOST, KORVA_SQL, KORVA_DEMODB}) {
         SCOPED_TRACE(program);
-        const Run help = runProgram(QString::fromUtf8(program), {QStringLiteral("--help")});
+        const ProgramRun help = runProgram(QString::fromUtf8(program), {QStringLiteral("--help")});
         EXPECT_EQ(help.exitCode, 0);
         for (const char *line : {"  0  done\n", "  1  failure: a database, login or file error\n",
                                  "  2  a stop, or nothing to do\n", "  3  bad command line\n"})
@@ -245,7 +246,7 @@ TEST_F(ProgramStartTest, EachDocumentedFailureEndsWithItsCode)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const Run run = runProgram(c.program, c.arguments, c.input);
+        const ProgramRun run = runProgram(c.program, c.arguments, c.input);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
     }

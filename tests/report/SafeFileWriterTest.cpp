@@ -363,6 +363,12 @@ TEST(SafeFileWriterTest, TheDatabaseAndPasswordFilesAreNeverWrittenOver)
     EXPECT_EQ(contentOf(password), QByteArray("Demo1234"));
     EXPECT_EQ(contentOf(database + QStringLiteral(".credentials")), QByteArray("password=x"));
 
+    // The print form's PDF goes through the same check.
+    FixtureReport fixture;
+    const std::unique_ptr<ReportDocument> document = smallDocument(fixture);
+    EXPECT_THROW(PdfOutput::writePdf(*document, link), std::runtime_error);
+    EXPECT_EQ(contentOf(database), QByteArray("the database"));
+
     // Any other file is written as before.
     writeSafely(dir.filePath(QStringLiteral("outro.pdf")), "%PDF-1.7");
     EXPECT_EQ(contentOf(dir.filePath(QStringLiteral("outro.pdf"))), QByteArray("%PDF-1.7"));

@@ -74,9 +74,11 @@ int main(int argc, char *argv[])
         host::HostLogin login = host::HostLogin::resolve(options);
         session = app::SessionLogin::open(login.databaseFile, login.user, login.password,
                                           options.company, login.rolePassword);
-        app::SessionHandOver::write(*session, app::SessionHandOver::parameters(
-                                                  login.databaseFile, login.user, options.language,
-                                                  options.company, options.provokeError));
+        // The module's PDF and spreadsheet outputs never replace the password files.
+        app::SessionHandOver::write(
+            *session, app::SessionHandOver::parameters(
+                          login.databaseFile, login.user, options.language, options.company,
+                          options.provokeError, {options.passwordFile, options.rolePasswordFile}));
         module = std::make_unique<host::ModuleLoader>(
             options.modulePath.isEmpty() ? host::ModuleLoader::defaultPath() : options.modulePath);
         module->dbSync()(nullptr, session->handle(), nullptr);

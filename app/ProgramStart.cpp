@@ -9,7 +9,7 @@
 
 namespace korva::app {
 
-QString ProgramStart::exitCodeHelp(const QStringList &programNotes)
+QString ProgramStart::exitCodeHelp(const QString &program, const QStringList &programNotes)
 {
     QString text = QStringLiteral("Exit codes (the same for korva-expedicao, korva-host, korva-sql "
                                   "and korva-demodb):\n"
@@ -17,6 +17,8 @@ QString ProgramStart::exitCodeHelp(const QStringList &programNotes)
                                   "  1  failure: a database, login or file error\n"
                                   "  2  a stop, or nothing to do\n"
                                   "  3  bad command line\n");
+    if (!programNotes.isEmpty())
+        text += QStringLiteral("  In %1:\n").arg(program);
     for (const QString &note : programNotes)
         text += QStringLiteral("     ") + note + QLatin1Char('\n');
     return text;

@@ -25,8 +25,8 @@ public:
     };
 
     // The table of exit codes as every --help prints it, each line ending
-    // with "\n"; programNotes lines follow it, indented under the codes.
-    static QString exitCodeHelp(const QStringList &programNotes);
+    // with "\n", then "In PROGRAM:" and the program's notes, indented.
+    static QString exitCodeHelp(const QString &program, const QStringList &programNotes);
 
     // argv as texts; a byte that is not UTF-8 is kept (report::FilePath), so
     // that a file name names the file the user gave.

@@ -301,6 +301,7 @@ QString BatchOptions::helpText()
                "written over. File names are taken byte for byte.\n"
                "\n") +
            app::ProgramStart::exitCodeHelp(
+               QStringLiteral("korva-expedicao"),
                {QStringLiteral("1: the login, the database or writing the file failed (the"),
                 QStringLiteral("   old file stays as it was)"),
                 QStringLiteral("2: the run's checks stopped it, the result is empty or the"),

@@ -44,6 +44,7 @@ int toInt(const QCommandLineParser &parser, const QString &name, int fallback, i
     text.replace(QLatin1String("<executable_name>"), QFileInfo(program).fileName());
     text += QLatin1Char('\n') +
             app::ProgramStart::exitCodeHelp(
+                QStringLiteral("korva-host"),
                 {QStringLiteral("1: the login failed, the module could not be loaded, or"),
                  QStringLiteral("   it failed when closing"),
                  QStringLiteral("2: not used by korva-host"),

@@ -116,6 +116,7 @@ int main(int argc, char *argv[])
     if (parser.isSet(help)) {
         out << parser.helpText() << '\n'
             << app::ProgramStart::exitCodeHelp(
+                   QStringLiteral("korva-demodb"),
                    {QStringLiteral("1: the password file cannot be read or its password is not"),
                     QStringLiteral("   valid, or building the database failed (nothing is left)"),
                     QStringLiteral("2: FILE or its credentials file exists (nothing done;"),

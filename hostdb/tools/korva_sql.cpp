@@ -66,6 +66,7 @@ int main(int argc, char *argv[])
     if (parser.isSet(help)) {
         out << parser.helpText() << '\n'
             << ProgramStart::exitCodeHelp(
+                   QStringLiteral("korva-sql"),
                    {QStringLiteral("1: the login failed (a wrong password, a password file that"),
                     QStringLiteral("   cannot be read or others may read) or a statement failed"),
                     QStringLiteral("2: there was no statement to run"),

@@ -5,7 +5,8 @@
 namespace korva::app {
 
 QStringList SessionHandOver::parameters(const QString &databaseFile, const QString &user,
-                                        int language, int company, const QString &provokeError)
+                                        int language, int company, const QString &provokeError,
+                                        const QStringList &protectedFiles)
 {
     QStringList lines{
         QStringLiteral("SERVER NAME=") + databaseFile,
@@ -18,6 +19,10 @@ QStringList SessionHandOver::parameters(const QString &databaseFile, const QStri
     };
     if (!provokeError.isEmpty())
         lines << QStringLiteral("PROVOKE ERROR=") + provokeError;
+    for (const QString &file : protectedFiles) {
+        if (!file.isEmpty() && file != QLatin1String("-"))
+            lines << QStringLiteral("PROTECTED FILE=") + file;
+    }
     return lines;
 }
 

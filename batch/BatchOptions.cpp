@@ -1,5 +1,7 @@
 #include "batch/BatchOptions.h"
 
+#include "app/ProgramStart.h"
+
 namespace korva::batch {
 
 namespace {
@@ -116,9 +118,11 @@ BatchOptions BatchOptions::parse(const QStringList &arguments)
         } else if (opt == QLatin1String("--company")) {
             o.company = int(in.code(opt, kCompanyDigits));
         } else if (opt == QLatin1String("--language")) {
-            o.language = int(in.code(opt, 1));
-            if (o.language < 1 || o.language > 3)
+            const QString language = in.value(opt);
+            if (language != QLatin1String("1") && language != QLatin1String("2") &&
+                language != QLatin1String("3"))
                 throw InvalidOption(QStringLiteral("--language takes 1, 2 or 3"));
+            o.language = language.toInt();
         } else if (opt == QLatin1String("--region")) {
             f.region = true;
             f.regionCode = in.code(opt, kRegionDigits);
@@ -146,7 +150,8 @@ BatchOptions BatchOptions::parse(const QStringList &arguments)
         } else if (opt == QLatin1String("--unit")) {
             f.plantUnit = true;
             f.plantUnitText = in.value(opt);
-            if (f.plantUnitText.size() > kPlantUnitMaxLength)
+            // Characters as the clerk counts them, not UTF-16 units.
+            if (f.plantUnitText.toUcs4().size() > kPlantUnitMaxLength)
                 throw InvalidOption(
                     QStringLiteral("--unit takes at most %1 characters").arg(kPlantUnitMaxLength));
         } else if (opt == QLatin1String("--production-order")) {
@@ -216,6 +221,15 @@ BatchOptions BatchOptions::parse(const QStringList &arguments)
         return o;
     if (o.databaseFile.isEmpty() || o.user.isEmpty())
         throw InvalidOption(QStringLiteral("--db and --user are required (see --help)"));
+    // The output is written by its bytes; the inputs are opened by name.
+    const QList<QPair<QString, QString>> inputs{
+        {QStringLiteral("--db"), o.databaseFile},
+        {QStringLiteral("--password-file"), o.passwordFile},
+        {QStringLiteral("--role-password-file"), o.rolePasswordFile}};
+    for (const auto &input : inputs) {
+        if (!app::ProgramStart::firstRawName({input.second}).isEmpty())
+            throw InvalidOption(app::ProgramStart::rawNameMessage(input.first, input.second));
+    }
     if (o.output == Output::None)
         throw InvalidOption(QStringLiteral("give one of --pdf FILE, --xlsx FILE or --explain"));
     return o;
@@ -224,67 +238,76 @@ BatchOptions BatchOptions::parse(const QStringList &arguments)
 QString BatchOptions::helpText()
 {
     return QStringLiteral(
-        "Usage: korva-expedicao --db FILE|URI --user U [--password-file F]\n"
-        "                       [--role-password-file F] [--company N]\n"
-        "                       [--language 1|2|3] [filters] [choices] OUTPUT\n"
-        "\n"
-        "Writes the dispatch report without any window.\n"
-        "\n"
-        "Login:\n"
-        "  --db FILE|URI           the host database: a file, or a PostgreSQL server\n"
-        "                          database postgresql://[user@]host[:port]/dbname or\n"
-        "                          postgresql:///dbname?host=/socket/folder (never with\n"
-        "                          a password in it)\n"
-        "  --user U                database user\n"
-        "  --password-file F       file holding the password (a \"password=\" line or the\n"
-        "                          first line); - reads standard input. Without it the\n"
-        "                          password is asked on the terminal without echo.\n"
-        "  --role-password-file F  file holding the password of the role KORVA_USER (a\n"
-        "                          \"role_password=\" line or the first line), enabled at\n"
-        "                          login; default: the role_password= line of the\n"
-        "                          password file. Needed on a server database.\n"
-        "  --company N             company of the run (default 1); one the user may see\n"
-        "  --language 1|2|3        session language (default 1)\n"
-        "\n"
-        "Filters (each one checks its row of the filter panel; dates dd/mm/yyyy):\n"
-        "  --region N              sales region or team code, by the company's mode\n"
-        "  --load-list N           load list\n"
-        "  --order N               order\n"
-        "  --agent N               agent\n"
-        "  --client N              client\n"
-        "  --product N             product\n"
-        "  --lines 3,12,40         product lines\n"
-        "  --box TEXT              box number (analytic only)\n"
-        "  --unit TEXT             plant unit: the last 3 characters of the box number\n"
-        "  --production-order N    production order (analytic only)\n"
-        "  --production D1 D2      production dates\n"
-        "  --packing D1 D2         packing (label) dates\n"
-        "  --movement \"D1 HH:MM:SS\" \"D2 HH:MM:SS\"  movement moments\n"
-        "  --billing D1 D2         billing dates\n"
-        "\n"
-        "Report choices:\n"
-        "  --synthetic             synthetic report (default analytic)\n"
-        "  --break line|order      break of the synthetic report (default line)\n"
-        "  --traceability          traceability column instead of expiry\n"
-        "  --remarks               print the orders' remarks\n"
-        "  --title TEXT            title printed on the report\n"
-        "  --production-date-caption  caption \"Data Produção\" for the production column\n"
-        "\n"
-        "Output, exactly one:\n"
-        "  --pdf FILE              the report as printed; prints the file and its pages\n"
-        "  --xlsx FILE             the report's rows as a spreadsheet; prints the file and rows\n"
-        "  --explain               the composed statement, a line \"--\", the binds as\n"
-        "                          NAME=VALUE in name order, then ROWS=N\n"
-        "\n"
-        "Codes are whole numbers within the size of their database column. Files are\n"
-        "written under a temporary name in the same folder, synced to disk and renamed\n"
-        "over the target only when complete, keeping its permissions: a failure or a\n"
-        "signal leaves the old file as it was and no temporary file behind. A target\n"
-        "that is not a regular file (a FIFO, /dev/stdout) is written in place.\n"
-        "\n"
-        "Exit codes: 0 done; 1 database or other error (translated message on stderr);\n"
-        "2 the run's checks stopped it, an empty result or a company the user may not\n"
-        "see included (message on stderr; no file is written); 3 bad command line.\n");
+               "Usage: korva-expedicao --db FILE|URI --user U [--password-file F]\n"
+               "                       [--role-password-file F] [--company N]\n"
+               "                       [--language 1|2|3] [filters] [choices] OUTPUT\n"
+               "\n"
+               "Writes the dispatch report without any window.\n"
+               "\n"
+               "Login:\n"
+               "  --db FILE|URI           the host database: a file, or a PostgreSQL server\n"
+               "                          database postgresql://[user@]host[:port]/dbname or\n"
+               "                          postgresql:///dbname?host=/socket/folder (never with\n"
+               "                          a password in it)\n"
+               "  --user U                database user\n"
+               "  --password-file F       file holding the password (a \"password=\" line or the\n"
+               "                          first line); - reads standard input. Without it the\n"
+               "                          password is asked on the terminal without echo.\n"
+               "  --role-password-file F  file holding the password of the role KORVA_USER (a\n"
+               "                          \"role_password=\" line or the first line), enabled at\n"
+               "                          login; default: the role_password= line of the\n"
+               "                          password file. Needed on a server database.\n"
+               "  --company N             company of the run (default 1); one the user may see\n"
+               "  --language 1|2|3        session language (default 1)\n"
+               "\n"
+               "Filters (each one checks its row of the filter panel; dates dd/mm/yyyy):\n"
+               "  --region N              sales region or team code, by the company's mode\n"
+               "  --load-list N           load list\n"
+               "  --order N               order\n"
+               "  --agent N               agent\n"
+               "  --client N              client\n"
+               "  --product N             product\n"
+               "  --lines 3,12,40         product lines\n"
+               "  --box TEXT              box number (analytic only)\n"
+               "  --unit TEXT             plant unit: the last 3 characters of the box number\n"
+               "  --production-order N    production order (analytic only)\n"
+               "  --production D1 D2      production dates\n"
+               "  --packing D1 D2         packing (label) dates\n"
+               "  --movement \"D1 HH:MM:SS\" \"D2 HH:MM:SS\"  movement moments\n"
+               "  --billing D1 D2         billing dates\n"
+               "\n"
+               "Report choices:\n"
+               "  --synthetic             synthetic report (default analytic)\n"
+               "  --break line|order      break of the synthetic report (default line)\n"
+               "  --traceability          traceability column instead of expiry\n"
+               "  --remarks               print the orders' remarks\n"
+               "  --title TEXT            title printed on the report\n"
+               "  --production-date-caption  caption \"Data Produção\" for the production column\n"
+               "\n"
+               "Output, exactly one:\n"
+               "  --pdf FILE              the report as printed; prints the file and its pages\n"
+               "  --xlsx FILE             the report's rows as a spreadsheet; prints the file and "
+               "rows\n"
+               "  --explain               the composed statement, a line \"--\", the binds as\n"
+               "                          NAME=VALUE in name order, then ROWS=N\n"
+               "\n"
+               "Codes are whole numbers within the size of their database column. Files are\n"
+               "written under a temporary name in the same folder, synced to disk and renamed\n"
+               "over the target only when complete, keeping its permissions: a failure or a\n"
+               "signal leaves the old file as it was and no temporary file behind. A target\n"
+               "that is not a regular file (a FIFO, /dev/stdout) is written in place, and\n"
+               "/dev/stdout, /dev/stderr and /dev/fd/N write to the open descriptor (\">>\"\n"
+               "appends). The database, its journal files and the password files are never\n"
+               "written over. File names are taken byte for byte.\n"
+               "\n") +
+           app::ProgramStart::exitCodeHelp(
+               QStringLiteral("korva-expedicao"),
+               {QStringLiteral("1: the login, the database or writing the file failed (the"),
+                QStringLiteral("   old file stays as it was)"),
+                QStringLiteral("2: the run's checks stopped it, the result is empty or the"),
+                QStringLiteral("   user may not see the company (no file is written)"),
+                QStringLiteral("3: an unknown option or a wrong value; an output that is the"),
+                QStringLiteral("   database or a password file")});
 }
 
 } // namespace korva::batch

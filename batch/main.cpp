@@ -2,6 +2,7 @@
 
 #include "app/ErrorTranslation.h"
 #include "app/PasswordSource.h"
+#include "app/ProgramStart.h"
 #include "app/SessionHandOver.h"
 #include "app/SessionLogin.h"
 #include "batch/BatchOptions.h"
@@ -11,8 +12,9 @@
 #include "db/Secret.h"
 #include "db/Session.h"
 #include "dispatch/DispatchRun.h"
+#include "report/FilePath.h"
+#include "report/ProtectedFiles.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QScopeGuard>
 #include <cstdio>
@@ -21,12 +23,41 @@
 #include <unistd.h>
 
 using namespace korva;
+using ExitCode = app::ProgramStart::ExitCode;
 
 namespace {
 
+// True once a progress line is on the terminal without its line end.
+bool g_progressShown = false;
+
+// Ends a progress line, so that what follows starts a line of its own.
+void endProgressLine()
+{
+    if (g_progressShown)
+        std::fputs("\n", stderr);
+    g_progressShown = false;
+}
+
+// A message on standard error, one line per line of the text: the bare
+// carriage return the form's message boxes break lines with would make the
+// next line overwrite the first on a terminal.
+void printLines(const QString &text)
+{
+    endProgressLine();
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    std::fprintf(stderr, "%s\n", lines.toUtf8().constData());
+}
+
 void printError(const QString &text)
 {
-    std::fprintf(stderr, "korva-expedicao: %s\n", text.toLocal8Bit().constData());
+    printLines(QStringLiteral("korva-expedicao: ") + text);
+}
+
+int exitWith(ExitCode code)
+{
+    return int(code);
 }
 
 // True when path names the file standard output writes to (--pdf
@@ -35,8 +66,8 @@ void printError(const QString &text)
 bool isStandardOutput(const QString &path)
 {
     struct stat target = {}, out = {};
-    return ::stat(QFile::encodeName(path).constData(), &target) == 0 && ::fstat(1, &out) == 0 &&
-           target.st_dev == out.st_dev && target.st_ino == out.st_ino;
+    return ::stat(report::FilePath::toNative(path).constData(), &target) == 0 &&
+           ::fstat(1, &out) == 0 && target.st_dev == out.st_dev && target.st_ino == out.st_ino;
 }
 
 batch::DispatchBatch::Progress progress()
@@ -46,6 +77,7 @@ batch::DispatchBatch::Progress progress()
     return [](int rows, int pages) {
         std::fprintf(stderr, "\r%d rows, %d pages", rows, pages);
         std::fflush(stderr);
+        g_progressShown = true;
     };
 }
 
@@ -68,7 +100,7 @@ int run(const batch::BatchOptions &o)
         printError(
             QStringLiteral("cannot log in as %1: %2")
                 .arg(o.user, dbError ? dbError->message() : QString::fromUtf8(error.what())));
-        return 1;
+        return exitWith(ExitCode::Failure);
     }
     db::Database database(QStringLiteral("Data_Base"));
     database.setParams(
@@ -79,25 +111,25 @@ int run(const batch::BatchOptions &o)
         batch::DispatchBatch report(o.filters);
         if (o.output == batch::BatchOptions::Output::Explain) {
             std::fputs(report.explain().toUtf8().constData(), stdout);
-            return 0;
+            return exitWith(ExitCode::Done);
         }
         const bool pdf = o.output == batch::BatchOptions::Output::Pdf;
         const int count =
             pdf ? report.writePdf(o.file, progress()) : report.writeXlsx(o.file, progress());
-        if (::isatty(2))
-            std::fputs("\n", stderr);
+        endProgressLine();
         std::fprintf(isStandardOutput(o.file) ? stderr : stdout, "%s: %d %s\n",
-                     o.file.toLocal8Bit().constData(), count, pdf ? "pages" : "rows");
-        return 0;
+                     report::FilePath::display(o.file).toUtf8().constData(), count,
+                     pdf ? "pages" : "rows");
+        return exitWith(ExitCode::Done);
     } catch (const dispatch::RunStop &stop) {
-        std::fprintf(stderr, "%s\n", stop.message().toLocal8Bit().constData());
-        return 2;
+        printLines(stop.message());
+        return exitWith(ExitCode::Stop);
     } catch (const db::DbError &error) {
         printError(app::ErrorTranslation::translate(error.message()));
-        return 1;
+        return exitWith(ExitCode::Failure);
     } catch (const std::exception &error) {
         printError(QString::fromUtf8(error.what()));
-        return 1;
+        return exitWith(ExitCode::Failure);
     }
 }
 
@@ -109,18 +141,33 @@ int main(int argc, char *argv[])
     // No window, no display: the report core needs Qt Gui for fonts and
     // painting only, on the offscreen platform.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    const auto runtimeFolder = app::ProgramStart::quietRuntimeFolder();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("korva-expedicao"));
     batch::BatchOptions options;
     try {
-        options = batch::BatchOptions::parse(QCoreApplication::arguments());
+        // File names byte for byte: Qt's own list turns what is not UTF-8
+        // into U+FFFD, which names another file.
+        options = batch::BatchOptions::parse(app::ProgramStart::arguments(argc, argv));
     } catch (const batch::InvalidOption &invalid) {
         printError(invalid.message());
-        return 3;
+        return exitWith(ExitCode::BadCommandLine);
     }
     if (options.help) {
         std::fputs(batch::BatchOptions::helpText().toUtf8().constData(), stdout);
-        return 0;
+        return exitWith(ExitCode::Done);
+    }
+    // Before the run: no report is written over what the run reads.
+    report::ProtectedFiles::addDatabase(options.databaseFile);
+    report::ProtectedFiles::addPasswordFile(options.passwordFile);
+    report::ProtectedFiles::addPasswordFile(options.rolePasswordFile);
+    if (options.output != batch::BatchOptions::Output::Explain) {
+        try {
+            report::ProtectedFiles::check(options.file);
+        } catch (const std::runtime_error &refused) {
+            printError(QString::fromUtf8(refused.what()));
+            return exitWith(ExitCode::BadCommandLine);
+        }
     }
     return run(options);
 }

@@ -1,5 +1,7 @@
 #include "host/HostOptions.h"
 
+#include "app/ProgramStart.h"
+
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <cstdio>
@@ -12,8 +14,8 @@ namespace {
 
 [[noreturn]] void fail(const QString &reason)
 {
-    std::fprintf(stderr, "korva-host: %s\n", qPrintable(reason));
-    std::exit(2);
+    std::fprintf(stderr, "korva-host: %s\n", reason.toUtf8().constData());
+    std::exit(int(app::ProgramStart::ExitCode::BadCommandLine));
 }
 
 int toInt(const QCommandLineParser &parser, const QString &name, int fallback, int minimum,
@@ -40,6 +42,13 @@ int toInt(const QCommandLineParser &parser, const QString &name, int fallback, i
 {
     QString text = parser.helpText();
     text.replace(QLatin1String("<executable_name>"), QFileInfo(program).fileName());
+    text += QLatin1Char('\n') +
+            app::ProgramStart::exitCodeHelp(
+                QStringLiteral("korva-host"),
+                {QStringLiteral("1: the login failed, the module could not be loaded, or"),
+                 QStringLiteral("   it failed when closing"),
+                 QStringLiteral("2: not used by korva-host"),
+                 QStringLiteral("3: an unknown option or a wrong value")});
     std::fputs(qPrintable(text), stdout);
     std::exit(0);
 }
@@ -121,6 +130,13 @@ HostOptions HostOptions::parse(const QStringList &arguments)
     options.rolePasswordFile = parser.value(QStringLiteral("role-password-file"));
     options.modulePath = parser.value(QStringLiteral("module"));
     options.language = toInt(parser, QStringLiteral("language"), 1, 1, 3);
+    // Files the data layer and the loader open by their name as text.
+    for (const char *name : {"db", "password-file", "role-password-file", "module"}) {
+        const QString value = parser.value(QLatin1String(name));
+        if (!app::ProgramStart::firstRawName({value}).isEmpty())
+            fail(app::ProgramStart::rawNameMessage(QStringLiteral("--") + QLatin1String(name),
+                                                   value));
+    }
     options.company = toInt(parser, QStringLiteral("company"), 1, 0);
     options.demoBoxes = toInt(parser, QStringLiteral("demo-boxes"), 2000, 1);
     options.quitAfterMs = toInt(parser, QStringLiteral("quit-after-ms"), -1, 0);

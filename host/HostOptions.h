@@ -30,8 +30,10 @@ struct HostOptions
     // demonstrations and tests of the error window); empty: none.
     QString provokeError;
 
-    // Parses the arguments (argv[0] first); on --help prints the usage and
-    // exits 0, on a wrong argument prints the reason and exits 2.
+    // Parses the arguments (argv[0] first; file names as
+    // app::ProgramStart::arguments() gives them); on --help prints the usage
+    // and the exit codes and exits 0, on a wrong argument prints the reason
+    // and exits 3.
     static HostOptions parse(const QStringList &arguments);
 };
 

@@ -2,6 +2,7 @@
 // a database session, hands its parameters over, loads the module and lets
 // the user open the report (see --help).
 #include "app/PasswordSource.h"
+#include "app/ProgramStart.h"
 #include "app/SessionHandOver.h"
 #include "app/SessionLogin.h"
 #include "db/DbError.h"
@@ -59,11 +60,9 @@ void closeEverything(QWidget *mainWindow)
 int main(int argc, char *argv[])
 {
     // Options first: --help and argument errors need no display.
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
     app::PasswordSource::protectProcess();
-    const host::HostOptions options = host::HostOptions::parse(arguments);
+    const host::HostOptions options =
+        host::HostOptions::parse(app::ProgramStart::arguments(argc, argv));
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("korva-host"));
     QApplication::setOrganizationName(QStringLiteral("korva"));
@@ -75,9 +74,11 @@ int main(int argc, char *argv[])
         host::HostLogin login = host::HostLogin::resolve(options);
         session = app::SessionLogin::open(login.databaseFile, login.user, login.password,
                                           options.company, login.rolePassword);
-        app::SessionHandOver::write(*session, app::SessionHandOver::parameters(
-                                                  login.databaseFile, login.user, options.language,
-                                                  options.company, options.provokeError));
+        // The module's PDF and spreadsheet outputs never replace the password files.
+        app::SessionHandOver::write(
+            *session, app::SessionHandOver::parameters(
+                          login.databaseFile, login.user, options.language, options.company,
+                          options.provokeError, {options.passwordFile, options.rolePasswordFile}));
         module = std::make_unique<host::ModuleLoader>(
             options.modulePath.isEmpty() ? host::ModuleLoader::defaultPath() : options.modulePath);
         module->dbSync()(nullptr, session->handle(), nullptr);
@@ -87,7 +88,7 @@ int main(int argc, char *argv[])
         std::fflush(stdout);
     } catch (const std::exception &error) {
         report(messageOf(error), interactive);
-        return 1;
+        return int(app::ProgramStart::ExitCode::Failure);
     }
 
     auto openReport = [&module, interactive](bool modal) {
@@ -117,7 +118,7 @@ int main(int argc, char *argv[])
         module->libExit()();
     } catch (const std::exception &error) {
         report(messageOf(error), false);
-        return 1;
+        return int(app::ProgramStart::ExitCode::Failure);
     }
     module.reset();
     session.reset();

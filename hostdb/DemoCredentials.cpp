@@ -5,9 +5,15 @@
 
 #include <QFile>
 #include <QRandomGenerator>
-#include <QSaveFile>
+#include <QScopeGuard>
 #include <QUrl>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace korva::hostdb {
 
@@ -29,20 +35,47 @@ QString DemoCredentials::fileFor(const QString &databaseFile)
     return databaseFile + QStringLiteral(".credentials");
 }
 
-void DemoCredentials::write(const QString &path) const
+void DemoCredentials::write(const QString &path, Existing existing) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw std::runtime_error("cannot write " + path.toStdString());
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QString text = QStringLiteral("# Demo database credentials. Keep this file private.\n"
-                                        "users=%1\npassword=%2\nrole=%3\nrole_password=%4\n")
-                             .arg(m_users.join(QLatin1Char(',')), m_password,
-                                  QLatin1String(kUserRole), m_rolePassword);
-    file.write(text.toUtf8());
-    if (!file.commit())
-        throw std::runtime_error("cannot write " + path.toStdString());
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const auto fail = [&path](int error) {
+        throw std::runtime_error(QStringLiteral("cannot write %1: %2")
+                                     .arg(path, QString::fromLocal8Bit(std::strerror(error)))
+                                     .toStdString());
+    };
+    QByteArray text = QStringLiteral("# Demo database credentials. Keep this file private.\n"
+                                     "users=%1\npassword=%2\nrole=%3\nrole_password=%4\n")
+                          .arg(m_users.join(QLatin1Char(',')), m_password, QLatin1String(kUserRole),
+                               m_rolePassword)
+                          .toUtf8();
+    const auto wipeText = qScopeGuard([&text] { db::Secret::wipe(text); });
+    const QByteArray name = QFile::encodeName(path);
+    // Replacing: a new private file beside it, renamed over the name.
+    QByteArray created = existing == Existing::Replace ? name + ".XXXXXX" : name;
+    const int fd = existing == Existing::Replace
+                       ? ::mkostemp(created.data(), O_CLOEXEC)
+                       : ::open(created.constData(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        fail(errno);
+    qsizetype done = 0;
+    int error = 0;
+    while (!error && done < text.size()) {
+        const ssize_t written = ::write(fd, text.constData() + done, size_t(text.size() - done));
+        if (written < 0 && errno != EINTR)
+            error = errno;
+        else if (written > 0)
+            done += written;
+    }
+    if (!error && ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && !error)
+        error = errno;
+    if (!error && created != name && ::rename(created.constData(), name.constData()) != 0)
+        error = errno;
+    if (error) {
+        ::unlink(created.constData());
+        fail(error);
+    }
 }
 
 DemoCredentials DemoCredentials::read(const QString &path)

@@ -27,9 +27,16 @@ public:
     // a server database ("<database>.credentials" in the current folder).
     static QString fileFor(const QString &databaseFile);
 
-    // Writes the file with permissions 0600 (replacing an old one); throws
-    // std::runtime_error when it cannot be written.
-    void write(const QString &path) const;
+    // What write() does with a file, or anything else, already at the path.
+    enum class Existing
+    {
+        Refuse,  // throw std::runtime_error; nothing is written
+        Replace, // replace the name (a symbolic link itself, never its target)
+    };
+    // Writes the file owner-only (0600) from its creation on, never through
+    // a symbolic link; throws std::runtime_error naming the file and the
+    // reason when it cannot be written, or it exists and existing says Refuse.
+    void write(const QString &path, Existing existing) const;
     // Reads a file written by write(); throws std::runtime_error when it
     // cannot be read or holds no password.
     static DemoCredentials read(const QString &path);

@@ -88,7 +88,7 @@ void DemoDatabaseFile::create(const QString &file, int boxes)
         generator.generate();
     }
     // The credentials come first: whoever sees the database finds them.
-    credentials.write(DemoCredentials::fileFor(file));
+    credentials.write(DemoCredentials::fileFor(file), DemoCredentials::Existing::Replace);
     // rename(2) replaces an old database in one step.
     if (::rename(QFile::encodeName(partial).constData(), QFile::encodeName(file).constData()) != 0)
         fail(QStringLiteral("cannot create the demo database %1: %2")

@@ -8,6 +8,7 @@
 #include "forms/MessageBox.h"
 #include "module/ControlPack.h"
 #include "module/SharedInstances.h"
+#include "report/ProtectedFiles.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -160,6 +161,14 @@ void DBSync(korva_db_session *handle)
     database.adoptHandle(nullptr);
     database.setParams(handOver.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
     database.adoptHandle(handle);
+    // No PDF or spreadsheet of the module is written over the session's
+    // database or the files the host read passwords from.
+    report::ProtectedFiles::addDatabase(database.paramValue(QStringLiteral("SERVER NAME")));
+    const QString protectedLine = QStringLiteral("PROTECTED FILE=");
+    for (const QString &line : database.params()) {
+        if (line.startsWith(protectedLine))
+            report::ProtectedFiles::addPasswordFile(line.mid(protectedLine.size()));
+    }
     // 9: the interface language.
     bool ok = false;
     int language = database.paramValue(QStringLiteral("LANGUAGE")).toInt(&ok);

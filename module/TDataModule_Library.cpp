@@ -7,6 +7,7 @@
 #include "forms/LangDispatcher.h"
 #include "forms/MessageBox.h"
 #include "module/Localizer.h"
+#include "report/ProtectedFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -122,6 +123,8 @@ void TDataModule_Library::SetEmpresa(double codigo_empresa)
 
 void TDataModule_Library::Database1AfterConnect(db::Database &sender)
 {
+    // No PDF or spreadsheet of the module is written over the database.
+    report::ProtectedFiles::addDatabase(sender.paramValue(QStringLiteral("SERVER NAME")));
     db::Query query;
     query.setDatabaseName(sender.name());
     {

@@ -1,8 +1,9 @@
 #include "report/SafeFileWriter.h"
 
+#include "report/FilePath.h"
+#include "report/ProtectedFiles.h"
+
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QIODevice>
 #include <QRandomGenerator>
 
@@ -26,7 +27,8 @@ char g_paths[kSlots][PATH_MAX];
 volatile sig_atomic_t g_used[kSlots];
 int g_writers = 0;
 
-constexpr int kCleanedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int kCleanedSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,
+                                   SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2};
 struct sigaction g_previous[std::size(kCleanedSignals)];
 bool g_installed[std::size(kCleanedSignals)];
 struct sigaction g_previousXfsz;
@@ -95,30 +97,68 @@ QString reason(int error)
 }
 
 // The file a chain of symbolic links ends at, whether it exists or not.
-QString followLinks(const QString &path)
+QByteArray followLinks(QByteArray path)
 {
-    QString current = path;
     for (int depth = 0; depth < 40; ++depth) {
-        const QFileInfo info(current);
-        if (!info.isSymLink())
+        char target[PATH_MAX];
+        const ssize_t size = ::readlink(path.constData(), target, sizeof target - 1);
+        if (size <= 0)
             break;
-        const QString next = info.symLinkTarget();
-        if (next.isEmpty())
-            break;
-        current = next;
+        QByteArray next(target, size);
+        if (!next.startsWith('/')) {
+            const qsizetype slash = path.lastIndexOf('/');
+            next.prepend(slash >= 0 ? path.left(slash + 1) : QByteArray());
+        }
+        path = next;
     }
-    return current;
+    return path;
 }
 
-// The longest prefix of utf8 of at most size bytes that ends on a character.
-QByteArray utf8Prefix(const QByteArray &utf8, qsizetype size)
+QByteArray folderOf(const QByteArray &path)
 {
-    if (utf8.size() <= size)
-        return utf8;
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return ".";
+    return slash == 0 ? QByteArray("/") : path.left(slash);
+}
+
+QByteArray fileNameOf(const QByteArray &path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+// The longest prefix of name of at most size bytes that does not cut a
+// UTF-8 character.
+QByteArray namePrefix(const QByteArray &name, qsizetype size)
+{
+    if (name.size() <= size)
+        return name;
     qsizetype end = std::max<qsizetype>(size, 0);
-    while (end > 0 && (uchar(utf8.at(end)) & 0xC0) == 0x80)
+    while (end > 0 && (uchar(name.at(end)) & 0xC0) == 0x80)
         --end;
-    return utf8.left(end);
+    return name.left(end);
+}
+
+// The descriptor a name of the standard streams or of /dev/fd names, or -1.
+int descriptorNamed(const QByteArray &path)
+{
+    if (path == "/dev/stdout")
+        return STDOUT_FILENO;
+    if (path == "/dev/stderr")
+        return STDERR_FILENO;
+    for (const char *prefix : {"/dev/fd/", "/proc/self/fd/"}) {
+        if (!path.startsWith(prefix))
+            continue;
+        bool ok = false;
+        const int fd = path.mid(qsizetype(std::strlen(prefix))).toInt(&ok);
+        return ok && fd >= 0 ? fd : -1;
+    }
+    return -1;
+}
+
+QByteArray descriptorPath(int fd)
+{
+    return "/proc/self/fd/" + QByteArray::number(fd);
 }
 
 bool writeAll(int fd, const char *data, qint64 size, int &error)
@@ -197,59 +237,98 @@ SafeFileWriter::SafeFileWriter(const QString &target) : m_target(target)
 {
     if (target.isEmpty())
         throw std::runtime_error("cannot write an output without a name");
-    const QByteArray given = QFile::encodeName(target);
+    ProtectedFiles::check(target);
+    const QByteArray given = FilePath::toNative(target);
+    const int descriptor = descriptorNamed(given);
     struct stat status = {};
-    if (::stat(given.constData(), &status) == 0) {
+    if (descriptor >= 0) {
+        // The open descriptor itself, never the file reopened by name: a
+        // redirection that appends keeps what the file held.
+        m_outputFd = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 3);
+        if (m_outputFd < 0)
+            fail(target, errno);
+        m_inPlace = true;
+        m_destination = given;
+    } else if (::stat(given.constData(), &status) == 0) {
         if (S_ISDIR(status.st_mode))
             fail(target, EISDIR);
         if (S_ISREG(status.st_mode)) {
             char *real = ::realpath(given.constData(), nullptr);
-            m_destination = real ? QFile::decodeName(real) : target;
+            m_destination = real ? QByteArray(real) : given;
             std::free(real);
             m_hasMode = true;
             m_mode = status.st_mode & 07777;
         } else {
             m_inPlace = true;
-            m_destination = target;
+            m_destination = given;
         }
     } else if (errno == ENOENT) {
-        m_destination = followLinks(target);
+        m_destination = followLinks(given);
     } else {
         fail(target, errno);
     }
 
-    const QFileInfo destination(m_destination);
-    const QString folder = m_inPlace ? QDir::tempPath() : destination.absolutePath();
-    const QByteArray folderBytes = QFile::encodeName(folder);
-    long nameMax = ::pathconf(folderBytes.constData(), _PC_NAME_MAX);
+    // The temporary file is never more open than the target: an existing
+    // target's bits, a new one's default (0666 less the umask), and
+    // owner-only for the copy of an in-place target in the shared folder.
+    m_folder = m_inPlace ? FilePath::toNative(QDir::tempPath()) : folderOf(m_destination);
+    const unsigned mode = m_inPlace ? 0600 : m_hasMode ? (m_mode & 0777) : 0666;
+    int fd = ::open(m_folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode_t(mode));
+    if (fd >= 0 && ::access(descriptorPath(fd).constData(), F_OK) != 0) {
+        ::close(fd); // without /proc it could not be given a name
+        fd = -1;
+        errno = EOPNOTSUPP;
+    }
+    if (fd >= 0) {
+        m_temporary = QString::fromLatin1(descriptorPath(fd));
+        installHandlers();
+    } else if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) {
+        fd = createTemporary(m_folder, mode); // the file system has no unnamed files
+    } else {
+        fail(target, errno);
+    }
+    if (m_hasMode && ::fchmod(fd, m_mode) != 0) {
+        const int error = errno;
+        ::close(fd);
+        fail(target, error);
+    }
+    m_device = std::make_unique<Device>(fd);
+}
+
+int SafeFileWriter::createTemporary(const QByteArray &folder, unsigned mode)
+{
+    long nameMax = ::pathconf(folder.constData(), _PC_NAME_MAX);
     if (nameMax <= 0)
         nameMax = NAME_MAX;
-    const QByteArray base = QFile::encodeName(destination.fileName());
-    const qsizetype extra = QFile::encodeName(temporaryNameFor(QString(), 0)).size();
-    const QString shortBase = QFile::decodeName(utf8Prefix(base, qsizetype(nameMax) - extra));
-
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        const QString path = folder + QLatin1Char('/') +
-                             temporaryNameFor(shortBase, QRandomGenerator::global()->generate());
-        const QByteArray bytes = QFile::encodeName(path);
-        fd = ::open(bytes.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const qsizetype extra = temporaryNameFor(QString(), 0).toUtf8().size();
+    const QByteArray base = namePrefix(fileNameOf(m_destination), qsizetype(nameMax) - extra);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray path =
+            folder + '/' +
+            FilePath::toNative(temporaryNameFor(FilePath::fromNative(base),
+                                                QRandomGenerator::global()->generate()));
+        const int fd =
+            ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode_t(mode));
         if (fd >= 0) {
-            m_temporary = path;
+            m_named = path;
+            m_temporary = QString::fromLatin1(descriptorPath(fd));
+            if (::access(m_temporary.toLatin1().constData(), F_OK) != 0)
+                m_temporary = FilePath::fromNative(path);
             installHandlers();
-            m_slot = registerTemporary(bytes);
-        } else if (errno != EEXIST) {
-            fail(target, errno);
+            m_slot = registerTemporary(path);
+            return fd;
         }
+        if (errno != EEXIST)
+            fail(m_target, errno);
     }
-    if (fd < 0)
-        fail(target, EEXIST);
-    m_device = std::make_unique<Device>(fd);
+    fail(m_target, EEXIST);
 }
 
 SafeFileWriter::~SafeFileWriter()
 {
     removeTemporary();
+    if (m_outputFd >= 0)
+        ::close(m_outputFd);
 }
 
 QIODevice &SafeFileWriter::device()
@@ -263,9 +342,10 @@ void SafeFileWriter::removeTemporary(bool unlinkFile)
         m_device->closeFile();
     if (m_temporary.isEmpty())
         return;
-    if (unlinkFile)
-        ::unlink(QFile::encodeName(m_temporary).constData());
+    if (unlinkFile && !m_named.isEmpty())
+        ::unlink(m_named.constData());
     m_temporary.clear();
+    m_named.clear();
     if (m_slot >= 0)
         g_used[m_slot] = 0;
     m_slot = -1;
@@ -275,8 +355,12 @@ void SafeFileWriter::removeTemporary(bool unlinkFile)
 void SafeFileWriter::fail(const QString &path, int error)
 {
     removeTemporary();
-    throw std::runtime_error(
-        QStringLiteral("cannot write %1: %2").arg(path, reason(error)).toStdString());
+    if (m_outputFd >= 0)
+        ::close(m_outputFd);
+    m_outputFd = -1;
+    throw std::runtime_error(QStringLiteral("cannot write %1: %2")
+                                 .arg(FilePath::display(path), reason(error))
+                                 .toStdString());
 }
 
 void SafeFileWriter::checkWrites()
@@ -291,61 +375,89 @@ void SafeFileWriter::commit()
         throw std::logic_error("the output was already committed or abandoned");
     if (m_device->lastError())
         fail(m_target, m_device->lastError());
+    // A writer that opened the file by name wrote through another
+    // descriptor to the same file: this one sees its content too.
+    const int fd = m_device->fd();
+    if (m_inPlace)
+        copyInPlace(fd);
+    else
+        linkInPlace(fd);
+}
+
+// Gives the synced temporary file the target's name.
+void SafeFileWriter::linkInPlace(int fd)
+{
+    if (::fsync(fd) != 0)
+        fail(m_target, errno);
+    if (m_hasMode && ::fchmod(fd, m_mode) != 0)
+        fail(m_target, errno);
+    if (m_named.isEmpty()) {
+        // An unnamed file gets a hidden name first: link() does not replace
+        // an existing file, rename() does.
+        const QByteArray source = descriptorPath(fd);
+        for (int attempt = 0; m_named.isEmpty() && attempt < 100; ++attempt) {
+            const QByteArray path =
+                m_folder + '/' +
+                FilePath::toNative(temporaryNameFor(QStringLiteral("korva"),
+                                                    QRandomGenerator::global()->generate()));
+            m_slot = registerTemporary(path);
+            if (::linkat(AT_FDCWD, source.constData(), AT_FDCWD, path.constData(),
+                         AT_SYMLINK_FOLLOW) == 0) {
+                m_named = path;
+                break;
+            }
+            const int error = errno;
+            if (m_slot >= 0)
+                g_used[m_slot] = 0;
+            m_slot = -1;
+            if (error != EEXIST)
+                fail(m_target, error);
+        }
+        if (m_named.isEmpty())
+            fail(m_target, EEXIST);
+    }
     if (!m_device->closeFile())
         fail(m_target, m_device->lastError());
-
-    // Reopened by name: a writer that opened the file itself wrote through
-    // another descriptor.
-    const QByteArray temporary = QFile::encodeName(m_temporary);
-    const int fd = ::open(temporary.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    if (::rename(m_named.constData(), m_destination.constData()) != 0)
         fail(m_target, errno);
-    if (!m_inPlace) {
-        const bool synced = ::fsync(fd) == 0;
-        const int error = errno;
-        ::close(fd);
-        if (!synced)
-            fail(m_target, error);
-        if (m_hasMode && ::chmod(temporary.constData(), m_mode) != 0)
-            fail(m_target, errno);
-        const QByteArray destination = QFile::encodeName(m_destination);
-        if (::rename(temporary.constData(), destination.constData()) != 0)
-            fail(m_target, errno);
-        removeTemporary(false); // renamed: nothing left to remove
-        // The rename itself reaches the disk with the folder.
-        const QByteArray folder = QFile::encodeName(QFileInfo(m_destination).absolutePath());
-        const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir >= 0) {
-            ::fsync(dir);
-            ::close(dir);
-        }
-        return;
+    removeTemporary(false); // renamed: nothing left to remove
+    // The rename itself reaches the disk with the folder.
+    const int dir = ::open(m_folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
     }
+}
 
-    // In place: the finished content is copied into the FIFO or device. A
-    // reader that goes away is an error, not the end of the process.
+// Copies the finished content into a FIFO, a device or an open descriptor.
+// A reader that goes away is an error, not the end of the process.
+void SafeFileWriter::copyInPlace(int fd)
+{
     struct sigaction ignore = {}, previousPipe = {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     ::sigaction(SIGPIPE, &ignore, &previousPipe);
-    const QByteArray target = QFile::encodeName(m_destination);
-    const int out = ::open(target.constData(), O_WRONLY | O_CLOEXEC);
+    const int out =
+        m_outputFd >= 0 ? m_outputFd : ::open(m_destination.constData(), O_WRONLY | O_CLOEXEC);
     int error = out < 0 ? errno : 0;
     char buffer[65536];
+    off_t offset = 0;
     while (!error) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        const ssize_t got = ::pread(fd, buffer, sizeof buffer, offset);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0) {
             error = got < 0 ? errno : 0;
             break;
         }
+        offset += got;
         if (!writeAll(out, buffer, got, error))
             break;
     }
     if (out >= 0 && ::close(out) != 0 && !error && errno != EINTR)
         error = errno;
-    ::close(fd);
+    if (out == m_outputFd)
+        m_outputFd = -1;
     ::sigaction(SIGPIPE, &previousPipe, nullptr);
     if (error)
         fail(m_target, error);

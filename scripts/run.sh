@@ -13,6 +13,11 @@
 # demo database "korva" on it, runs the same job against it and stops the
 # cluster on exit, whatever happens.
 #
+# It builds only what the job runs, in the order it runs it: the three
+# programs without a window first (the PDFs come before the host is built),
+# then korva-host and the module. Tests and benchmarks are built by
+# scripts/test.sh and scripts/build.sh.
+#
 # Environment: BUILD_DIR (default build/), KORVA_DEMO_DB (default
 # $BUILD_DIR/demo.db), KORVA_DEMO_BOXES (default 2000).
 set -euo pipefail
@@ -27,7 +32,7 @@ case "${1:-}" in
   ;;
 esac
 bash "$root/scripts/setup.sh"
-bash "$root/scripts/build.sh"
+bash "$root/scripts/build.sh" korva-sql korva-demodb korva-expedicao
 build=${BUILD_DIR:-$root/build}
 bin="$build/bin"
 
@@ -37,8 +42,9 @@ if $server; then
   trap 'korva_pg_stop "$KORVA_PG_DIR"' EXIT
   createdb korva
   db="postgresql:///korva?host=$PGHOST&port=$PGPORT"
-  # korva-demodb writes the credentials beside where it runs.
-  (cd "$build" && "$bin/korva-demodb" "$db" --boxes "${KORVA_DEMO_BOXES:-2000}")
+  # korva-demodb writes the credentials beside where it runs; those of an
+  # earlier cluster are stale.
+  (cd "$build" && "$bin/korva-demodb" "$db" --boxes "${KORVA_DEMO_BOXES:-2000}" --replace)
   credentials="$build/korva.credentials"
   pdf_prefix="$build/expedicao-servidor"
 else
@@ -52,7 +58,8 @@ else
     rm -f "$db" "$db-wal" "$db-shm" "$credentials"
   fi
   if [ ! -f "$db" ]; then
-    "$bin/korva-demodb" "$db" --boxes "${KORVA_DEMO_BOXES:-2000}"
+    # Credentials left without their database are stale: replaced.
+    "$bin/korva-demodb" "$db" --boxes "${KORVA_DEMO_BOXES:-2000}" --replace
   fi
 fi
 
@@ -90,6 +97,7 @@ for kind in analitico sintetico; do
     --load-list "$load_list" "${extra[@]}" --pdf "$pdf_prefix-$kind.pdf"
 done
 
+bash "$root/scripts/build.sh" korva-host korva_expedicao
 if [ -x "$bin/korva-host" ]; then
   host_args=(--db "$db" --user DEMO --password-file "$credentials" --open-report nonmodal)
   if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

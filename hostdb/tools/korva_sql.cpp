@@ -10,6 +10,7 @@
 // only when a COMMIT is executed.
 
 #include "app/PasswordSource.h"
+#include "app/ProgramStart.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Secret.h"
@@ -23,7 +24,9 @@
 #include <exception>
 
 using korva::app::PasswordSource;
+using korva::app::ProgramStart;
 using korva::hostdb::SqlShell;
+using ExitCode = korva::app::ProgramStart::ExitCode;
 
 int main(int argc, char *argv[])
 {
@@ -36,7 +39,7 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Runs Oracle SQL statements on a Korva database file."));
-    parser.addHelpOption();
+    const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption dbOption(QStringLiteral("db"), QStringLiteral("Database file."),
                                       QStringLiteral("FILE"));
     const QCommandLineOption userOption(QStringLiteral("user"), QStringLiteral("Database user."),
@@ -54,19 +57,40 @@ int main(int argc, char *argv[])
     parser.addOptions({dbOption, userOption, passwordFileOption, bindOption, csvOption});
     parser.addPositionalArgument(QStringLiteral("SQL"),
                                  QStringLiteral("Statement to run; standard input when absent."));
-    parser.process(app);
-
+    const QString usage = QStringLiteral("usage: korva-sql --db FILE --user U [--password-file F]"
+                                         " [--bind NAME=VALUE]... [--csv] [SQL] (see --help)");
+    if (!parser.parse(ProgramStart::arguments(argc, argv))) {
+        err << "korva-sql: " << parser.errorText() << "; " << usage << '\n';
+        return int(ExitCode::BadCommandLine);
+    }
+    if (parser.isSet(help)) {
+        out << parser.helpText() << '\n'
+            << ProgramStart::exitCodeHelp(
+                   QStringLiteral("korva-sql"),
+                   {QStringLiteral("1: the login failed (a wrong password, a password file that"),
+                    QStringLiteral("   cannot be read or others may read) or a statement failed"),
+                    QStringLiteral("2: there was no statement to run"),
+                    QStringLiteral("3: an unknown option, a missing --db or --user, a wrong"),
+                    QStringLiteral("   --bind")});
+        return int(ExitCode::Done);
+    }
     if (!parser.isSet(dbOption) || !parser.isSet(userOption) ||
         parser.positionalArguments().size() > 1) {
-        err << "korva-sql: usage: korva-sql --db FILE --user U [--password-file F]"
-               " [--bind NAME=VALUE]... [--csv] [SQL]\n";
-        return 2;
+        err << "korva-sql: " << usage << '\n';
+        return int(ExitCode::BadCommandLine);
+    }
+    for (const QString &name : {parser.value(dbOption), parser.value(passwordFileOption)}) {
+        if (!ProgramStart::firstRawName({name}).isEmpty()) {
+            err << "korva-sql: " << ProgramStart::rawNameMessage(QStringLiteral("file"), name)
+                << '\n';
+            return int(ExitCode::BadCommandLine);
+        }
     }
 
     SqlShell shell(out, err);
     shell.setFormat(parser.isSet(csvOption) ? SqlShell::Format::Csv : SqlShell::Format::Aligned);
     if (!shell.setBindings(parser.values(bindOption)))
-        return 2;
+        return int(ExitCode::BadCommandLine);
 
     std::unique_ptr<korva::db::Session> session;
     QString password;
@@ -81,10 +105,10 @@ int main(int argc, char *argv[])
         korva::db::Secret::wipe(password);
         err << "korva-sql: cannot log on as " << parser.value(userOption) << ": " << error.message()
             << '\n';
-        return 2;
+        return int(ExitCode::Failure);
     } catch (const std::exception &error) {
         err << "korva-sql: " << error.what() << '\n';
-        return 2;
+        return int(ExitCode::Failure);
     }
     korva::db::Database database(QStringLiteral("Data_Base"));
     database.adoptHandle(session->handle());
@@ -96,7 +120,13 @@ int main(int argc, char *argv[])
     } else {
         script = parser.positionalArguments().constFirst();
     }
-    const bool ok = shell.run(SqlShell::splitStatements(script));
+    const QStringList statements = SqlShell::splitStatements(script);
+    if (statements.isEmpty()) {
+        database.close();
+        err << "korva-sql: no statement to run\n";
+        return int(ExitCode::Stop);
+    }
+    const bool ok = shell.run(statements);
     database.close();
-    return ok ? 0 : 1;
+    return int(ok ? ExitCode::Done : ExitCode::Failure);
 }

@@ -231,5 +231,40 @@ TEST_F(KorvaExpedicaoTest, AFailureWhileWritingLeavesNoFile)
     EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char(' ')).toStdString();
 }
 
+TEST_F(KorvaExpedicaoTest, AMessageOfTwoLinesPrintsEachOnItsOwnLine)
+{
+    // Load list 0 matches nothing: the form's message breaks its line with a
+    // bare carriage return, which on a terminal overwrites the first line.
+    const ProgramRun result = run({QStringLiteral("--load-list"), QStringLiteral("0"),
+                                   QStringLiteral("--pdf"), path(QStringLiteral("vazio.pdf"))});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err,
+              QStringLiteral("Não há nada para Imprimir ou Usuário sem permissões!\nPor favor "
+                             "verifique se seu usuário pode visualizar todas as regiões de venda "
+                             "ou se tem permissão em pelo menos uma!\n"));
+}
+
+TEST_F(KorvaExpedicaoTest, WithoutARuntimeFolderItPrintsOnlyItsOwnLinesAndLeavesNothing)
+{
+    QTemporaryDir temporary;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("TMPDIR"), temporary.path());
+    const QString pdf = path(QStringLiteral("sem-runtime.pdf"));
+    const ProgramRun result = test::runProgram(
+        QStringLiteral(KORVA_EXPEDICAO),
+        {QStringLiteral("--db"), database(), QStringLiteral("--user"), QStringLiteral("DEMO"),
+         QStringLiteral("--password-file"), passwordFile(), QStringLiteral("--load-list"),
+         QStringLiteral("1"), QStringLiteral("--pdf"), pdf},
+        240000, [&](QProcess &process) { process.setProcessEnvironment(env); });
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, QString());
+    EXPECT_TRUE(result.out.startsWith(pdf + QStringLiteral(": "))) << result.out.toStdString();
+    const QStringList left =
+        QDir(temporary.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char(' ')).toStdString();
+}
+
 } // namespace
 } // namespace korva::dispatch

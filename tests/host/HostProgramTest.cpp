@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(HostProgramTest, WrongProvokeErrorKindIsRefused)
 {
     const HostRun wrong = run({QStringLiteral("--provoke-error"), QStringLiteral("disk")}, false);
-    EXPECT_EQ(wrong.exitCode, 2);
+    EXPECT_EQ(wrong.exitCode, 3);
     EXPECT_TRUE(wrong.err.contains(QStringLiteral("--provoke-error takes sql or ctb")))
         << wrong.err.toStdString();
 }
@@ -409,7 +409,7 @@ TEST_F(HostProgramTest, LanguageOutsideOneToThreeIsRefused)
     for (const char *language : {"0", "4", "7", "-1", "pt", ""}) {
         const HostRun refused =
             run({QStringLiteral("--language"), QString::fromLatin1(language)}, false);
-        EXPECT_EQ(refused.exitCode, 2) << language;
+        EXPECT_EQ(refused.exitCode, 3) << language;
         EXPECT_TRUE(
             refused.err.contains(QStringLiteral("--language takes a whole number from 1 to 3")))
             << language << ": " << refused.err.toStdString();

@@ -159,7 +159,7 @@ TEST(KorvaSql, PasswordsComeFromPrivateFilesOnly)
     const Result refused =
         runTool(QStringLiteral(KORVA_SQL_BINARY),
                 login + QStringList{QStringLiteral("--password-file"), shared, query});
-    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(refused.exitCode, 1);
     EXPECT_TRUE(refused.err.contains(QStringLiteral("chmod 600"))) << refused.err.toStdString();
     EXPECT_FALSE(refused.err.contains(DemoDatabase::password()));
 
@@ -169,7 +169,7 @@ TEST(KorvaSql, PasswordsComeFromPrivateFilesOnly)
     const Result noPassword =
         runTool(QStringLiteral(KORVA_SQL_BINARY),
                 login + QStringList{QStringLiteral("--password-file"), empty, query});
-    EXPECT_EQ(noPassword.exitCode, 2);
+    EXPECT_EQ(noPassword.exitCode, 1);
     EXPECT_TRUE(noPassword.err.contains(QStringLiteral("empty password")))
         << noPassword.err.toStdString();
     EXPECT_FALSE(noPassword.err.contains(QStringLiteral("ORA-01017")));

@@ -11,6 +11,9 @@
 #include "module/Lifecycle.h"
 #include "module/Localizer.h"
 #include "module/TDataModule_Library.h"
+#include "report/PdfOutput.h"
+#include "report/ProtectedFiles.h"
+#include "report/ReportDocument.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -18,6 +21,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -167,6 +171,21 @@ TEST_F(DataModuleTest, ConnectingByItselfSetsRoleFormatsAndCompany)
         database.open();
         EXPECT_EQ(sessionCompany(database), c.company) << (c.line ? c.line : "(none)");
     }
+}
+
+TEST_F(DataModuleTest, ConnectingByItselfProtectsTheDatabaseFromTheModulesOutputs)
+{
+    TDataModule_Library module(settings());
+    module.Database1()->open();
+    const auto forget = qScopeGuard([] { report::ProtectedFiles::clear(); });
+    try {
+        report::PdfOutput::writePdf(report::ReportDocument(210, 297), m_db.file());
+        FAIL() << "the database was written over";
+    } catch (const std::runtime_error &error) {
+        EXPECT_EQ(QString::fromUtf8(error.what()),
+                  QStringLiteral("refusing to write %1: it is the database %1").arg(m_db.file()));
+    }
+    EXPECT_EQ(sessionCompany(*module.Database1()), 1);
 }
 
 TEST_F(DataModuleTest, WrongRolePasswordFailsTheFirstQuery)

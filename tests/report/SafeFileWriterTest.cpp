@@ -1,20 +1,28 @@
 // Output files are replaced whole or not at all: write failures surface, the
-// old file stays, permissions, links, FIFOs and devices are respected and
-// signals leave no temporary file behind.
+// old file stays, permissions, links, FIFOs, devices and open descriptors are
+// respected, a private report is never readable while it is written, the
+// database and password files are never written over, names are bytes, and
+// signals (SIGKILL too) leave no temporary file behind.
 
 #include "FixtureReport.h"
 #include "tests/support/FileSizeLimit.h"
 
+#include "report/FilePath.h"
 #include "report/PdfOutput.h"
+#include "report/ProtectedFiles.h"
 #include "report/ReportDocument.h"
 #include "report/SafeFileWriter.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <dirent.h>
+#include <fcntl.h>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -186,7 +194,9 @@ TEST(SafeFileWriterTest, AnUnopenableTargetNamesThePathAndTheReason)
 
 TEST(SafeFileWriterTest, AnEndingSignalRemovesTheTemporaryFile)
 {
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    // SIGKILL cannot be caught: only a file without a name leaves nothing.
+    for (const int signal :
+         {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGKILL, SIGPIPE, SIGALRM, SIGUSR1}) {
         SCOPED_TRACE(signal);
         QTemporaryDir dir;
         const QString target = dir.filePath(QStringLiteral("relatorio.pdf"));
@@ -209,6 +219,159 @@ TEST(SafeFileWriterTest, AnEndingSignalRemovesTheTemporaryFile)
         EXPECT_EQ(WTERMSIG(status), signal);
         EXPECT_TRUE(filesIn(dir.path()).isEmpty()) << filesIn(dir.path()).join(' ').toStdString();
     }
+}
+
+TEST(SafeFileWriterTest, TheTemporaryFileIsNeverMoreOpenThanTheTarget)
+{
+    const mode_t previousMask = ::umask(022);
+    const auto restoreMask = qScopeGuard([previousMask] { ::umask(previousMask); });
+    QTemporaryDir dir;
+    const struct
+    {
+        const char *name;
+        int existing; // the target's bits, or -1 for a new target
+        unsigned expected;
+    } cases[] = {
+        {"a private target", 0600, 0600},
+        {"a target the group may read", 0640, 0640},
+        {"a new target: the umask's default", -1, 0644},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString target =
+            dir.filePath(QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('_')));
+        if (c.existing >= 0) {
+            writeFile(target, "old");
+            ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), mode_t(c.existing)), 0);
+        }
+        SafeFileWriter writer(target);
+        writer.device().write("the private report");
+        struct stat temporary = {};
+        ASSERT_EQ(::stat(QFile::encodeName(writer.temporaryPath()).constData(), &temporary), 0);
+        EXPECT_EQ(temporary.st_mode & 0777, c.expected);
+        writer.commit();
+        struct stat written = {};
+        ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &written), 0);
+        EXPECT_EQ(written.st_mode & 0777, c.expected);
+    }
+}
+
+TEST(SafeFileWriterTest, ADescriptorNameWritesToTheOpenDescriptorInPlace)
+{
+    // "--pdf /dev/stdout >> log.txt": the log keeps its lines and its inode.
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("log.txt"));
+    for (const char *prefix : {"/dev/fd/", "/proc/self/fd/"}) {
+        SCOPED_TRACE(prefix);
+        writeFile(log, "earlier line\n");
+        struct stat before = {};
+        ASSERT_EQ(::stat(QFile::encodeName(log).constData(), &before), 0);
+        const int fd = ::open(QFile::encodeName(log).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        writeSafely(QString::fromLatin1(prefix) + QString::number(fd), "the report\n");
+        ::close(fd);
+        EXPECT_EQ(contentOf(log), QByteArray("earlier line\nthe report\n"));
+        struct stat after = {};
+        ASSERT_EQ(::stat(QFile::encodeName(log).constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("log.txt")});
+    }
+}
+
+// The names in a folder, as bytes.
+QList<QByteArray> namesIn(const QByteArray &folder)
+{
+    QList<QByteArray> names;
+    DIR *listing = ::opendir(folder.constData());
+    while (listing) {
+        const dirent *entry = ::readdir(listing);
+        if (!entry)
+            break;
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names.append(name);
+    }
+    if (listing)
+        ::closedir(listing);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(SafeFileWriterTest, ANameThatIsNotUtf8IsWrittenByteForByteAndShownEscaped)
+{
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    writeSafely(FilePath::fromNative(folder + "/lat\xe9.pdf"), "report");
+    EXPECT_EQ(namesIn(folder), QList<QByteArray>{"lat\xe9.pdf"});
+    ::unlink((folder + "/lat\xe9.pdf").constData()); // QTemporaryDir could not name it
+
+    const QString missing = FilePath::fromNative(folder + "/falt\xe9/x.pdf");
+    try {
+        SafeFileWriter writer(missing);
+        FAIL() << "no error";
+    } catch (const std::runtime_error &error) {
+        EXPECT_EQ(QString::fromUtf8(error.what()),
+                  QStringLiteral("cannot write %1/falt\\xe9/x.pdf: No such file or directory")
+                      .arg(dir.path()));
+    }
+}
+
+TEST(SafeFileWriterTest, TheDatabaseAndPasswordFilesAreNeverWrittenOver)
+{
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("x.db"));
+    const QString password = dir.filePath(QStringLiteral("senha"));
+    const QString link = dir.filePath(QStringLiteral("atalho.pdf"));
+    writeFile(database, "the database");
+    writeFile(database + QStringLiteral("-wal"), "its log");
+    writeFile(database + QStringLiteral(".credentials"), "password=x");
+    writeFile(password, "Demo1234");
+    ASSERT_TRUE(QFile::link(database, link));
+    ProtectedFiles::addDatabase(database);
+    ProtectedFiles::addPasswordFile(password);
+    const auto forget = qScopeGuard([] { ProtectedFiles::clear(); });
+    const QStringList before = filesIn(dir.path());
+
+    const struct
+    {
+        QString target;
+        QString refusal; // what the message says the target is
+    } cases[] = {
+        {database, QStringLiteral("the database ") + database},
+        {link, QStringLiteral("the database ") + database},
+        {database + QStringLiteral("-wal"),
+         QStringLiteral("the database's write-ahead log ") + database + QStringLiteral("-wal")},
+        {database + QStringLiteral("-journal"),
+         QStringLiteral("the database's journal ") + database + QStringLiteral("-journal")},
+        {database + QStringLiteral(".credentials"), QStringLiteral("the database's credentials "
+                                                                   "file ") +
+                                                        database + QStringLiteral(".credentials")},
+        {password, QStringLiteral("the password file ") + password},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        try {
+            writeSafely(c.target, "%PDF-1.7");
+            ADD_FAILURE() << "written";
+        } catch (const std::runtime_error &error) {
+            EXPECT_EQ(QString::fromUtf8(error.what()),
+                      QStringLiteral("refusing to write %1: it is %2").arg(c.target, c.refusal));
+        }
+    }
+    EXPECT_EQ(filesIn(dir.path()), before);
+    EXPECT_EQ(contentOf(database), QByteArray("the database"));
+    EXPECT_EQ(contentOf(password), QByteArray("Demo1234"));
+    EXPECT_EQ(contentOf(database + QStringLiteral(".credentials")), QByteArray("password=x"));
+
+    // The print form's PDF goes through the same check.
+    FixtureReport fixture;
+    const std::unique_ptr<ReportDocument> document = smallDocument(fixture);
+    EXPECT_THROW(PdfOutput::writePdf(*document, link), std::runtime_error);
+    EXPECT_EQ(contentOf(database), QByteArray("the database"));
+
+    // Any other file is written as before.
+    writeSafely(dir.filePath(QStringLiteral("outro.pdf")), "%PDF-1.7");
+    EXPECT_EQ(contentOf(dir.filePath(QStringLiteral("outro.pdf"))), QByteArray("%PDF-1.7"));
 }
 
 } // namespace

@@ -2,9 +2,9 @@
 // languages: every button, check box, label, group title and fixed list
 // choice has the room its text needs (on the offscreen platform, with the
 // fonts the tests run with).
+#include "CaptionFit.h"
 #include "FormScenario.h"
 #include "FormTestCase.h"
-#include "tests/forms/CaptionFit.h"
 
 #include "dispatch/TF_RExpedicao.h"
 #include "dispatch/TF_RExpedicaoLinhas.h"

@@ -466,7 +466,10 @@ void TestLookupDialogs::columnsShowTheirWholeTexts()
             if (grid->isColumnHidden(column))
                 continue;
             const QString title = model->headerData(column, Qt::Horizontal).toString();
-            if (titleMetrics.horizontalAdvance(title) + margin > header->sectionSize(column))
+            const int titleRoom =
+                header->sectionSize(column) -
+                2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+            if (titleMetrics.elidedText(title, Qt::ElideRight, titleRoom) != title)
                 cut << title;
             for (int row = 0; row < rows; ++row) {
                 const QModelIndex index = model->index(row, column);
@@ -485,7 +488,7 @@ void TestLookupDialogs::columnsShowTheirWholeTexts()
                 1, 2, 3, pgStyle::pgWordSearch);
     QVERIFY(driver.acted());
     QCOMPARE(rows, 6);
-    QCOMPARE(cut, QStringList());
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('|'))));
     QCOMPARE(rightEdge, viewportWidth);
 }
 

@@ -154,11 +154,21 @@ std::vector<PlacedWord> placedWords(const QString &fileName, int page)
 TEST(PdfWriterTest, ACutTextStaysApartFromTheNextColumn)
 {
     FixtureReport fixture;
-    const QString product = QStringLiteral("Músculo Dianteiro Congelado de Exportação Especial");
+    const QString product = QStringLiteral("Músculo Dianteiro Congelado");
     fixture.addBox(1, QStringLiteral("Bovinos"), product, 7.0);
     auto *field = fixture.report.element<ReportDBText>(QStringLiteral("fldPRODUTO"));
     auto *weight = fixture.report.element<ReportDBText>(QStringLiteral("fldPESO"));
-    field->setWidth(30.0);
+    // The box holds "Músculo Dianteiro Con" exactly; the next column starts
+    // a tenth of a millimetre after it, as in the analytic layout.
+    {
+        const auto measured = fixture.generate();
+        const QString fits = QStringLiteral("Músculo Dianteiro Con");
+        for (const TextRun &run : measured->page(1)->texts()) {
+            if (measured->page(1)->text(run) == product)
+                field->setWidth(measured->style(run.style).textWidth(fits) /
+                                ReportFonts::kUnitsPerMm);
+        }
+    }
     weight->setLeft(field->left() + field->width() + 0.1);
     weight->setAlignment(TextAlignment::Left);
     const auto document = fixture.generate();
@@ -169,12 +179,17 @@ TEST(PdfWriterTest, ACutTextStaysApartFromTheNextColumn)
     QString cut;
     QString weightText;
     const auto page = document->page(1);
+    double weightX = -1.0; // on the sheet: the boxes' left margin added
     for (const TextRun &run : page->texts()) {
         const QString text = page->text(run);
-        if (product.startsWith(text) && text.size() > 5)
+        if (product.startsWith(text) && text.size() > 5) {
             cut = text;
-        if (std::abs(run.x - weight->left()) < 0.01)
-            weightText = text;
+            weightX = run.x + weight->left() - field->left();
+        }
+    }
+    for (const TextRun &run : page->texts()) {
+        if (std::abs(run.x - weightX) < 0.01)
+            weightText = page->text(run);
     }
     ASSERT_FALSE(cut.isEmpty());
     ASSERT_LT(cut.size(), product.size());
@@ -182,7 +197,7 @@ TEST(PdfWriterTest, ACutTextStaysApartFromTheNextColumn)
     const QString lastWord = cut.trimmed().section(QLatin1Char(' '), -1);
     bool apart = false;
     for (const PlacedWord &word : placedWords(fileName, 1)) {
-        EXPECT_NE(word.text, (lastWord + weightText).toHtmlEscaped());
+        EXPECT_NE(word.text.toStdString(), (lastWord + weightText).toHtmlEscaped().toStdString());
         apart = apart || word.text == weightText.toHtmlEscaped();
     }
     EXPECT_TRUE(apart) << qPrintable(cut + QLatin1Char('|') + weightText);

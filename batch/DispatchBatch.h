@@ -33,6 +33,9 @@ public:
     // The state really run (the synthetic report has no box filter).
     const dispatch::DispatchFilters &filters() const { return m_run.filters(); }
     const dispatch::DispatchComposition &composition() const { return m_run.composition(); }
+    // The observer the run's statements go through (not owned; see
+    // dispatch::DispatchRun::setProgress).
+    void setProgress(dispatch::RunProgress *progress) { m_run.setProgress(progress); }
 
     // The composed statement as sent, "--", the binds NAME=VALUE in name
     // order, then ROWS=N; every line ends with "\n". An empty result is

@@ -9,6 +9,7 @@
 #include "batch/DispatchBatch.h"
 #include "db/Database.h"
 #include "db/DbError.h"
+#include "db/ErrorText.h"
 #include "db/Secret.h"
 #include "db/Session.h"
 #include "dispatch/DispatchRun.h"
@@ -17,9 +18,14 @@
 
 #include <QGuiApplication>
 #include <QScopeGuard>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace korva;
@@ -70,11 +76,62 @@ bool isStandardOutput(const QString &path)
            ::fstat(1, &out) == 0 && target.st_dev == out.st_dev && target.st_ino == out.st_ino;
 }
 
+// SIGINT and SIGTERM stop the run: the session's running statement is
+// cancelled (on a server, the server stops it), and the output stops at its
+// next page. A second signal ends the program at once.
+volatile std::sig_atomic_t g_stopRequested = 0;
+db::Session *g_session = nullptr; // set before the handlers, cleared after
+
+void stopRun(int)
+{
+    g_stopRequested = 1;
+    if (g_session)
+        g_session->cancel();
+}
+
+struct sigaction g_previousInt = {};
+struct sigaction g_previousTerm = {};
+
+// Installs the handlers for session, or with null puts the previous ones back.
+void handleStopSignals(db::Session *session)
+{
+    if (!session) {
+        ::sigaction(SIGINT, &g_previousInt, nullptr);
+        ::sigaction(SIGTERM, &g_previousTerm, nullptr);
+        g_session = nullptr;
+        return;
+    }
+    g_session = session;
+    struct sigaction action = {};
+    action.sa_handler = stopRun;
+    action.sa_flags = SA_RESETHAND; // a second signal ends the program
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, &g_previousInt);
+    ::sigaction(SIGTERM, &action, &g_previousTerm);
+}
+
+// Runs the statements here, but none once a stop was asked for.
+class StopAwareProgress : public dispatch::RunProgress
+{
+public:
+    void run(Step step, const std::function<void()> &statement) override
+    {
+        if (g_stopRequested)
+            throwCancelled();
+        RunProgress::run(step, statement);
+        if (g_stopRequested)
+            throwCancelled();
+    }
+};
+
 batch::DispatchBatch::Progress progress()
 {
-    if (!::isatty(2))
-        return {};
-    return [](int rows, int pages) {
+    const bool terminal = ::isatty(2);
+    return [terminal](int rows, int pages) {
+        if (g_stopRequested)
+            dispatch::RunProgress::throwCancelled();
+        if (!terminal)
+            return;
         std::fprintf(stderr, "\r%d rows, %d pages", rows, pages);
         std::fflush(stderr);
         g_progressShown = true;
@@ -107,8 +164,32 @@ int run(const batch::BatchOptions &o)
         app::SessionHandOver::parameters(o.databaseFile, o.user, o.language, o.company));
     database.adoptHandle(session->handle());
     const auto release = qScopeGuard([&] { database.adoptHandle(nullptr); });
+    handleStopSignals(session.get());
+    // A stop asked for before the statement reached the engine finds nothing
+    // to stop: it is repeated until the run ends.
+    std::mutex endMutex;
+    std::condition_variable endSignal;
+    bool ended = false;
+    std::thread repeater([&] {
+        std::unique_lock lock(endMutex);
+        while (!endSignal.wait_for(lock, std::chrono::milliseconds(100), [&] { return ended; })) {
+            if (g_stopRequested)
+                session->cancel();
+        }
+    });
+    const auto restoreSignals = qScopeGuard([&] {
+        {
+            const std::lock_guard lock(endMutex);
+            ended = true;
+        }
+        endSignal.notify_one();
+        repeater.join();
+        handleStopSignals(nullptr);
+    });
     try {
         batch::DispatchBatch report(o.filters);
+        StopAwareProgress stopAware;
+        report.setProgress(&stopAware);
         if (o.output == batch::BatchOptions::Output::Explain) {
             std::fputs(report.explain().toUtf8().constData(), stdout);
             return exitWith(ExitCode::Done);
@@ -126,7 +207,8 @@ int run(const batch::BatchOptions &o)
         return exitWith(ExitCode::Stop);
     } catch (const db::DbError &error) {
         printError(app::ErrorTranslation::translate(error.message()));
-        return exitWith(ExitCode::Failure);
+        // Stopped by SIGINT or SIGTERM: a stop, not a failure.
+        return exitWith(error.code() == db::ErrorCancelled ? ExitCode::Stop : ExitCode::Failure);
     } catch (const std::exception &error) {
         printError(QString::fromUtf8(error.what()));
         return exitWith(ExitCode::Failure);

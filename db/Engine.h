@@ -83,6 +83,9 @@ public:
     virtual void beginReadSnapshot() = 0;
     // The engine's text for the last failure.
     virtual QString lastError() const = 0;
+    // Asks the statement running now to stop (see Session::cancel()): from
+    // any thread or a signal handler; never throws.
+    virtual void cancel() noexcept = 0;
 };
 
 } // namespace korva::db

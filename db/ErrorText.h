@@ -19,7 +19,8 @@ enum ErrorCode
     ErrorRole = -3,
     ErrorUsage = -4,
     ErrorNotFound = -5,
-    ErrorServer = -6, // a PostgreSQL server's error; the text carries its ORA- number
+    ErrorServer = -6,    // a PostgreSQL server's error; the text carries its ORA- number
+    ErrorCancelled = -7, // ORA-01013: the statement was stopped by Session::cancel()
 };
 
 } // namespace korva::db

@@ -17,6 +17,11 @@ void PgResultDeleter::operator()(pg_result *result) const
     PQclear(result);
 }
 
+void PgCancelDeleter::operator()(pg_cancel *cancel) const
+{
+    PQfreeCancel(cancel);
+}
+
 QString pgResultMessage(const PGresult *result)
 {
     const char *primary = PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY);
@@ -32,7 +37,9 @@ void throwPgError(const PGresult *result, PGconn *conn)
     const QString message =
         result ? pgResultMessage(result) : QString::fromUtf8(PQerrorMessage(conn)).trimmed();
     const QByteArray sqlState = state ? QByteArray(state) : QByteArray("08000");
-    const int code = sqlState == "42501" ? int(ErrorPrivilege) : int(ErrorServer);
+    const int code = sqlState == "42501"   ? int(ErrorPrivilege)
+                     : sqlState == "57014" ? int(ErrorCancelled)
+                                           : int(ErrorServer);
     throw DbError(code, oracleTextOfServerError(sqlState, message, QByteArray(source)));
 }
 

@@ -12,6 +12,7 @@
 
 struct pg_conn;
 struct pg_result;
+struct pg_cancel;
 
 namespace korva::db {
 
@@ -23,12 +24,19 @@ struct PgResultDeleter
 {
     void operator()(pg_result *result) const;
 };
+struct PgCancelDeleter
+{
+    void operator()(pg_cancel *cancel) const;
+};
 using PgResult = std::unique_ptr<pg_result, PgResultDeleter>;
 
 struct PgEngine::Connection
 {
     std::unique_ptr<pg_conn, PgConnDeleter> conn;
     QString lastError; // the text of the last failure
+    // What a cancel request needs, made once after the login: PQcancel()
+    // with it is safe from another thread and from a signal handler.
+    std::unique_ptr<pg_cancel, PgCancelDeleter> cancel;
     pg_conn *get() const { return conn.get(); }
 };
 

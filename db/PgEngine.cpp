@@ -249,6 +249,7 @@ PgEngine::PgEngine(const QString &address, const QString &user, const QString &p
     // raise the planner's estimates past its thresholds for compiling the
     // statement to machine code; for statements that read some ten
     // thousand rows the compiling took longer than the work (seconds).
+    m_connection->cancel.reset(PQgetCancel(conn));
     pgCommand(conn, "SET jit = off;");
     pgCommand(conn, "SET DateStyle = 'ISO, DMY'; SET extra_float_digits = 3;"
                     " SET client_min_messages = warning; SET bytea_output = 'hex';"
@@ -260,6 +261,14 @@ PgEngine::~PgEngine()
     if (m_connection->get() && inTransaction()) {
         PgResult result(PQexec(m_connection->get(), "ROLLBACK"));
     }
+}
+
+void PgEngine::cancel() noexcept
+{
+    // A request that arrives after the statement ended is ignored by the server.
+    char error[256];
+    if (m_connection->cancel)
+        PQcancel(m_connection->cancel.get(), error, int(sizeof error));
 }
 
 QString PgEngine::sessionUser() const

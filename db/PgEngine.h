@@ -51,6 +51,8 @@ public:
     void beginReadSnapshot() override;
     bool inTransaction() const override;
     QString lastError() const override;
+    // Sends the server a cancel request for the running statement.
+    void cancel() noexcept override;
 
     // Runs a GRANT or REVOKE of privileges as one statement. The server only
     // warns when the session lacks the grant option of a privilege it names,

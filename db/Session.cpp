@@ -27,6 +27,12 @@ Session::Session() : d(std::make_unique<SessionPrivate>(this)) {}
 
 Session::~Session() = default;
 
+void Session::cancel() noexcept
+{
+    if (d->engine)
+        d->engine->cancel();
+}
+
 std::unique_ptr<Session> Session::connect(const QString &file, const QString &user,
                                           const QString &password)
 {

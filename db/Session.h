@@ -79,6 +79,15 @@ public:
     void endReadSnapshot(); // no-op without a snapshot
     bool inReadSnapshot() const;
 
+    // Asks the statement running on this session to stop; it then throws
+    // DbError ErrorCancelled ("ORA-01013: user requested cancel of current
+    // operation"), and a transaction stays as Oracle leaves it after a failed
+    // statement. The only call that may come from another thread while the
+    // session's own thread is inside a statement, and from a signal handler
+    // (it only sends the server its cancel request, or raises a flag the
+    // file engine polls). Without a running statement nothing happens.
+    void cancel() noexcept;
+
     // Owner only (throws DbError otherwise): hash the passwords of accounts
     // created from now on with libsodium's minimum cost, for builders that
     // create many accounts (test fixtures). Off by default.

@@ -109,6 +109,11 @@ void SessionPrivate::fail(int resultCode) const
     const QString engineText =
         db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(resultCode));
     const int code = db ? sqlite3_extended_errcode(db) : resultCode;
+    // Stopped by Session::cancel(): here, or in a routine's statement under it.
+    if ((code & 0xff) == SQLITE_INTERRUPT || (resultCode & 0xff) == SQLITE_INTERRUPT ||
+        engineText.startsWith(QLatin1String("ORA-01013")))
+        throw DbError(ErrorCancelled,
+                      QStringLiteral("ORA-01013: user requested cancel of current operation"));
     if (code == SQLITE_CONSTRAINT_COMMITHOOK || resultCode == SQLITE_CONSTRAINT_COMMITHOOK)
         throw DbError(SQLITE_CONSTRAINT_COMMITHOOK,
                       QStringLiteral("ORA-01116: error in opening database file %1 (it was deleted"

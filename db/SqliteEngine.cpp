@@ -179,7 +179,7 @@ void SqliteStatement::bind(const QStringList &paramNames, const Params &params)
 
 bool SqliteStatement::step()
 {
-    const int rc = sqlite3_step(m_stmt);
+    const int rc = static_cast<SqliteEngine &>(*m_session.engine).step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)
@@ -301,8 +301,36 @@ void setSqliteResult(sqlite3_context *context, const QVariant &value)
     }
 }
 
+void SqliteEngine::cancel() noexcept
+{
+    m_cancel.store(true, std::memory_order_relaxed);
+}
+
+int SqliteEngine::step(sqlite3_stmt *statement)
+{
+    // A request made while no statement ran is dropped; one made during a
+    // routine's statement (nested in a step) stops the outer one as well.
+    if (m_stepping.fetch_add(1, std::memory_order_relaxed) == 0)
+        m_cancel.store(false, std::memory_order_relaxed);
+    const int rc = sqlite3_step(statement);
+    m_stepping.fetch_sub(1, std::memory_order_relaxed);
+    return rc;
+}
+
+int SqliteEngine::progress(void *engine)
+{
+    const auto *self = static_cast<SqliteEngine *>(engine);
+    return self->m_stepping.load(std::memory_order_relaxed) > 0 &&
+                   self->m_cancel.load(std::memory_order_relaxed)
+               ? 1
+               : 0;
+}
+
 void SqliteEngine::registerSessionFunctions()
 {
+    // Every thousand steps of the engine's machine the running statement
+    // looks whether it was asked to stop (well under a millisecond).
+    sqlite3_progress_handler(m_session.db, 1000, progress, this);
     struct Function
     {
         const char *name;

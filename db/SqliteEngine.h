@@ -4,6 +4,8 @@
 
 #include "db/Engine.h"
 
+#include <atomic>
+
 struct sqlite3_stmt;
 struct sqlite3_value;
 struct sqlite3_context;
@@ -35,13 +37,28 @@ public:
     void beginReadSnapshot() override;
     bool inTransaction() const override;
     QString lastError() const override;
+    // Raises the flag the engine's progress handler polls: the statement
+    // running now stops with SQLITE_INTERRUPT. Unlike sqlite3_interrupt(),
+    // which stays in force while any result of the connection is still being
+    // read (and so fails the next statements too), it stops only the
+    // statement that runs; each statement's step lowers it first.
+    void cancel() noexcept override;
+    // Steps a statement of this engine: an outermost step lowers the flag
+    // first, and while steps run the flag stops them. The engine's own texts (sqlite3_exec)
+    // are never stopped.
+    int step(sqlite3_stmt *statement);
 
     // Registers USER (KORVA_USER), SESSION_VALUE and SET_SESSION_VALUE,
     // which read and write the session's state, on the connection.
     void registerSessionFunctions();
 
 private:
+    static int progress(void *engine);
+
     SessionPrivate &m_session;
+    std::atomic<bool> m_cancel{false};
+    std::atomic<int> m_stepping{0}; // steps running (a routine's statements nest)
+    static_assert(std::atomic<bool>::is_always_lock_free, "cancel() runs in signal handlers");
 };
 
 } // namespace korva::db

@@ -3,17 +3,24 @@
 #include "app/Abort.h"
 #include "app/Guard.h"
 #include "app/QueryCursor.h"
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "db/ErrorText.h"
 #include "db/Query.h"
 #include "dispatch/DispatchLayouts.h"
 #include "dispatch/DispatchRun.h"
+#include "dispatch/DispatchRunMonitor.h"
 #include "dispatch/TF_RExpedicao.h"
+#include "forms/LangDispatcher.h"
 #include "forms/MessageBox.h"
 #include "forms/TF_Preview.h"
 #include "report/Report.h"
 #include "report/widgets/PrintReport.h"
 
 #include <QLabel>
+#include <QScopeGuard>
 #include <QWidget>
+#include <optional>
 
 namespace korva::dispatch {
 
@@ -75,6 +82,18 @@ void DispatchFormRun::execute(bool print)
     // The previous run's report reads the queries about to be replaced.
     m_report.reset();
     m_slaughterSummary->close();
+    // The wait cursor, the status line and Esc while the run works (not
+    // while a dialog asks the user something).
+    std::optional<DispatchRunMonitor> monitor;
+    const auto watch = [&] {
+        const forms::LangDispatcher *language = forms::MessageBox::dispatcher();
+        db::Database *database = db::Database::find(m_dispatchQuery->databaseName());
+        if (!monitor && database)
+            monitor.emplace(m_form.runStatus(), database->session(),
+                            language ? language->activeLanguage() : 1);
+        run.setProgress(monitor ? &*monitor : nullptr);
+    };
+    watch();
     try {
         // Base text and layout; the synthetic report also clears the box
         // filter on the panel, as the run's effective state does.
@@ -82,7 +101,16 @@ void DispatchFormRun::execute(bool print)
                     [this] { m_form.rgTipoImpressaoNovoClick(); });
     } catch (const RunStop &stop) {
         m_composition = run.composition();
+        monitor.reset();
         halt(stop);
+    } catch (const db::DbError &error) {
+        if (error.code() != db::ErrorCancelled)
+            throw;
+        // Stopped by the user: nothing to show but the status line.
+        m_composition = run.composition();
+        release();
+        monitor.reset();
+        app::silentAbort();
     }
     m_composition = run.composition();
 
@@ -91,9 +119,26 @@ void DispatchFormRun::execute(bool print)
     m_report = std::make_unique<report::Report>(layout, *m_dispatchCursor);
     if (print) {
         m_report->setDeviceType(report::ReportDevice::Printer);
-        report::printReport(*m_report, &m_form);
+        // The print dialog comes first; then the pages, with Esc still
+        // stopping the run.
+        monitor.reset();
+        m_report->setPageHook([&](int page) {
+            watch();
+            run.progress().page(page);
+        });
+        const auto unhook = qScopeGuard([this] { m_report->setPageHook({}); });
+        try {
+            report::printReport(*m_report, &m_form);
+        } catch (const db::DbError &error) {
+            if (error.code() != db::ErrorCancelled)
+                throw;
+            release();
+            monitor.reset();
+            app::silentAbort();
+        }
         return;
     }
+    monitor.reset();
     m_report->setDeviceType(report::ReportDevice::Screen);
     // Owned by the form while it shows; released on return, also when the
     // preview fails.

@@ -58,6 +58,12 @@ void DispatchRun::beginSnapshot(const db::Query &query)
     m_snapshot = std::make_unique<db::ReadSnapshot>(database->session());
 }
 
+RunProgress &DispatchRun::progress() const
+{
+    static RunProgress here;
+    return m_progress ? *m_progress : here;
+}
+
 void DispatchRun::endSnapshot()
 {
     m_snapshot.reset();
@@ -108,8 +114,10 @@ void DispatchRun::open(db::Query &dispatchRows)
     if (!m_composed)
         throw std::logic_error("the run was not composed");
     DispatchComposer::apply(dispatchRows, m_composition);
-    beginSnapshot(dispatchRows);
-    dispatchRows.open();
+    progress().run(RunProgress::Step::Consulting, [&] {
+        beginSnapshot(dispatchRows);
+        dispatchRows.open();
+    });
     if (dispatchRows.isEmpty())
         throw RunStop(noDataMessage(), QString());
 }
@@ -118,8 +126,10 @@ void DispatchRun::openSlaughterSummary(db::Query &slaughterSummary)
 {
     const ResumoAbate::Composition summary = ResumoAbate::compose(m_filters);
     DispatchComposer::apply(slaughterSummary, summary.lines, summary.binds);
-    beginSnapshot(slaughterSummary);
-    slaughterSummary.open();
+    progress().run(RunProgress::Step::Summarising, [&] {
+        beginSnapshot(slaughterSummary);
+        slaughterSummary.open();
+    });
 }
 
 void DispatchRun::execute(db::Query &dispatchRows, db::Query *slaughterSummary,

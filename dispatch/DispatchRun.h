@@ -2,6 +2,7 @@
 
 #include "dispatch/DispatchComposition.h"
 #include "dispatch/DispatchFilters.h"
+#include "dispatch/RunProgress.h"
 
 #include <QString>
 #include <functional>
@@ -80,6 +81,13 @@ public:
     DispatchRun(DispatchRun &&) noexcept;
     DispatchRun &operator=(DispatchRun &&) noexcept;
 
+    // The observer of the long steps (not owned; null: the default, which runs
+    // them here and shows nothing). open() and openSlaughterSummary() run
+    // their statements through it; the caller's output reports its pages
+    // to progress().page().
+    void setProgress(RunProgress *progress) { m_progress = progress; }
+    RunProgress &progress() const;
+
     void check() const;
     void compose();
     // Replaces the query's statement by the composed one, opens it in the
@@ -130,6 +138,7 @@ private:
     DispatchComposition m_composition;
     bool m_composed = false;
     std::unique_ptr<db::ReadSnapshot> m_snapshot;
+    RunProgress *m_progress = nullptr;
 };
 
 } // namespace korva::dispatch

@@ -322,6 +322,9 @@ void TCF_RExpedicao::createOptions(QWidget *area)
     grid->addWidget(m_cbCodRastreabilidade, 1, 0, Qt::AlignTop);
     grid->addWidget(m_reportType, 0, 1, 2, 1, Qt::AlignRight);
     grid->addWidget(m_breakBy, 2, 1, Qt::AlignRight);
+    m_runStatus = named(new QLabel(area), QStringLiteral("runStatus"));
+    m_runStatus->setWordWrap(true);
+    grid->addWidget(m_runStatus, 2, 0, Qt::AlignVCenter);
     grid->setColumnStretch(0, 1);
 }
 

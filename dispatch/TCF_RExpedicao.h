@@ -115,6 +115,9 @@ public:
     QLabel *Label13() const { return m_label13; }
     QLineEdit *EdtNomeRelatorio() const { return m_title; }
     QLabel *Label14() const { return m_label14; }
+    // The status line of a run ("runStatus", beside the report choices;
+    // empty while no run works).
+    QLabel *runStatus() const { return m_runStatus; }
     forms::RadioGroup *cxColuna() const { return m_dateCaption; }
 
 private:
@@ -183,6 +186,7 @@ private:
     QLabel *m_label13;
     QLineEdit *m_title;
     QLabel *m_label14;
+    QLabel *m_runStatus;
     forms::RadioGroup *m_dateCaption;
 };
 

@@ -19,7 +19,7 @@ TCF_RExpedicaoLinhas::TCF_RExpedicaoLinhas(QWidget *parent)
     setWindowTitle(QStringLiteral("Linhas de Produtos"));
     m_selectAll = addToolButton(QStringLiteral("SpeedButton1"), QStringLiteral("Selecionar &Tudo"),
                                 forms::Glyph::Details, QString());
-    m_selectAll->setFixedWidth(100); // px: the caption does not fit the usual 65
+    m_selectAll->setMinimumWidth(100); // px, wider where its caption needs it
     m_ok = addToolButton(QStringLiteral("SpeedButton2"), QStringLiteral("&Ok"), forms::Glyph::Save,
                          QString());
 

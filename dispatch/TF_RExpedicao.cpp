@@ -5,8 +5,12 @@
 #include "app/Guard.h"
 #include "db/Query.h"
 #include "dispatch/DispatchDbHelpers.h"
+#include "dispatch/DispatchFilterMemory.h"
 #include "dispatch/DispatchFormRun.h"
+#include "dispatch/FilterPanelWriter.h"
 #include "dispatch/TF_RExpedicaoLinhas.h"
+#include "forms/LangComponent.h"
+#include "forms/LangDispatcher.h"
 #include "forms/MessageBox.h"
 #include "forms/RadioGroup.h"
 #include "forms/TNumEdit.h"
@@ -94,6 +98,20 @@ TF_RExpedicao::TF_RExpedicao(QWidget *owner, lookup::TF_PesquisaGlobal5 *search)
     };
     // One handler serves both run buttons.
     bindClick(B_Visualiza(), [this](QObject *sender) { B_ImprimeClick(sender); });
+    m_clearFilters = addToolButton(QStringLiteral("clearFilters"), QStringLiteral("Limpar"),
+                                   forms::Glyph::None, QStringLiteral("Volta aos filtros iniciais"),
+                                   [this] { app::guard(this, [this] { clearFiltersClick(); }); });
+    siLang_F_Print_Form5()->addEntries(
+        {{QStringLiteral("clearFilters"),
+          "text",
+          {QStringLiteral("Limpar"), QStringLiteral("Limpiar"), QStringLiteral("Clear")}},
+         {QStringLiteral("clearFilters"),
+          "toolTip",
+          {QStringLiteral("Volta aos filtros iniciais"),
+           QStringLiteral("Vuelve a los filtros iniciales"),
+           QStringLiteral("Back to the starting filters")}}});
+    if (const forms::LangDispatcher *language = siLang_F_Print_Form5()->dispatcher())
+        siLang_F_Print_Form5()->apply(language->activeLanguage());
     connectControls();
 }
 
@@ -266,7 +284,44 @@ void TF_RExpedicao::FormShow()
     rdgQuebra()->hide();
     pnlBottom()->setFixedHeight(rdgQuebra()->height() + 35);
     setFixedHeight(Height);
+    m_startingFilters = filters();
+    // The user's last filters for this company, when kept.
+    restoreFilters();
     DBLookupComboBox1()->setFocus();
+}
+
+DispatchFilters TF_RExpedicao::startingFilters() const
+{
+    DispatchFilters f = m_startingFilters;
+    const DispatchFilters now = filters();
+    f.company = searchCompany();
+    f.orderEntryFilter = now.orderEntryFilter;
+    f.visibleRegions = now.visibleRegions;
+    return f;
+}
+
+void TF_RExpedicao::restoreFilters()
+{
+    const double company = searchCompany();
+    if (const auto kept =
+            DispatchFilterMemory::recall(app::ObtemUsuarioBanco(), company, startingFilters()))
+        setFilters(*kept);
+}
+
+void TF_RExpedicao::rememberFilters() const
+{
+    DispatchFilterMemory::remember(app::ObtemUsuarioBanco(), searchFilters());
+}
+
+void TF_RExpedicao::clearFiltersClick()
+{
+    DispatchFilterMemory::forget(app::ObtemUsuarioBanco(), searchCompany());
+    setFilters(startingFilters());
+}
+
+void TF_RExpedicao::setFilters(const DispatchFilters &filters)
+{
+    FilterPanelWriter::write(*this, filters);
 }
 
 void TF_RExpedicao::showCompany(double company)
@@ -517,6 +572,7 @@ void TF_RExpedicao::cxColunaPropertiesChange()
 void TF_RExpedicao::B_ImprimeClick(QObject *sender)
 {
     TCF_RExpedicao::B_ImprimeClick(sender);
+    rememberFilters();
     runReport(sender == B_Imprime());
 }
 

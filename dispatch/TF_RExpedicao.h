@@ -46,6 +46,21 @@ public:
     // The state the searches use: empresa is CODIGO_EMPRESA of the current
     // row of Q_Empresa.
     DispatchFilters searchFilters() const;
+    // Puts a state on the panel: check boxes and their rows, values, dates,
+    // print options and report choices, with the code descriptions read
+    // from the database; the company, mode and permission stay. Throws
+    // db::DbError.
+    void setFilters(const DispatchFilters &filters);
+
+    // The toolbar button "Limpar": back to the panel's starting state (the
+    // one of a first opening), and the kept state of the user and company
+    // is forgotten.
+    QToolButton *clearFilters() const { return m_clearFilters; }
+    void clearFiltersClick();
+    // Keeps the panel's state for the session's user and the shown company
+    // (restored on the next opening; see DispatchFilterMemory). Each run
+    // keeps the state it started from.
+    void rememberFilters() const;
 
     // "R" (sales region) or another value (sales team), from CarregaFiltroDigitacao.
     QString Filtro_Digitacao_Pedido() const { return m_orderEntryFilter; }
@@ -113,7 +128,13 @@ private:
     double searchCompany() const;
     int visibleRegions() const;
 
+    // The state a first opening shows for the company, and its restoring.
+    DispatchFilters startingFilters() const;
+    void restoreFilters();
+
     QPointer<lookup::TF_PesquisaGlobal5> m_search;
+    QToolButton *m_clearFilters;
+    DispatchFilters m_startingFilters;
     db::Query *m_qEmpresa;
     db::Query *m_qPermissao;
     std::vector<CodeEdit> m_codeEdits;

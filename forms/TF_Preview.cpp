@@ -191,8 +191,11 @@ TF_Preview::TF_Preview(QWidget *parent) : QDialog(parent)
     m_zoomBox->setObjectName(QStringLiteral("ComboBox1"));
     m_zoomBox->setToolTip(QStringLiteral("Zoom"));
     m_zoomBox->setEditable(false);
-    m_zoomBox->setFixedWidth(124);
     m_zoomBox->addItems(zoomItems());
+    // 124 px, or what the widest choice needs.
+    m_zoomBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_zoomBox->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_zoomBox->setMinimumWidth(124);
     zoom->addWidget(m_zoomBox);
     groups->addWidget(panel3);
 

@@ -34,7 +34,8 @@ ToolBarStrip::ToolBarStrip(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Panel_ToolBar"));
     paintWhite(this);
-    setFixedHeight(StripHeight);
+    // StripHeight, or more where the buttons' captions need it.
+    setMinimumHeight(StripHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
     auto *column = new QVBoxLayout(this);
@@ -43,6 +44,9 @@ ToolBarStrip::ToolBarStrip(QWidget *parent) : QWidget(parent)
     column->addWidget(whitePanel(this, QStringLiteral("Panel_TopToolBar"), 0, 5));
 
     m_toolBar = whitePanel(this, QStringLiteral("ToolBar1"), 0, 30);
+    m_toolBar->setMinimumHeight(30);
+    m_toolBar->setMaximumHeight(QWIDGETSIZE_MAX);
+    m_toolBar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_buttons = new QHBoxLayout(m_toolBar);
     m_buttons->setContentsMargins(0, 0, 0, 4);
     m_buttons->setSpacing(0);
@@ -87,7 +91,10 @@ void ToolBarStrip::styleButton(QToolButton *button)
     button->setFocusPolicy(Qt::NoFocus);
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setIconSize(QSize(12, 12));
-    button->setFixedSize(ButtonWidth, ButtonHeight);
+    // At least ButtonWidth x ButtonHeight, more where the caption (in any
+    // language) needs it.
+    button->setMinimumSize(ButtonWidth, ButtonHeight);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     QFont font = button->font();
     font.setBold(true);
     font.setPixelSize(11);

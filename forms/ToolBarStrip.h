@@ -10,10 +10,11 @@ class QToolButton;
 
 namespace korva::forms {
 
-// The white strip at the top of every window ("Panel_ToolBar", 37 px high):
-// a 5 px top panel ("Panel_TopToolBar"), the tool bar "ToolBar1" (30 px,
-// buttons 26 px high, starting with the 1 px "Panel_Separator_1") and a
-// bottom bevel line ("Bevel_Panel"). Buttons are flat, 65 x 26 px, glyph
+// The white strip at the top of every window ("Panel_ToolBar", 37 px high at
+// least): a 5 px top panel ("Panel_TopToolBar"), the tool bar "ToolBar1"
+// (30 px at least, starting with the 1 px "Panel_Separator_1") and a bottom
+// bevel line ("Bevel_Panel"). Buttons are flat, 65 x 26 px at least and as
+// large as their caption needs (so the strip grows with them), glyph
 // above a bold navy caption whose "&" marks the Alt accelerator; the hint is
 // the tool tip. Buttons and dividers are children of the strip.
 class ToolBarStrip : public QWidget

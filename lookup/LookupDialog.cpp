@@ -147,10 +147,27 @@ void LookupDialog::showCurrentRow()
     m_syncing = false;
 }
 
+void LookupDialog::fitColumns()
+{
+    // Each column as wide as its title and the rows fetched so far, so that
+    // rows that differ only at the end can be told apart; none wider than
+    // most of the window, so that the others stay in sight; the last one
+    // takes the room left.
+    QHeaderView *header = m_grid->horizontalHeader();
+    header->setStretchLastSection(true);
+    m_grid->resizeColumnsToContents();
+    const int widest = qMax(120, m_grid->viewport()->width() * 3 / 4);
+    for (int column = 0; column < header->count(); ++column) {
+        if (header->sectionSize(column) > widest)
+            header->resizeSection(column, widest);
+    }
+}
+
 void LookupDialog::queryOpened()
 {
     if (m_model->canFetchMore({}))
         m_model->fetchMore({});
+    fitColumns();
     QueryAfterOpen();
     showCurrentRow();
 }

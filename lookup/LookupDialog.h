@@ -84,6 +84,7 @@ protected:
 
 private:
     void queryOpened();
+    void fitColumns();
     void gridRowChanged(int row);
 
     db::Query *m_query;

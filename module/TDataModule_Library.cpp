@@ -6,6 +6,7 @@
 #include "db/Secret.h"
 #include "forms/LangDispatcher.h"
 #include "forms/MessageBox.h"
+#include "forms/QtTranslations.h"
 #include "module/Localizer.h"
 #include "report/ProtectedFiles.h"
 
@@ -50,6 +51,8 @@ TDataModule_Library::TDataModule_Library(const DeploymentSettings &settings, QOb
     m_siLangDispatcher_Main->setActiveLanguage(1);
     // Standard message boxes follow the module's language.
     forms::MessageBox::setDispatcher(m_siLangDispatcher_Main);
+    // So do Qt's own dialogs (printer, page set-up, files).
+    new forms::QtTranslations(m_siLangDispatcher_Main);
     m_Database1->setObjectName(QStringLiteral("Database1"));
     m_Database1->setParams(designParams(settings));
     m_Database1->setAfterConnect([this](db::Database &sender) { Database1AfterConnect(sender); });

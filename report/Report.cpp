@@ -20,6 +20,8 @@ bool Report::print(ReportOutput &output)
     if (!output.prepare())
         return false;
     ReportGenerator generator(m_report, m_cursor);
+    if (m_pageHook)
+        QObject::connect(&generator, &ReportGenerator::pageGenerated, m_pageHook);
     return output.generateAndWrite(generator);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace korva::report {
@@ -37,6 +38,10 @@ public:
     bool showPrintDialog() const { return m_showPrintDialog; }
     void setShowPrintDialog(bool on) { m_showPrintDialog = on; }
 
+    // Called with each page's number as print() makes it; what it throws
+    // ends the generation and leaves print() (nothing is written).
+    void setPageHook(std::function<void(int page)> hook) { m_pageHook = std::move(hook); }
+
     // Generates every page now.
     std::unique_ptr<ReportDocument> generate();
 
@@ -51,6 +56,7 @@ private:
     ReportDevice m_device = ReportDevice::Screen;
     QString m_outputFileName;
     bool m_showPrintDialog = true;
+    std::function<void(int page)> m_pageHook;
 };
 
 } // namespace korva::report

@@ -209,9 +209,13 @@ void ReportBandLayouter::addText(const ReportElement &element, const QString &te
     if (!pageDependent && !textElement.autoSize() &&
         double(shown.size()) * style.metrics.maxWidth() > boxWidth) {
         // Cut to the box: the end of a left-aligned or centred text, the start of a right-aligned
-        // one.
+        // one. A cut text stops a blank's width short of its box's edge, so that it never
+        // runs into the column beside it ("Con23/11/2027").
         width = style.textWidth(shown);
-        while (width > boxWidth + 0.5 && shown.size() > 1) {
+        const double room = width > boxWidth + 0.5
+                                ? boxWidth - style.textWidth(QStringLiteral(" "))
+                                : boxWidth;
+        while (width > room + 0.5 && shown.size() > 1) {
             if (alignment == TextAlignment::Right)
                 shown.remove(0, 1);
             else

@@ -8,7 +8,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config ccache clang-format
-  qt6-base-dev qt6-base-dev-tools
+  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
   libgl-dev
   libsqlite3-dev libsodium-dev libxlsxwriter-dev
   postgresql-15 postgresql-contrib libpq-dev

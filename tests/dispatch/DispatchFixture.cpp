@@ -142,6 +142,16 @@ QVariant FixtureDatabase::value(const QString &sql, const QVariantMap &params)
     return d->owner->queryValue(sql, params);
 }
 
+db::Session &FixtureDatabase::owner()
+{
+    return *d->owner;
+}
+
+korva::test::EngineDatabase &FixtureDatabase::database()
+{
+    return d->database;
+}
+
 db::Session &FixtureDatabase::sessionFor(const QString &user)
 {
     auto &session = d->sessions[user];

@@ -74,6 +74,10 @@ public:
 
     // A session connected as user (kept open for the whole program).
     db::Session &sessionFor(const QString &user);
+    // The owner's session, and the database itself (its address, and on a
+    // server the server's own SQL as the superuser).
+    db::Session &owner();
+    korva::test::EngineDatabase &database();
 
 private:
     explicit FixtureDatabase(TestEngine engine);

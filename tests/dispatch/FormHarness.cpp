@@ -4,9 +4,11 @@
 
 #include "db/Database.h"
 #include "db/Session.h"
+#include "dispatch/DispatchFilterMemory.h"
 #include "dispatch/TF_RExpedicao.h"
 #include "lookup/TF_PesquisaGlobal5.h"
 
+#include <QStandardPaths>
 #include <QTest>
 
 namespace korva::dispatch::test {
@@ -14,7 +16,10 @@ namespace korva::dispatch::test {
 FormHarness::FormHarness()
     : m_search(std::make_unique<lookup::TF_PesquisaGlobal5>()),
       m_database(std::make_unique<db::Database>(QStringLiteral("Data_Base")))
-{}
+{
+    // Kept filters go to the test mode's settings folder.
+    QStandardPaths::setTestModeEnabled(true);
+}
 
 FormHarness::~FormHarness() = default;
 
@@ -24,10 +29,14 @@ void FormHarness::useSession(const QString &user, int company)
     session.execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"),
                     {{QStringLiteral("empresa"), company}});
     m_database->adoptHandle(session.handle());
+    m_user = user;
+    m_company = company;
 }
 
-std::unique_ptr<TF_RExpedicao> FormHarness::openForm()
+std::unique_ptr<TF_RExpedicao> FormHarness::openForm(bool keptFilters)
 {
+    if (!keptFilters)
+        DispatchFilterMemory::forget(m_user, m_company);
     auto form = std::make_unique<TF_RExpedicao>(nullptr, m_search.get());
     form->show();
     if (!QTest::qWaitForWindowExposed(form.get()))

@@ -28,8 +28,11 @@ public:
 
     // Data_Base runs as user, with the session's company set to company.
     void useSession(const QString &user, int company);
-    // A new report form, shown and exposed on the offscreen platform.
-    std::unique_ptr<TF_RExpedicao> openForm();
+    // A new report form, shown and exposed on the offscreen platform. It
+    // opens on the panel's starting state unless keptFilters: then on the
+    // filters the user's last run at the company left (kept in the test
+    // mode's settings folder, never the user's own).
+    std::unique_ptr<TF_RExpedicao> openForm(bool keptFilters = false);
 
     SeenMessages &seen() { return m_seen; }
     // The lookup window the form's searches open (owned by the harness).
@@ -40,6 +43,8 @@ private:
     SeenMessages m_seen;
     std::unique_ptr<lookup::TF_PesquisaGlobal5> m_search;
     std::unique_ptr<db::Database> m_database;
+    QString m_user;
+    int m_company = 0;
 };
 
 } // namespace korva::dispatch::test

@@ -18,7 +18,10 @@ protected:
     // Data_Base runs as user, with the session's company set to company.
     void useSession(const QString &user, int company) { m_harness->useSession(user, company); }
     // A new report form, shown and exposed on the offscreen platform.
-    std::unique_ptr<TF_RExpedicao> openForm() { return m_harness->openForm(); }
+    std::unique_ptr<TF_RExpedicao> openForm(bool keptFilters = false)
+    {
+        return m_harness->openForm(keptFilters);
+    }
 
     std::unique_ptr<FormHarness> m_harness;
     SeenMessages *m_seen;

@@ -4,10 +4,13 @@
 #include "forms/LangDispatcher.h"
 #include "forms/MessageBox.h"
 #include "forms/PrintToolbarTexts.h"
+#include "forms/QtTranslations.h"
 #include "forms/TF_Global_Form5.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -85,6 +88,8 @@ private slots:
     void toolBarFollowsTheLanguage();
     void messageBoxFollowsTheLanguage();
     void messageBoxReturnsThePressedButton();
+    void qtDialogsFollowTheLanguage_data();
+    void qtDialogsFollowTheLanguage();
 };
 
 void TstTranslation::dispatcherSignalsChangesOnly()
@@ -177,6 +182,36 @@ void TstTranslation::messageBoxReturnsThePressedButton()
     capture(shown, MessageBox::Button::Ok);
     QCOMPARE(MessageBox::information(nullptr, QStringLiteral("Pronto")), MessageBox::Button::Ok);
     QCOMPARE(shown.title, QStringLiteral("Information"));
+}
+
+void TstTranslation::qtDialogsFollowTheLanguage_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("properties");
+    QTest::newRow("Portuguese") << 1 << "Imprimir" << "Propriedades";
+    QTest::newRow("Spanish") << 2 << "Imprimir" << "Propiedades";
+    QTest::newRow("English") << 3 << "Print" << "Properties";
+}
+
+void TstTranslation::qtDialogsFollowTheLanguage()
+{
+    QFETCH(int, language);
+    QFETCH(QString, title);
+    QFETCH(QString, properties);
+    // The language changes after the translations are bound, as the host's
+    // hand-over changes it.
+    LangDispatcher dispatcher(standardLanguages());
+    dispatcher.setActiveLanguage(language == 1 ? 3 : 1);
+    auto *qt = new QtTranslations(&dispatcher);
+    dispatcher.setActiveLanguage(language);
+    QCOMPARE(qt->isInstalled(), language != 3);
+    QPrinter printer;
+    QPrintDialog dialog(&printer);
+    QCOMPARE(dialog.windowTitle(), title);
+    auto *button = dialog.findChild<QPushButton *>(QStringLiteral("properties"));
+    QVERIFY(button);
+    QCOMPARE(button->text().remove(QLatin1Char('&')), properties);
 }
 
 QTEST_MAIN(TstTranslation)

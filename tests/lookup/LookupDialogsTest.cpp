@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -83,6 +84,7 @@ private slots:
     void cancelReturnsNullAndKeepsResults();
     void keysFollowTheWindowMenus();
     void badDefaultsAndInvalidSql();
+    void columnsShowTheirWholeTexts();
 };
 
 void TestLookupDialogs::init()
@@ -440,6 +442,54 @@ void TestLookupDialogs::badDefaultsAndInvalidSql()
         global5.Open(QStringLiteral("SELECT X FROM NAO_EXISTE"), 1, 2, 3, pgStyle::pgWordSearch));
     QVERIFY(!driver.acted());
     QVERIFY(!global5.isVisible());
+}
+
+// Rows that differ only at the end of a long text (clients of one chain,
+// production orders of one year) can be told apart: no cell and no title
+// of the grid is cut, and the last column reaches the grid's right edge.
+void TestLookupDialogs::columnsShowTheirWholeTexts()
+{
+    TF_PesquisaGlobal5 dialog;
+    QStringList cut;
+    int rows = 0;
+    int rightEdge = 0;
+    int viewportWidth = 0;
+    ModalWatcher driver(&dialog, [&] {
+        search(dialog, QStringLiteral("Contendo"), int(CaseMode::Upper), QString());
+        auto *grid = dialog.findChild<QTableView *>();
+        auto *model = grid->model();
+        rows = model->rowCount();
+        const int margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+        const QFontMetrics titleMetrics(grid->horizontalHeader()->font());
+        QHeaderView *header = grid->horizontalHeader();
+        for (int column = 0; column < model->columnCount(); ++column) {
+            if (grid->isColumnHidden(column))
+                continue;
+            const QString title = model->headerData(column, Qt::Horizontal).toString();
+            const int titleRoom =
+                header->sectionSize(column) -
+                2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+            if (titleMetrics.elidedText(title, Qt::ElideRight, titleRoom) != title)
+                cut << title;
+            for (int row = 0; row < rows; ++row) {
+                const QModelIndex index = model->index(row, column);
+                const QString text = index.data().toString();
+                const int room = grid->visualRect(index).width() - margin;
+                if (grid->fontMetrics().elidedText(text, Qt::ElideRight, room) != text)
+                    cut << text;
+            }
+            rightEdge = qMax(rightEdge,
+                             header->sectionViewportPosition(column) + header->sectionSize(column));
+        }
+        viewportWidth = grid->viewport()->width();
+    });
+    dialog.Open(QStringLiteral("SELECT CODIGO, 'Distribuidora de Carnes e Derivados do Sul ' || "
+                               "CODIGO AS CLIENTE, 'OP 2026/000' || CODIGO AS ORDEM FROM PRODUTO"),
+                1, 2, 3, pgStyle::pgWordSearch);
+    QVERIFY(driver.acted());
+    QCOMPARE(rows, 6);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('|'))));
+    QCOMPARE(rightEdge, viewportWidth);
 }
 
 QTEST_MAIN(TestLookupDialogs)

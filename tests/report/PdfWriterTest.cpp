@@ -4,6 +4,7 @@
 #include "FixtureReport.h"
 
 #include "report/PdfOutput.h"
+#include "report/ReportDBText.h"
 #include "report/ReportDocument.h"
 #include "report/ReportFonts.h"
 #include "report/ReportGenerator.h"
@@ -145,6 +146,61 @@ std::vector<PlacedWord> placedWords(const QString &fileName, int page)
                          match.captured(3).toDouble() * kMmPerPt, match.captured(4)});
     }
     return words;
+}
+
+// A description cut at its box stays apart from the column that starts
+// right after the box: a reader (and pdftotext) sees two words, not
+// "Con23/11/2027".
+TEST(PdfWriterTest, ACutTextStaysApartFromTheNextColumn)
+{
+    FixtureReport fixture;
+    const QString product = QStringLiteral("Músculo Dianteiro Congelado");
+    fixture.addBox(1, QStringLiteral("Bovinos"), product, 7.0);
+    auto *field = fixture.report.element<ReportDBText>(QStringLiteral("fldPRODUTO"));
+    auto *weight = fixture.report.element<ReportDBText>(QStringLiteral("fldPESO"));
+    // The box holds "Músculo Dianteiro Con" exactly; the next column starts
+    // a tenth of a millimetre after it, as in the analytic layout.
+    {
+        const auto measured = fixture.generate();
+        const QString fits = QStringLiteral("Músculo Dianteiro Con");
+        for (const TextRun &run : measured->page(1)->texts()) {
+            if (measured->page(1)->text(run) == product)
+                field->setWidth(measured->style(run.style).textWidth(fits) /
+                                ReportFonts::kUnitsPerMm);
+        }
+    }
+    weight->setLeft(field->left() + field->width() + 0.1);
+    weight->setAlignment(TextAlignment::Left);
+    const auto document = fixture.generate();
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath(QStringLiteral("corte.pdf"));
+    PdfOutput::writePdf(*document, fileName);
+
+    QString cut;
+    QString weightText;
+    const auto page = document->page(1);
+    double weightX = -1.0; // on the sheet: the boxes' left margin added
+    for (const TextRun &run : page->texts()) {
+        const QString text = page->text(run);
+        if (product.startsWith(text) && text.size() > 5) {
+            cut = text;
+            weightX = run.x + weight->left() - field->left();
+        }
+    }
+    for (const TextRun &run : page->texts()) {
+        if (std::abs(run.x - weightX) < 0.01)
+            weightText = page->text(run);
+    }
+    ASSERT_FALSE(cut.isEmpty());
+    ASSERT_LT(cut.size(), product.size());
+    ASSERT_FALSE(weightText.isEmpty());
+    const QString lastWord = cut.trimmed().section(QLatin1Char(' '), -1);
+    bool apart = false;
+    for (const PlacedWord &word : placedWords(fileName, 1)) {
+        EXPECT_NE(word.text.toStdString(), (lastWord + weightText).toHtmlEscaped().toStdString());
+        apart = apart || word.text == weightText.toHtmlEscaped();
+    }
+    EXPECT_TRUE(apart) << qPrintable(cut + QLatin1Char('|') + weightText);
 }
 
 TEST(PdfWriterTest, TextsStandWhereTheScreenDrawsThemWithinATenthOfAMillimetre)

@@ -53,6 +53,23 @@ void TestCluster::runAsSuperuser(const QString &address, const QString &sql)
         throw std::runtime_error("test cluster: " + error);
 }
 
+QString TestCluster::valueAsSuperuser(const QString &address, const QString &sql)
+{
+    const QByteArray uri = address.toUtf8();
+    PGconn *conn = PQconnectdb(uri.constData());
+    const auto finish = qScopeGuard([conn] { PQfinish(conn); });
+    if (PQstatus(conn) != CONNECTION_OK)
+        throw std::runtime_error(std::string("cannot reach the test cluster: ") +
+                                 PQerrorMessage(conn));
+    PGresult *result = PQexec(conn, sql.toUtf8().constData());
+    const auto clear = qScopeGuard([result] { PQclear(result); });
+    if (PQresultStatus(result) != PGRES_TUPLES_OK)
+        throw std::runtime_error(std::string("test cluster: ") + PQresultErrorMessage(result));
+    if (PQntuples(result) == 0 || PQnfields(result) == 0)
+        return QString();
+    return QString::fromUtf8(PQgetvalue(result, 0, 0));
+}
+
 void TestCluster::createLoginRole(const QString &name, const QString &password)
 {
     withRolesLocked([&] {

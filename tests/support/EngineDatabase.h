@@ -44,6 +44,9 @@ public:
     // Runs the server's own SQL (several statements are allowed) as the
     // superuser in the database the address names.
     static void runAsSuperuser(const QString &address, const QString &sql);
+    // The first column of the first row of a query run as the superuser in
+    // the database the address names, as text (empty without a row).
+    static QString valueAsSuperuser(const QString &address, const QString &sql);
     // Makes a login role of the cluster with that password, or gives an
     // existing one the password again (with the roles locked). Names and
     // passwords are letters, digits and '_'.

@@ -82,11 +82,13 @@ int DispatchBatch::writePdf(const QString &path, const Progress &progress, Timin
     dispatchRows.setForwardOnly(true); // read once, front to back: no row cache
     m_run.open(dispatchRows);
     app::QueryCursor cursor(dispatchRows);
+    const double statement = double(clock.nsecsElapsed()) / 1e6;
     db::Query slaughterSummary;
     m_run.openSlaughterSummary(slaughterSummary);
     app::QueryCursor summaryCursor(slaughterSummary);
     Timings measured;
     measured.query = double(clock.nsecsElapsed()) / 1e6;
+    measured.summary = measured.query - statement;
 
     dispatch::DispatchLayouts layouts(dispatch::DispatchLayouts::sessionContext());
     report::ReportTemplate &layout = m_run.prepareLayout(

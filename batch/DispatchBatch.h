@@ -45,6 +45,7 @@ public:
     struct Timings
     {
         double query = 0;        // both statements opened (first rows fetched)
+        double summary = 0;      // of which the slaughter summary's
         double generation = 0;   // every page laid out (the PDF written meanwhile)
         double pdf = 0;          // from the last page laid out to the PDF file complete
         double pdfWriter = 0;    // busy time of the PDF writing thread

@@ -15,8 +15,9 @@ QString line(const char *column)
         .arg(QLatin1String(column));
 }
 
-// Sources and conditions shared by both statements; the region rule for $2.
-QString fromAndWhere(bool analytic)
+// Sources and conditions shared by both statements; the region rule for $2,
+// then the condition 'filter' when given.
+QString fromAndWhere(bool analytic, const QString &filter)
 {
     QString from = QStringLiteral(
         " FROM korva_ven.pedido PED"
@@ -54,16 +55,18 @@ QString fromAndWhere(bool analytic)
             " JOIN korva_ven.produto P ON P.SEQUENCIAL_PRODUTO = Q.SEQUENCIAL_PRODUTO"
             " WHERE P.TIPO_CLASSIFICACAO = 'CCO') CCO"
             " ON CCO.ID_LOTE_ENTRADA = LE.ID_LOTE_ENTRADA");
-    return from + QStringLiteral(" WHERE PED.CODIGO_EMPRESA = $1"
-                                 " AND (FU.VISUALIZAR_REGIOES = 1 OR (FU.VISUALIZAR_REGIOES = 0"
-                                 " AND EXISTS (SELECT 1 FROM korva_fin.regiao_usuario RU"
-                                 " WHERE RU.SEQUENCIAL_REGIAO_VENDA = PED.SEQUENCIAL_REGIAO_VENDA"
-                                 " AND RU.USUARIO = $2)))");
+    return from +
+           QStringLiteral(" WHERE PED.CODIGO_EMPRESA = $1"
+                          " AND (FU.VISUALIZAR_REGIOES = 1 OR (FU.VISUALIZAR_REGIOES = 0"
+                          " AND EXISTS (SELECT 1 FROM korva_fin.regiao_usuario RU"
+                          " WHERE RU.SEQUENCIAL_REGIAO_VENDA = PED.SEQUENCIAL_REGIAO_VENDA"
+                          " AND RU.USUARIO = $2)))") +
+           (filter.isEmpty() ? QString() : QStringLiteral(" AND (") + filter + QLatin1Char(')'));
 }
 
 } // namespace
 
-QString handWrittenServerAnalytic()
+QString handWrittenServerAnalytic(const QString &filter)
 {
     const QString rawCode =
         QStringLiteral("CASE WHEN ITPCP.RASTREABILIDADE IS NOT NULL THEN ITPCP.RASTREABILIDADE"
@@ -104,7 +107,7 @@ QString handWrittenServerAnalytic()
                        " PESO_BRUTO, COALESCE(LE.QUANTIDADE, 0) QUANTIDADE,"
                        " ITPCP.ID_TABELA_PCP ID_TABELA_PCP,"
                        " to_char(LE.DATA_VALIDADE, 'DD/MM/YYYY') VALIDADE") +
-        fromAndWhere(true);
+        fromAndWhere(true, filter);
 
     // The printed code depends only on the raw one, which is grouped on.
     return QStringLiteral(
@@ -130,7 +133,7 @@ QString handWrittenServerAnalytic()
                " T.HORA_PRODUCAO NULLS LAST");
 }
 
-QString handWrittenServerSynthetic()
+QString handWrittenServerSynthetic(const QString &filter)
 {
     const QString productionDay = QStringLiteral("COALESCE(LE.DATA_IMPRESSA, IPL.DATA_PRODUCAO)");
     const QString remarks = syntheticRemarks();
@@ -153,7 +156,8 @@ QString handWrittenServerSynthetic()
            QStringLiteral(" OBSERVACAO, to_char(LE.DATA_VALIDADE, 'DD/MM/YYYY') VALIDADE,"
                           " CASE WHEN $3::numeric = 0 THEN LIN.CODIGO_LINHA"
                           " ELSE PED.SEQUENCIAL_PEDIDO END QUEBRA_REL") +
-           fromAndWhere(false) + QStringLiteral(" GROUP BY ") + groups.join(QStringLiteral(", ")) +
+           fromAndWhere(false, filter) + QStringLiteral(" GROUP BY ") +
+           groups.join(QStringLiteral(", ")) +
            QStringLiteral(" ORDER BY QUEBRA_REL NULLS LAST, to_char(") +
            shownProduct("CODIGO_PRODUTO") + QStringLiteral(", '999999') NULLS LAST, ") +
            productionDay + QStringLiteral(" NULLS LAST");

@@ -56,7 +56,8 @@ QByteArray canonicalCell(const QVariant &value)
 }
 
 LibpqRun runWithLibpq(const QString &address, const QString &user, const QString &password,
-                      const QString &sql, const QVariantList &params, int runs)
+                      const QString &rolePassword, const QString &sql, const QVariantList &params,
+                      int runs)
 {
     const QByteArray uri = address.toUtf8();
     const QByteArray role = user.toLower().toUtf8();
@@ -67,6 +68,16 @@ LibpqRun runWithLibpq(const QString &address, const QString &user, const QString
     const auto finish = qScopeGuard([conn] { PQfinish(conn); });
     if (PQstatus(conn) != CONNECTION_OK)
         throw std::runtime_error(std::string("cannot connect: ") + PQerrorMessage(conn));
+    {
+        // The role, by its password, as "SET ROLE KORVA_USER IDENTIFIED BY" does.
+        const QByteArray rolePasswordText = rolePassword.toUtf8();
+        const char *enableParams[] = {"KORVA_USER", rolePasswordText.constData()};
+        PGresult *enabled = PQexecParams(conn, "SELECT korva_ora.enable_role($1, $2)", 2, nullptr,
+                                         enableParams, nullptr, nullptr, 0);
+        const auto clear = qScopeGuard([enabled] { PQclear(enabled); });
+        if (PQresultStatus(enabled) != PGRES_TUPLES_OK)
+            throw std::runtime_error(PQresultErrorMessage(enabled));
+    }
 
     std::vector<QByteArray> texts;
     for (const QVariant &p : params)

@@ -23,10 +23,12 @@ struct LibpqRun
 // numeric scale does not matter: "N", "R10.5", "D2026-10-01 00:00:00", "Tabc".
 QByteArray canonicalCell(const QVariant &value);
 
-// Connects to address as user with password, runs sql 'runs' times with the
+// Connects to address as user with password and enables KORVA_USER with
+// rolePassword, as the programs do at login; runs sql 'runs' times with the
 // positional parameters ($1, $2 ...; numbers and text), reading every cell
 // of every row. Throws std::runtime_error with the server's message.
 LibpqRun runWithLibpq(const QString &address, const QString &user, const QString &password,
-                      const QString &sql, const QVariantList &params, int runs);
+                      const QString &rolePassword, const QString &sql, const QVariantList &params,
+                      int runs);
 
 } // namespace korva::bench

@@ -402,11 +402,11 @@ int main(int argc, char **argv)
                 QVariantList params{company, user};
                 if (!analytic)
                     params << 0;
-                const bench::LibpqRun hand =
-                    bench::runWithLibpq(file, user, credentials.password(),
-                                        analytic ? bench::handWrittenServerAnalytic()
-                                                 : bench::handWrittenServerSynthetic(),
-                                        params, runs);
+                const bench::LibpqRun hand = bench::runWithLibpq(
+                    file, user, credentials.password(), credentials.rolePassword(),
+                    analytic ? bench::handWrittenServerAnalytic()
+                             : bench::handWrittenServerSynthetic(),
+                    params, runs);
                 const bool identical = layerRun.rowDigests == hand.rowDigests;
                 allIdentical = allIdentical && identical;
                 printComparison(layer.label, layerRun, hand.bestMs, hand.bestCpuMs, identical);

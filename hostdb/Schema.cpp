@@ -79,6 +79,7 @@ void createUserRole(db::Session &session, const QString &password)
     if (session.isServer()) {
         runServerStatements(session, serverUserRoleStatements(password));
         runServerStatements(session, serverRoleGuardStatements(password));
+        runServerStatements(session, serverRowRuleStatements());
         return;
     }
     requireValidPassword(password);

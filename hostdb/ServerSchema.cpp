@@ -87,6 +87,11 @@ QStringList serverRoleGuardStatements(const QString &password)
     return statements;
 }
 
+QStringList serverRowRuleStatements()
+{
+    return scriptStatements(QStringLiteral("pg/row_rules.sql"));
+}
+
 QStringList serverUserStatements(const QString &user, const QString &password)
 {
     if (!isValidUserName(user))

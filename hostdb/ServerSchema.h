@@ -29,6 +29,14 @@ QStringList serverUserRoleStatements(const QString &password);
 // std::invalid_argument for a bad password.
 QStringList serverRoleGuardStatements(const QString &password);
 
+// The server's row rules (sql/pg/row_rules.sql): every business table shows
+// rows only to a session that enabled KORVA_USER, and orders, load lists,
+// invoices, production orders and the items and boxes through them only
+// those of the session user's companies and, by each company's order-entry
+// filter mode, of its sales regions or sales teams. Call after
+// serverRoleGuardStatements().
+QStringList serverRowRuleStatements();
+
 // Creates the login role of a database user unless the cluster has it (an
 // existing superuser of that name is refused by the server with ORA-01031),
 // sets its password (the verifier only, as above), takes away any power

@@ -110,6 +110,9 @@ struct FilterState
 {
     const char *user;
     QStringList options;
+    // Where the server's row rules stop the run at the dispatched-items
+    // check: the server's message (exit 2), while the file finds no row.
+    const char *serverStop = nullptr;
 };
 
 TEST_F(CrossEngineTest, TheSameReportOnBothEngines)
@@ -139,7 +142,9 @@ TEST_F(CrossEngineTest, TheSameReportOnBothEngines)
         {"DEMO", {"--company", "3", "--load-list", "2"}},
         {"REGIONAL", {"--billing", from, to, "--synthetic"}},
         {"EQUIPE", {"--company", "2", "--billing", from, to, "--synthetic"}},
-        {"SEMREGIAO", {"--load-list", "1"}},
+        // SEMREGIAO reads no order on the server: there the load list has
+        // no dispatched item; the file's report of it has no row.
+        {"SEMREGIAO", {"--load-list", "1"}, "não possui itens expedidos"},
     };
     const QDir dir(s_demo->folder());
     int reports = 0;
@@ -152,6 +157,14 @@ TEST_F(CrossEngineTest, TheSameReportOnBothEngines)
             run(Engine::File, user, state.options + QStringList{"--explain"});
         const ProgramRun serverExplain =
             run(Engine::Server, user, state.options + QStringList{"--explain"});
+        if (state.serverStop) {
+            EXPECT_EQ(serverExplain.exitCode, 2);
+            EXPECT_TRUE(serverExplain.err.contains(QString::fromUtf8(state.serverStop)))
+                << serverExplain.err.toStdString();
+            EXPECT_EQ(fileExplain.exitCode, 0) << fileExplain.err.toStdString();
+            EXPECT_TRUE(fileExplain.out.endsWith(QLatin1String("ROWS=0\n")));
+            continue;
+        }
         EXPECT_EQ(serverExplain.exitCode, fileExplain.exitCode) << serverExplain.err.toStdString();
         EXPECT_EQ(serverExplain.out.toStdString(), fileExplain.out.toStdString());
         EXPECT_EQ(serverExplain.err.toStdString(), fileExplain.err.toStdString());

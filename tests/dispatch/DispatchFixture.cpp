@@ -6,6 +6,7 @@
 #include "dispatch/DispatchClosing.h"
 #include "hostdb/Schema.h"
 
+#include <QScopeGuard>
 #include <QUuid>
 #include <map>
 
@@ -75,6 +76,33 @@ TestEngine FixtureDatabase::engine()
     return currentEngine();
 }
 
+namespace {
+
+// These tests check the statements' own access rules, company by company
+// and mode by mode, beside the file. On the server the row rules by company,
+// region and team (tested with the host database) would hide those cases
+// first: here every business row is read once the role is enabled.
+void keepOnlyTheRoleGuard(db::Session &owner)
+{
+    const QString name = QStringLiteral("korva_dispatch_fixture_rules");
+    db::Database database(name);
+    database.adoptHandle(owner.handle());
+    const auto release = qScopeGuard([&database] { database.close(); });
+    db::Query query;
+    query.setDatabaseName(name);
+    query.setNative(true);
+    query.setSqlText(
+        QStringLiteral("DO $$ DECLARE t RECORD; BEGIN"
+                       " FOR t IN SELECT schemaname, tablename FROM pg_catalog.pg_policies"
+                       " WHERE policyname = 'korva_user_reach' LOOP"
+                       " EXECUTE pg_catalog.format('ALTER POLICY korva_user_reach ON %I.%I USING"
+                       " ((SELECT korva_ora.role_enabled()) IS DISTINCT FROM FALSE)', t.schemaname,"
+                       " t.tablename); END LOOP; END $$"));
+    query.execSql();
+}
+
+} // namespace
+
 FixtureDatabase::FixtureDatabase(TestEngine engine) : d(std::make_unique<Private>(engine))
 {
     d->owner = db::Session::createAsOwner(d->database.address());
@@ -86,10 +114,12 @@ FixtureDatabase::FixtureDatabase(TestEngine engine) : d(std::make_unique<Private
         for (const QString &user : kUsers)
             hostdb::createUser(s, user, d->password);
     };
-    if (engine == TestEngine::Server)
+    if (engine == TestEngine::Server) {
         korva::test::TestCluster::withRolesLocked(accounts);
-    else
+        keepOnlyTheRoleGuard(s);
+    } else {
         accounts();
+    }
 
     const QStringList master = {
         "INSERT INTO KORVA_FIN.REGIAO_VENDA VALUES (10, 'Sul')",

@@ -43,7 +43,7 @@ void ServerDatabase::setPasswordOf(const QString &user, const QString &password)
 ServerDatabase::~ServerDatabase() = default;
 
 ServerDatabase::Result ServerDatabase::psql(const QString &user, const QStringList &arguments,
-                                            const QByteArray &input) const
+                                            const QByteArray &input, bool enableRole) const
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -57,6 +57,10 @@ ServerDatabase::Result ServerDatabase::psql(const QString &user, const QStringLi
                     QStringLiteral("-t"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1")};
     all << arguments;
     process.start(QStringLiteral("psql"), all);
+    if (enableRole && !user.isEmpty() && !m_rolePassword.isEmpty())
+        process.write(QStringLiteral("SELECT korva_ora.enable_role('KORVA_USER', '%1') \\gset\n")
+                          .arg(m_rolePassword)
+                          .toUtf8());
     process.write(input);
     process.closeWriteChannel();
     if (!process.waitForFinished(120000))
@@ -87,6 +91,11 @@ ServerDatabase::Result ServerDatabase::asOwner(const QString &sql) const
 ServerDatabase::Result ServerDatabase::as(const QString &user, const QString &sql) const
 {
     return psql(user, {QStringLiteral("-d"), address()}, sql.toUtf8() + ";\n");
+}
+
+ServerDatabase::Result ServerDatabase::asWithoutRole(const QString &user, const QString &sql) const
+{
+    return psql(user, {QStringLiteral("-d"), address()}, sql.toUtf8() + ";\n", false);
 }
 
 QList<ServerDatabase::Result> ServerDatabase::sessionOf(const QString &user,

@@ -34,6 +34,9 @@ public:
     QString address() const { return m_database.address(); }
     // Logs user in with its own password from now on.
     void setPasswordOf(const QString &user, const QString &password);
+    // From now on every session of a user (as(), sessionOf()) first enables
+    // KORVA_USER with this password, as the programs do at login.
+    void setRolePassword(const QString &password) { m_rolePassword = password; }
 
     // Runs statements in one transaction as the cluster's superuser; throws
     // std::runtime_error with psql's message when one fails.
@@ -42,16 +45,20 @@ public:
     // user (upper-case name, logs in as its lower-case role).
     Result asOwner(const QString &sql) const;
     Result as(const QString &user, const QString &sql) const;
+    // As as(), in a session that has not enabled KORVA_USER.
+    Result asWithoutRole(const QString &user, const QString &sql) const;
     // Several statements in one session of the user, one Result each.
     QList<Result> sessionOf(const QString &user, const QStringList &statements) const;
 
 private:
-    Result psql(const QString &user, const QStringList &arguments, const QByteArray &input) const;
+    Result psql(const QString &user, const QStringList &arguments, const QByteArray &input,
+                bool enableRole = true) const;
 
     void writePasswordFile() const;
 
     korva::test::EngineDatabase m_database{korva::test::TestEngine::Server};
     QString m_userPassword;
+    QString m_rolePassword;
     QStringList m_ownPasswords; // "user:password" lines of the password file
     QTemporaryDir m_folder;
 };

@@ -101,8 +101,13 @@ ServerDatabase &ServerDemo::database()
             QStringList roles = serverUserRoleStatements(DemoDatabase::rolePassword());
             for (const QString &user : DemoGenerator::userNames())
                 roles << serverUserStatements(user, DemoDatabase::password());
+            roles << serverRoleGuardStatements(DemoDatabase::rolePassword())
+                  << serverRowRuleStatements();
             server.build(roles);
         });
+        // Users see business rows once they enabled the role, as the
+        // programs do at login.
+        server.setRolePassword(DemoDatabase::rolePassword());
         // The message patterns are the server's own (its script); every
         // other table gets the file's rows.
         QStringList rows;
@@ -122,6 +127,8 @@ ServerDatabase &ServerDemo::database()
                 continue;
             rows << copyOf(table, line.section(QLatin1Char(' '), 1).split(QLatin1Char(',')));
         }
+        // Statistics, as a server gathers them on its own after the load.
+        rows << QStringLiteral("ANALYZE");
         server.build(rows);
         return true;
     }();

@@ -14,9 +14,8 @@
 --   "SET ROLE KORVA_USER IDENTIFIED BY ...", the password bound as a
 --   parameter, never in the statement's text.
 -- * Every business table lets a session other than the owner's see and
---   change rows only while KORVA_ORA.ROLE_ENABLED() is true (row-level
---   security, evaluated once per statement), and the views read their
---   tables with the reader's rights, so they are held by the same rule.
+--   change rows only while KORVA_ORA.ROLE_ENABLED() is true: the row rules
+--   of row_rules.sql, run after this script.
 --
 -- Statements end with a semicolon at the end of a line, outside quotes and
 -- dollar quotes. Run by the owner after grants.sql; run again, it replaces
@@ -161,32 +160,3 @@ BEGIN
 END
 $$;
 REVOKE ALL ON FUNCTION KORVA_ORA.REQUIRE_ENABLED_ROLE() FROM PUBLIC;
-
--- Every table of the business schemas: rows only for a session that enabled
--- the role (the owner, who defines the policies, is not held by them). The
--- session rows keep their own policy.
-DO $$
-DECLARE
-    t RECORD;
-BEGIN
-    FOR t IN SELECT n.nspname, c.relname
-               FROM pg_catalog.pg_class c
-               JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
-              WHERE c.relkind IN ('r', 'p')
-                AND n.nspname IN ('korva', 'korva_ven', 'korva_fin', 'korva_pcp', 'korva_pec',
-                                  'korva_rh', 'korva_fis', 'korva_mat')
-                AND NOT (n.nspname = 'korva' AND c.relname = 'korva_session_row')
-    LOOP
-        EXECUTE pg_catalog.format('ALTER TABLE %I.%I ENABLE ROW LEVEL SECURITY',
-                                  t.nspname, t.relname);
-        EXECUTE pg_catalog.format('DROP POLICY IF EXISTS korva_user_enabled ON %I.%I',
-                                  t.nspname, t.relname);
-        EXECUTE pg_catalog.format('CREATE POLICY korva_user_enabled ON %I.%I'
-                                  ' USING ((SELECT korva_ora.role_enabled()))'
-                                  ' WITH CHECK ((SELECT korva_ora.role_enabled()))',
-                                  t.nspname, t.relname);
-    END LOOP;
-END $$;
-
--- Views read their tables with the reader's rights, and so under the policies.
-ALTER VIEW KORVA_VEN.V_LOTE_ABATE_ROMANEIO SET (security_invoker = true);

@@ -342,8 +342,9 @@ TEST(ServerAddress, ANetworkAddressWithoutVerifiedTlsIsRefused)
                              QStringLiteral("Senha1"));
         });
         EXPECT_EQ(error.startsWith(QLatin1String("ORA-28860")), c.refused) << qPrintable(error);
-        if (c.refused)
+        if (c.refused) {
             EXPECT_TRUE(error.contains(QLatin1String("sslmode=verify-full")));
+        }
     }
     qputenv("KORVA_PG_INSECURE_NETWORK", "1");
     const QString allowed = errorOf([] {

@@ -58,7 +58,11 @@ std::unique_ptr<QProcess> ServerDatabase::startPsql(const QString &user,
                     QStringLiteral("-t"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1")};
     all << arguments;
     process->start(QStringLiteral("psql"), all);
+    // Without an event loop the input goes out only while waiting for it.
+    if (!process->waitForStarted())
+        fail(QStringLiteral("psql did not start"));
     process->write(input);
+    process->waitForBytesWritten();
     process->closeWriteChannel();
     return process;
 }

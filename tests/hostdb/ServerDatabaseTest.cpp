@@ -271,9 +271,10 @@ TEST(ServerDatabase, LoginsAreTheServersWithScramPasswords)
     ServerDatabase &server = ServerDemo::database();
     EXPECT_TRUE(server.as(QStringLiteral("REGIONAL"), QStringLiteral("SELECT 1")).ok);
     const auto stored = server.asOwner(
-        QStringLiteral("SELECT rolname || ':' || left(rolpassword, 13) FROM pg_authid"
+        QStringLiteral("SELECT rolname || ':' || coalesce(left(rolpassword, 13), 'none')"
+                       " FROM pg_authid"
                        " WHERE rolname IN ('demo', 'regional', 'korva_user') ORDER BY 1"));
-    EXPECT_EQ(stored.rows, QStringLiteral("demo:SCRAM-SHA-256\nkorva_user:\n"
+    EXPECT_EQ(stored.rows, QStringLiteral("demo:SCRAM-SHA-256\nkorva_user:none\n"
                                           "regional:SCRAM-SHA-256"));
     // The role does not log in and has no server password: its own password
     // fails as a wrong one does.

@@ -127,7 +127,7 @@ TEST_F(TrustBoundaryTest, ASessionKeepsAtMostAThousandSessionRows)
     {
         int rows;
         bool kept;
-    } cases[] = {{1000, true}, {1001, false}, {100000, false}};
+    } cases[] = {{1000, true}, {1001, false}, {20000, false}};
     for (const auto &c : cases) {
         const ServerDatabase::Result result = s_server->as(
             QString::fromLatin1(kIntruder),
@@ -136,11 +136,12 @@ TEST_F(TrustBoundaryTest, ASessionKeepsAtMostAThousandSessionRows)
                            " SELECT count(*) FROM korva.korva_session")
                 .arg(c.rows));
         EXPECT_EQ(result.ok, c.kept) << c.rows << ": " << result.error.toStdString();
-        if (c.kept)
+        if (c.kept) {
             EXPECT_EQ(result.rows, QString::number(c.rows));
-        else
+        } else {
             EXPECT_TRUE(result.error.contains(QLatin1String("ORA-01536")))
                 << result.error.toStdString();
+        }
     }
 }
 

@@ -24,7 +24,7 @@ CREATE FUNCTION KORVA.SESSION_KEY() RETURNS TEXT
     LANGUAGE SQL STABLE PARALLEL RESTRICTED
     SET search_path = pg_catalog, pg_temp
     AS $$ SELECT pg_backend_pid()::text || '@' || extract(epoch FROM a.backend_start)::text
-            FROM pg_stat_activity a WHERE a.pid = pg_backend_pid() $$;
+            FROM pg_stat_get_activity(pg_backend_pid()) a $$;
 
 CREATE TABLE KORVA.KORVA_SESSION_ROW (
     NAME        VARCHAR(100),

@@ -43,6 +43,11 @@ protected:
             statements << serverRoleGuardStatements(DemoDatabase::rolePassword());
             s_server->build(statements);
         });
+        // A clerk whose session sets no wait of its own gives up after 20 s,
+        // so that a wait the programs should not have fails these tests
+        // rather than hangs them.
+        s_server->build({QStringLiteral("ALTER ROLE caixa IN DATABASE %1 SET lock_timeout = '20s'")
+                             .arg(s_server->name())});
     }
     static void TearDownTestSuite() { s_server.reset(); }
 

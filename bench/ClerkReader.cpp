@@ -128,7 +128,8 @@ ClerkReader::Shown ClerkReader::shown(const report::ReportDocument &document)
 int ClerkReader::run(qint64 deadline, QTextStream &log)
 {
     int failed = 0;
-    for (int turn = 0; QDateTime::currentMSecsSinceEpoch() < deadline; ++turn) {
+    // One report at least, however long the start took on a busy machine.
+    for (int turn = 0; turn == 0 || QDateTime::currentMSecsSinceEpoch() < deadline; ++turn) {
         const int loadList = m_loadLists.at((turn + m_reader) % m_loadLists.size());
         const bool synthetic = (turn + m_reader / 2) % 2 == 1;
         dispatch::DispatchFilters filters;

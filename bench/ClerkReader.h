@@ -30,7 +30,7 @@ public:
     ClerkReader(const QString &database, int reader, const QString &folder);
     ~ClerkReader();
 
-    // Reports until deadline (ms since the epoch); returns the failed ones.
+    // Reports until deadline (ms since the epoch), once at least; returns the failed ones.
     int run(qint64 deadline, QTextStream &log);
 
     // The load lists of company 1 with invoiced boxes, in order.

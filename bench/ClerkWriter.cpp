@@ -14,16 +14,15 @@ namespace korva::bench {
 
 void ClerkWriter::grantDispatchRights(db::Session &owner)
 {
-    for (const char *table : {"KORVA_VEN.PEDIDO", "KORVA_VEN.ITEM_PEDIDO",
-                              "KORVA_VEN.ITEM_PEDIDO_LOTE", "KORVA_PCP.LOTE_ENTRADA",
-                              "KORVA_MAT.NOTA_SAIDA"})
+    for (const char *table :
+         {"KORVA_VEN.PEDIDO", "KORVA_VEN.ITEM_PEDIDO", "KORVA_VEN.ITEM_PEDIDO_LOTE",
+          "KORVA_PCP.LOTE_ENTRADA", "KORVA_MAT.NOTA_SAIDA"})
         owner.execute(QStringLiteral("GRANT INSERT ON %1 TO %2")
                           .arg(QLatin1String(table), QLatin1String(kClerk)));
 }
 
 ClerkWriter::ClerkWriter(const QString &database, int writer)
-    : m_session(BenchSupport::openDemoSession(database, QLatin1String(kClerk), 1)),
-      m_writer(writer)
+    : m_session(BenchSupport::openDemoSession(database, QLatin1String(kClerk), 1)), m_writer(writer)
 {
     db::Database component(QStringLiteral("Writer"));
     component.adoptHandle(m_session->handle());
@@ -61,7 +60,9 @@ ClerkWriter::~ClerkWriter() = default;
 int ClerkWriter::run(qint64 deadline, QTextStream &log)
 {
     int failed = 0;
-    for (int sequence = m_firstSequence; QDateTime::currentMSecsSinceEpoch() < deadline;
+    // One dispatch at least, however long the login took on a busy machine.
+    for (int sequence = m_firstSequence;
+         sequence == m_firstSequence || QDateTime::currentMSecsSinceEpoch() < deadline;
          ++sequence) {
         if (sequence >= kDispatchesPerWriter)
             throw db::DbError(db::ErrorUsage, QStringLiteral("the database holds this writer's "

@@ -54,7 +54,7 @@ public:
     ClerkWriter(const QString &database, int writer);
     ~ClerkWriter();
 
-    // Dispatches until deadline (ms since the epoch), logging to log.
+    // Dispatches until deadline (ms since the epoch), once at least, logging to log.
     // Returns the failed transactions (each rolled back; its error on stderr).
     int run(qint64 deadline, QTextStream &log);
 

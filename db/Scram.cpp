@@ -28,8 +28,7 @@ QByteArray Scram::sha256(const QByteArray &message)
     return digest;
 }
 
-QByteArray Scram::saltedPassword(const QByteArray &password, const QByteArray &salt,
-                                 int iterations)
+QByteArray Scram::saltedPassword(const QByteArray &password, const QByteArray &salt, int iterations)
 {
     if (sodium_init() < 0)
         throw std::runtime_error("libsodium cannot be initialised");

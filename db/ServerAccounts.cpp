@@ -263,14 +263,13 @@ void ServerAccounts::enableRole(const oracle::RewrittenStatement &statement)
                           .arg(statement.objectName.toUpper()));
     QString proofText;
     {
-        Statement challenge(m_session,
-                            QStringLiteral("SELECT role_key, salt, iterations, nonce"
-                                           " FROM korva_ora.role_challenge($1)"));
+        Statement challenge(m_session, QStringLiteral("SELECT role_key, salt, iterations, nonce"
+                                                      " FROM korva_ora.role_challenge($1)"));
         challenge.bind({QStringLiteral("1")},
                        {{QStringLiteral("1"), statement.objectName.toUpper()}});
         challenge.step();
-        const QByteArray message = challenge.value(0).toString().toUtf8() + ',' +
-                                   challenge.value(3).toString().toUtf8();
+        const QByteArray message =
+            challenge.value(0).toString().toUtf8() + ',' + challenge.value(3).toString().toUtf8();
         QByteArray secret = password.toUtf8();
         QByteArray proof = Scram::clientProof(
             secret, QByteArray::fromBase64(challenge.value(1).toString().toLatin1()),
@@ -280,9 +279,9 @@ void ServerAccounts::enableRole(const oracle::RewrittenStatement &statement)
         Scram::wipe(proof);
     }
     Statement enable(m_session, QStringLiteral("SELECT korva_ora.enable_role_proof($1, $2)"));
-    enable.bind({QStringLiteral("1"), QStringLiteral("2")},
-                {{QStringLiteral("1"), statement.objectName.toUpper()},
-                 {QStringLiteral("2"), proofText}});
+    enable.bind(
+        {QStringLiteral("1"), QStringLiteral("2")},
+        {{QStringLiteral("1"), statement.objectName.toUpper()}, {QStringLiteral("2"), proofText}});
     enable.step();
 }
 

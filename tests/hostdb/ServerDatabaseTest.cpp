@@ -188,7 +188,8 @@ TEST(ServerDatabase, SessionRowsArePrivateToTheirSession)
     EXPECT_EQ(host.at(2).rows, QStringLiteral("*BDE*LANGUAGE|2|1")) << "the file's three columns";
     EXPECT_EQ(host.at(3).rows, QStringLiteral("0"));
     // The table behind the view is the owner's alone.
-    EXPECT_TRUE(host.at(4).error.startsWith(QStringLiteral("42501"))) << host.at(4).error.toStdString();
+    EXPECT_TRUE(host.at(4).error.startsWith(QStringLiteral("42501")))
+        << host.at(4).error.toStdString();
     // Its session ended: the next writer's insert takes its rows away.
     const auto next =
         server.sessionOf(QStringLiteral("REGIONAL"),

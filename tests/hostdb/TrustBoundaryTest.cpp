@@ -9,8 +9,10 @@
 #include "db/Session.h"
 #include "hostdb/ServerSchema.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -117,11 +119,12 @@ TEST_F(TrustBoundaryTest, ALoginReachesNothingBeyondTheModulesOwnStatements)
         const ServerDatabase::Result result =
             s_server->as(QString::fromLatin1(kIntruder), QString::fromLatin1(sql));
         EXPECT_FALSE(result.ok) << sql;
-        EXPECT_TRUE(result.error.contains(QLatin1String("permission denied"))) << sql << ": "
-                                                                            << result.error.toStdString();
+        EXPECT_TRUE(result.error.contains(QLatin1String("permission denied")))
+            << sql << ": " << result.error.toStdString();
     }
-    EXPECT_EQ(s_server->asOwner(QStringLiteral("SELECT count(*) FROM pg_largeobject_metadata")).rows,
-              QStringLiteral("0"));
+    EXPECT_EQ(
+        s_server->asOwner(QStringLiteral("SELECT count(*) FROM pg_largeobject_metadata")).rows,
+        QStringLiteral("0"));
 }
 
 // A session keeps at most 1000 session rows: a million would slow every
@@ -134,12 +137,12 @@ TEST_F(TrustBoundaryTest, ASessionKeepsAtMostAThousandSessionRows)
         bool kept;
     } cases[] = {{1000, true}, {1001, false}, {20000, false}};
     for (const auto &c : cases) {
-        const ServerDatabase::Result result = s_server->as(
-            QString::fromLatin1(kIntruder),
-            QStringLiteral("INSERT INTO korva.korva_session (name, n_value)"
-                           " SELECT 'x', g FROM generate_series(1, %1) g;"
-                           " SELECT count(*) FROM korva.korva_session")
-                .arg(c.rows));
+        const ServerDatabase::Result result =
+            s_server->as(QString::fromLatin1(kIntruder),
+                         QStringLiteral("INSERT INTO korva.korva_session (name, n_value)"
+                                        " SELECT 'x', g FROM generate_series(1, %1) g;"
+                                        " SELECT count(*) FROM korva.korva_session")
+                             .arg(c.rows));
         EXPECT_EQ(result.ok, c.kept) << c.rows << ": " << result.error.toStdString();
         if (c.kept) {
             EXPECT_EQ(result.rows, QString::number(c.rows));
@@ -230,45 +233,76 @@ TEST_F(TrustBoundaryTest, GuessesAreCountedLoggedAndStoppedAfterFive)
 {
     const QString guesser = QString::fromLatin1(kGuesser);
     const QString logBefore = serverLog();
+    QElapsedTimer clock;
+    clock.start();
     const ServerDatabase::Result guesses = s_server->as(
         guesser, QStringLiteral("DO $$ BEGIN FOR i IN 1 .. 8 LOOP BEGIN"
                                 " PERFORM korva_ora.enable_role('KORVA_USER', 'Palpite' || i);"
                                 " EXCEPTION WHEN OTHERS THEN NULL; END; END LOOP; END $$"));
     ASSERT_TRUE(guesses.ok) << guesses.error.toStdString();
+    // The third, fourth and fifth guesses waited 0.5 s, 1 s and 2 s first.
+    EXPECT_GE(clock.elapsed(), 3500);
     const QString enable = QStringLiteral("SELECT korva_ora.enable_role('KORVA_USER', '%1')")
                                .arg(DemoDatabase::rolePassword());
     const ServerDatabase::Result locked = s_server->as(guesser, enable);
     EXPECT_FALSE(locked.ok);
     EXPECT_TRUE(locked.error.contains(QLatin1String("ORA-28000"))) << locked.error.toStdString();
     // The data layer's way in is held by the same count.
-    EXPECT_TRUE(errorOf([&] { login(kGuesser, DemoDatabase::rolePassword()); })
-                    .startsWith(QLatin1String("ORA-28000")));
+    EXPECT_TRUE(errorOf([&] {
+                    login(kGuesser, DemoDatabase::rolePassword());
+                }).startsWith(QLatin1String("ORA-28000")));
 
     const QString log = serverLog().mid(logBefore.size());
-    EXPECT_EQ(log.count(QStringLiteral("wrong password for role KORVA_USER given by login adivinha")),
-              5)
+    EXPECT_EQ(
+        log.count(QStringLiteral("wrong password for role KORVA_USER given by login adivinha")), 5)
         << log.toStdString();
     EXPECT_GE(log.count(QStringLiteral("refused to login adivinha")), 3);
 
     ASSERT_TRUE(s_server->asOwner(QStringLiteral("SELECT korva_ora.unlock_login('adivinha')")).ok);
     EXPECT_TRUE(s_server->as(guesser, enable).ok);
+
+    // A member made by hand, whose failures nobody counts, is refused.
+    korva::test::TestCluster::withRolesLocked([] {
+        korva::test::TestCluster::createLoginRole(QStringLiteral("korva_sem_contador"),
+                                                  DemoDatabase::password());
+        s_server->build({QStringLiteral("GRANT korva_user TO korva_sem_contador")});
+    });
+    const ServerDatabase::Result uncounted =
+        s_server->as(QStringLiteral("KORVA_SEM_CONTADOR"), enable);
+    EXPECT_TRUE(uncounted.error.contains(QLatin1String("ORA-28000")))
+        << uncounted.error.toStdString();
 }
 
 // With every statement logged, neither a right nor a wrong role password
 // given through the data layer appears in the server's log.
 TEST_F(TrustBoundaryTest, NoStatementLogShowsTheRolePassword)
 {
-    s_server->build({QStringLiteral("ALTER DATABASE %1 SET log_statement = 'all'")
-                         .arg(s_server->name())});
+    s_server->build(
+        {QStringLiteral("ALTER DATABASE %1 SET log_statement = 'all'").arg(s_server->name())});
     const QString logBefore = serverLog();
     const QString wrong = QStringLiteral("Errada8Xq3Zt");
     EXPECT_TRUE(errorOf([&] { login(kClerk, wrong); }).startsWith(QLatin1String("ORA-01979")));
     EXPECT_EQ(errorOf([&] { login(kClerk, DemoDatabase::rolePassword()); }), QString());
-    s_server->build({QStringLiteral("ALTER DATABASE %1 RESET log_statement").arg(s_server->name())});
+    s_server->build(
+        {QStringLiteral("ALTER DATABASE %1 RESET log_statement").arg(s_server->name())});
     const QString log = serverLog().mid(logBefore.size());
     EXPECT_TRUE(log.contains(QLatin1String("enable_role"))) << "statements were logged";
     EXPECT_FALSE(log.contains(wrong));
     EXPECT_FALSE(log.contains(DemoDatabase::rolePassword()));
+
+    // What the log shows (the proof of the right password) fits no other
+    // session's challenge.
+    const QRegularExpressionMatch logged =
+        QRegularExpression(QStringLiteral("\\$2 = '([A-Za-z0-9+/=]{44})'")).match(log);
+    ASSERT_TRUE(logged.hasMatch()) << log.toStdString();
+    const ServerDatabase::Result replayed =
+        s_server->as(QString::fromLatin1(kIntruder),
+                     QStringLiteral("SELECT 1 FROM korva_ora.role_challenge('KORVA_USER');"
+                                    " SELECT korva_ora.enable_role_proof('KORVA_USER', '%1')")
+                         .arg(logged.captured(1)));
+    EXPECT_FALSE(replayed.ok);
+    EXPECT_TRUE(replayed.error.contains(QLatin1String("ORA-01979")))
+        << replayed.error.toStdString();
 }
 
 } // namespace

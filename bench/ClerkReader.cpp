@@ -75,8 +75,15 @@ QList<int> ClerkReader::loadLists(db::Session &session)
     component.adoptHandle(session.handle());
     db::Query query;
     query.setDatabaseName(component.name());
-    query.setSql({QStringLiteral("SELECT SEQUENCIAL_ROMANEIO FROM KORVA_VEN.ROMANEIO"),
-                  QStringLiteral(" WHERE CODIGO_EMPRESA = 1 ORDER BY SEQUENCIAL_ROMANEIO")});
+    // Load lists with invoiced boxes: the report has rows to print for them.
+    query.setSql({QStringLiteral("SELECT R.SEQUENCIAL_ROMANEIO FROM KORVA_VEN.ROMANEIO R"),
+                  QStringLiteral(" WHERE R.CODIGO_EMPRESA = 1 AND EXISTS (SELECT 1"),
+                  QStringLiteral("   FROM KORVA_MAT.NOTA_SAIDA N, KORVA_VEN.ITEM_PEDIDO IP,"),
+                  QStringLiteral("        KORVA_VEN.ITEM_PEDIDO_LOTE IPL"),
+                  QStringLiteral("  WHERE N.SEQUENCIAL_ROMANEIO = R.SEQUENCIAL_ROMANEIO"),
+                  QStringLiteral("    AND IP.SEQUENCIAL_PEDIDO = N.SEQUENCIAL_PEDIDO"),
+                  QStringLiteral("    AND IPL.SEQUENCIAL_ITEM_PEDIDO = IP.SEQUENCIAL_ITEM_PEDIDO)"),
+                  QStringLiteral(" ORDER BY R.SEQUENCIAL_ROMANEIO")});
     QList<int> lists;
     for (query.open(); !query.eof(); query.next())
         lists << int(query.field(0).asInteger());
@@ -121,7 +128,8 @@ ClerkReader::Shown ClerkReader::shown(const report::ReportDocument &document)
 int ClerkReader::run(qint64 deadline, QTextStream &log)
 {
     int failed = 0;
-    for (int turn = 0; QDateTime::currentMSecsSinceEpoch() < deadline; ++turn) {
+    // One report at least, however long the start took on a busy machine.
+    for (int turn = 0; turn == 0 || QDateTime::currentMSecsSinceEpoch() < deadline; ++turn) {
         const int loadList = m_loadLists.at((turn + m_reader) % m_loadLists.size());
         const bool synthetic = (turn + m_reader / 2) % 2 == 1;
         dispatch::DispatchFilters filters;

@@ -30,10 +30,10 @@ public:
     ClerkReader(const QString &database, int reader, const QString &folder);
     ~ClerkReader();
 
-    // Reports until deadline (ms since the epoch); returns the failed ones.
+    // Reports until deadline (ms since the epoch), once at least; returns the failed ones.
     int run(qint64 deadline, QTextStream &log);
 
-    // The load lists of company 1, in order.
+    // The load lists of company 1 with invoiced boxes, in order.
     static QList<int> loadLists(db::Session &session);
     // What a report's document shows: the grand total's net weight in grams
     // (-1 when no grand total was found) and the writers' lots of its summary.

@@ -1,5 +1,6 @@
 #include "bench/ClerkWriter.h"
 
+#include "bench/BenchSupport.h"
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/ErrorText.h"
@@ -11,8 +12,17 @@
 
 namespace korva::bench {
 
+void ClerkWriter::grantDispatchRights(db::Session &owner)
+{
+    for (const char *table :
+         {"KORVA_VEN.PEDIDO", "KORVA_VEN.ITEM_PEDIDO", "KORVA_VEN.ITEM_PEDIDO_LOTE",
+          "KORVA_PCP.LOTE_ENTRADA", "KORVA_MAT.NOTA_SAIDA"})
+        owner.execute(QStringLiteral("GRANT INSERT ON %1 TO %2")
+                          .arg(QLatin1String(table), QLatin1String(kClerk)));
+}
+
 ClerkWriter::ClerkWriter(const QString &database, int writer)
-    : m_session(db::Session::createAsOwner(database)), m_writer(writer)
+    : m_session(BenchSupport::openDemoSession(database, QLatin1String(kClerk), 1)), m_writer(writer)
 {
     db::Database component(QStringLiteral("Writer"));
     component.adoptHandle(m_session->handle());
@@ -50,7 +60,9 @@ ClerkWriter::~ClerkWriter() = default;
 int ClerkWriter::run(qint64 deadline, QTextStream &log)
 {
     int failed = 0;
-    for (int sequence = m_firstSequence; QDateTime::currentMSecsSinceEpoch() < deadline;
+    // One dispatch at least, however long the login took on a busy machine.
+    for (int sequence = m_firstSequence;
+         sequence == m_firstSequence || QDateTime::currentMSecsSinceEpoch() < deadline;
          ++sequence) {
         if (sequence >= kDispatchesPerWriter)
             throw db::DbError(db::ErrorUsage, QStringLiteral("the database holds this writer's "
@@ -138,6 +150,15 @@ void ClerkWriter::dispatchOne(int sequence, QTextStream &log)
              {QStringLiteral("VALIDADE"), produced.addDays(90)},
              {QStringLiteral("PESO"), boxGrams / 1000.0}});
     }
+    // The order's invoice, on the load list it left on.
+    m_session->execute(
+        QStringLiteral("INSERT INTO KORVA_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, CODIGO_EMPRESA,"
+                       " NUMERO_NOTA, SERIE, DATA_EMISSAO, SEQUENCIAL_PEDIDO, SEQUENCIAL_ROMANEIO)"
+                       " VALUES (:ID, 1, :NUMERO, '1', :EMISSAO, :ID, :ROMANEIO)"),
+        {{QStringLiteral("ID"), order},
+         {QStringLiteral("NUMERO"), order % 1'000'000'000},
+         {QStringLiteral("EMISSAO"), list.day},
+         {QStringLiteral("ROMANEIO"), list.id}});
     m_session->commit();
     const double ms = double(clock.nsecsElapsed()) / 1e6;
     log << list.id << ' ' << lot << ' ' << boxes << ' ' << grams << ' ' << ms << '\n';

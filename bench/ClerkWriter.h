@@ -13,9 +13,10 @@ class Session;
 namespace korva::bench {
 
 // One writer of the many-clerks benchmark: the ERP dispatching, one order
-// with its item, boxes and production lot entries per short transaction, on
-// the load lists of company 1, through the data layer as the database's
-// owner. Each committed dispatch is logged as one line:
+// with its item, boxes, production lot entries and invoice per short
+// transaction, on the load lists of company 1, through the data layer as an
+// ordinary user (kClerk) who enabled KORVA_USER with its password, as a
+// clerk's login does. Each committed dispatch is logged as one line:
 //   <load list> <lot number> <boxes> <grams> <milliseconds>
 // its boxes all come from that slaughter lot, numbered only for it; a
 // transaction that failed (and was rolled back) as
@@ -41,11 +42,19 @@ public:
     static bool isWritersLot(qint64 lot) { return lot >= kLotBase && lot < lotOf(kMaxWriters, 0); }
     static int sequenceOfLot(qint64 lot) { return int((lot - kLotBase) % kDispatchesPerWriter); }
 
-    // database: file or address; writer: 0 to kMaxWriters - 1. Throws db::DbError.
+    // The login the writers use: a demo user of company 1.
+    static constexpr const char *kClerk = "DEMO";
+    // Gives kClerk what a dispatch writes (INSERT on the order, item, box,
+    // lot entry and invoice tables), as the ERP grants its dispatch clerks;
+    // owner: a session of the database's owner. Throws db::DbError.
+    static void grantDispatchRights(db::Session &owner);
+
+    // database: file or address made by korva-demodb (its credentials file
+    // beside it); writer: 0 to kMaxWriters - 1. Throws db::DbError.
     ClerkWriter(const QString &database, int writer);
     ~ClerkWriter();
 
-    // Dispatches until deadline (ms since the epoch), logging to log.
+    // Dispatches until deadline (ms since the epoch), once at least, logging to log.
     // Returns the failed transactions (each rolled back; its error on stderr).
     int run(qint64 deadline, QTextStream &log);
 

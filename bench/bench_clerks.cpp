@@ -1,5 +1,6 @@
-// Many clerks at once: writer processes dispatch (orders, items, boxes and
-// their lot entries, one short transaction each) while clerk processes print
+// Many clerks at once: writer processes dispatch (orders, items, boxes, their
+// lot entries and the invoice, one short transaction each, logged in as an
+// ordinary user through KORVA_USER) while clerk processes print
 // the analytic and the synthetic dispatch report of the same company in a
 // loop, for a bounded time. Afterwards it checks that nothing is lost (the
 // boxes and their weight in the database are what the writers committed) and
@@ -182,6 +183,8 @@ int main(int argc, char **argv)
     try {
         auto owner = db::Session::createAsOwner(database);
         const QPair<qint64, qint64> before = writtenBoxes(*owner);
+        ClerkWriter::grantDispatchRights(*owner);
+        owner->commit();
         owner.reset();
 
         const QString loadBefore = loadAverage();

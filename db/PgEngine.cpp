@@ -47,6 +47,7 @@ constexpr StateMapping kStates[] = {
     {"40P01", "ORA-00060: deadlock detected while waiting for resource"},
     {"55P03", "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired"},
     {"57014", "ORA-01013: user requested cancel of current operation"},
+    {"25P03", "ORA-02396: exceeded maximum idle time, please connect again"},
     {"42P07", "ORA-00955: name is already used by an existing object"},
     {"42710", "ORA-00955: name is already used by an existing object"},
     {"42P06", "ORA-00955: name is already used by an existing object"},
@@ -108,6 +109,34 @@ namespace {
                       .arg(reason));
 }
 
+// True for a host of this machine: a socket folder (or an abstract socket),
+// localhost or a loopback address. Empty means the default socket.
+bool isLocalHost(const QByteArray &host)
+{
+    const QByteArray h = host.trimmed().toLower();
+    return h.isEmpty() || h.startsWith('/') || h.startsWith('@') || h == "localhost" ||
+           h.startsWith("127.") || h == "::1" || h == "[::1]";
+}
+
+// Across a network the session and its passwords travel only over TLS with
+// the server's certificate and name checked (sslmode=verify-full), unless
+// KORVA_PG_INSECURE_NETWORK=1 says otherwise.
+void checkTransport(const QByteArray &hosts, const QByteArray &hostAddresses,
+                    const QByteArray &sslMode)
+{
+    bool local = true;
+    for (const QByteArray &host : hosts.split(','))
+        local = local && isLocalHost(host);
+    for (const QByteArray &address : hostAddresses.split(','))
+        local = local && isLocalHost(address);
+    if (local || sslMode == "verify-full" || qgetenv("KORVA_PG_INSECURE_NETWORK") == "1")
+        return;
+    throw DbError(ErrorUsage,
+                  QStringLiteral("ORA-28860: Fatal SSL error (a server across a network is"
+                                 " reached only with sslmode=verify-full; set"
+                                 " KORVA_PG_INSECURE_NETWORK=1 to connect without it)"));
+}
+
 // Refuses an address libpq cannot read or one that carries a password.
 void checkAddress(const QByteArray &address)
 {
@@ -120,14 +149,26 @@ void checkAddress(const QByteArray &address)
         refuseAddress(reason);
     }
     bool password = false;
+    QByteArray hosts = qgetenv("PGHOST");
+    QByteArray hostAddresses = qgetenv("PGHOSTADDR");
+    QByteArray sslMode = qgetenv("PGSSLMODE");
     for (PQconninfoOption *o = options; o->keyword; ++o) {
-        if (qstrcmp(o->keyword, "password") == 0 && o->val && *o->val)
+        if (!o->val || !*o->val)
+            continue;
+        if (qstrcmp(o->keyword, "password") == 0)
             password = true;
+        else if (qstrcmp(o->keyword, "host") == 0)
+            hosts = o->val;
+        else if (qstrcmp(o->keyword, "hostaddr") == 0)
+            hostAddresses = o->val;
+        else if (qstrcmp(o->keyword, "sslmode") == 0)
+            sslMode = o->val;
     }
     PQconninfoFree(options);
     if (password)
         refuseAddress(QStringLiteral("the address carries a password; passwords come only from"
                                      " the password file or the prompt"));
+    checkTransport(hosts, hostAddresses, sslMode);
 }
 
 // The SQLSTATE of a refused connection: libpq keeps no result for it, but
@@ -254,6 +295,11 @@ PgEngine::PgEngine(const QString &address, const QString &user, const QString &p
     pgCommand(conn, "SET DateStyle = 'ISO, DMY'; SET extra_float_digits = 3;"
                     " SET client_min_messages = warning; SET bytea_output = 'hex';"
                     " SET search_path = korva_ora, pg_catalog, \"$user\", public");
+    // No session waits on another for long: a lock not had within 5 s fails
+    // with ORA-00054, and a transaction left idle for 5 minutes ends the
+    // session (ORA-02396), giving back every lock it held.
+    pgCommand(conn, "SET lock_timeout = '5s';"
+                    " SET idle_in_transaction_session_timeout = '5min'");
 }
 
 PgEngine::~PgEngine()

@@ -3,6 +3,7 @@
 #include "db/DbError.h"
 #include "db/ErrorText.h"
 #include "db/PgEngine.h"
+#include "db/Scram.h"
 #include "db/Secret.h"
 #include "db/Statement.h"
 #include "db/oracle/ServerText.h"
@@ -242,11 +243,14 @@ void ServerAccounts::enableRole(const oracle::RewrittenStatement &statement)
 {
     // The database's role guard checks the role's password on the server and
     // marks this server session; its business rows are seen only then. The
-    // password travels as a bound value, never in a statement's text.
+    // password itself never leaves this process: the guard gives a nonce for
+    // this server session, and the session answers with a SCRAM client proof
+    // for it (useless for any other nonce), so no statement log can show the
+    // password, right or wrong.
     QString password = statement.secret;
     const auto wipe = qScopeGuard([&password] { Secret::wipe(password); });
     const bool guarded =
-        value(QStringLiteral("SELECT to_regprocedure('korva_ora.enable_role(text, text)')"
+        value(QStringLiteral("SELECT to_regprocedure('korva_ora.role_challenge(text)')"
                              " IS NOT NULL"),
               {})
             .toLongLong() != 0;
@@ -257,10 +261,27 @@ void ServerAccounts::enableRole(const oracle::RewrittenStatement &statement)
                       QStringLiteral("ORA-01031: insufficient privileges (the database keeps no"
                                      " verifier of the password of role '%1')")
                           .arg(statement.objectName.toUpper()));
-    Statement enable(m_session, QStringLiteral("SELECT korva_ora.enable_role($1, $2)"));
+    QString proofText;
+    {
+        Statement challenge(m_session, QStringLiteral("SELECT role_key, salt, iterations, nonce"
+                                                      " FROM korva_ora.role_challenge($1)"));
+        challenge.bind({QStringLiteral("1")},
+                       {{QStringLiteral("1"), statement.objectName.toUpper()}});
+        challenge.step();
+        const QByteArray message =
+            challenge.value(0).toString().toUtf8() + ',' + challenge.value(3).toString().toUtf8();
+        QByteArray secret = password.toUtf8();
+        QByteArray proof = Scram::clientProof(
+            secret, QByteArray::fromBase64(challenge.value(1).toString().toLatin1()),
+            challenge.value(2).toInt(), message);
+        Scram::wipe(secret);
+        proofText = QString::fromLatin1(proof.toBase64());
+        Scram::wipe(proof);
+    }
+    Statement enable(m_session, QStringLiteral("SELECT korva_ora.enable_role_proof($1, $2)"));
     enable.bind(
-        {QStringLiteral("R"), QStringLiteral("P")},
-        {{QStringLiteral("R"), statement.objectName.toUpper()}, {QStringLiteral("P"), password}});
+        {QStringLiteral("1"), QStringLiteral("2")},
+        {{QStringLiteral("1"), statement.objectName.toUpper()}, {QStringLiteral("2"), proofText}});
     enable.step();
 }
 

@@ -35,12 +35,17 @@ QString createRoleIfMissing(const QString &name, const QString &options)
 }
 
 // Roles get only their login (or not) and KORVA_USER's grants; the verifier
-// replaces any password the role had.
-QString setRole(const QString &name, const QString &options, const QString &password)
+// (or NULL: no server password at all) replaces any password the role had.
+QString setRole(const QString &name, const QString &options, const QString &serverPassword)
 {
     return QStringLiteral("ALTER ROLE %1 WITH %2 NOSUPERUSER NOCREATEDB NOCREATEROLE INHERIT"
-                          " NOREPLICATION NOBYPASSRLS CONNECTION LIMIT -1 PASSWORD '%3'")
-        .arg(name, options, scramSha256Verifier(password));
+                          " NOREPLICATION NOBYPASSRLS CONNECTION LIMIT -1 PASSWORD %3")
+        .arg(name, options, serverPassword);
+}
+
+QString verifierLiteral(const QString &password)
+{
+    return QLatin1Char('\'') + scramSha256Verifier(password) + QLatin1Char('\'');
 }
 
 // KORVA_USER as the server names it.
@@ -70,8 +75,10 @@ QStringList serverUserRoleStatements(const QString &password)
 {
     requireValidPassword(password);
     const QString role = serverRoleName();
+    // The role logs nobody in, so the server keeps no password for it: its
+    // password is checked by the role guard only, never by a login attempt.
     QStringList statements{createRoleIfMissing(role, QStringLiteral("NOLOGIN")),
-                           setRole(role, QStringLiteral("NOLOGIN"), password)};
+                           setRole(role, QStringLiteral("NOLOGIN"), QStringLiteral("NULL"))};
     statements << scriptStatements(QStringLiteral("pg/grants.sql"));
     return statements;
 }
@@ -98,9 +105,17 @@ QStringList serverUserStatements(const QString &user, const QString &password)
         throw std::invalid_argument("invalid database user name");
     requireValidPassword(password);
     const QString role = user.toLower();
+    // A database with the role guard counts the login's failed role passwords.
     return {createRoleIfMissing(role, QStringLiteral("LOGIN")),
-            setRole(role, QStringLiteral("LOGIN"), password),
-            QStringLiteral("GRANT %1 TO %2").arg(serverRoleName(), role)};
+            setRole(role, QStringLiteral("LOGIN"), verifierLiteral(password)),
+            QStringLiteral("GRANT %1 TO %2").arg(serverRoleName(), role),
+            QStringLiteral("DO $$ BEGIN\n"
+                           "    IF pg_catalog.to_regprocedure('korva_ora.guard_login(name)')"
+                           " IS NOT NULL THEN\n"
+                           "        PERFORM korva_ora.guard_login('%1');\n"
+                           "    END IF;\n"
+                           "END $$")
+                .arg(role)};
 }
 
 } // namespace korva::hostdb

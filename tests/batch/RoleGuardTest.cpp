@@ -165,10 +165,10 @@ TEST_F(RoleGuardTest, WithoutTheGuardTheRoleIsRefused)
     const QStringList login{QStringLiteral("--password-file"), password,
                             QStringLiteral("--role-password-file"), role};
     s_demo->superuser(
-        QStringLiteral("ALTER FUNCTION korva_ora.enable_role(text, text) RENAME TO put_aside"));
+        QStringLiteral("ALTER FUNCTION korva_ora.role_challenge(text) RENAME TO put_aside"));
     const ProgramRun refused = dispatchRows(true, login);
     s_demo->superuser(
-        QStringLiteral("ALTER FUNCTION korva_ora.put_aside(text, text) RENAME TO enable_role"));
+        QStringLiteral("ALTER FUNCTION korva_ora.put_aside(text) RENAME TO role_challenge"));
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_TRUE(refused.err.contains(QLatin1String("ORA-01031"))) << refused.err.toStdString();
     EXPECT_EQ(dispatchRows(true, login).exitCode, 0);

@@ -368,5 +368,44 @@ TEST(ServerAddress, PasswordInTheAddressIsRefused)
     }
 }
 
+// Across a network a session travels only over TLS with the server's name
+// checked; a server of this machine needs none, and the refusal can be
+// lifted on purpose. Refused addresses are refused before any connection.
+TEST(ServerAddress, ANetworkAddressWithoutVerifiedTlsIsRefused)
+{
+    const struct
+    {
+        const char *address;
+        bool refused;
+    } cases[] = {
+        {"postgresql://db.example.com/korva", true},
+        {"postgresql://10.0.0.5:5432/korva?sslmode=require", true},
+        {"postgresql:///korva?host=localhost,db.example.com", true},
+        {"postgresql://db.example.com:1/korva?hostaddr=127.0.0.1", true},
+        {"postgresql://localhost:1/korva", false},
+        {"postgresql://127.0.0.1:1/korva", false},
+        {"postgresql:///korva?host=/nonexistent/socket", false},
+        {"postgresql://127.0.0.1:1/korva?sslmode=verify-full", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.address);
+        const QString error = errorOf([&] {
+            Session::connect(QString::fromLatin1(c.address), QStringLiteral("ANA"),
+                             QStringLiteral("Senha1"));
+        });
+        EXPECT_EQ(error.startsWith(QLatin1String("ORA-28860")), c.refused) << qPrintable(error);
+        if (c.refused) {
+            EXPECT_TRUE(error.contains(QLatin1String("sslmode=verify-full")));
+        }
+    }
+    qputenv("KORVA_PG_INSECURE_NETWORK", "1");
+    const QString allowed = errorOf([] {
+        Session::connect(QStringLiteral("postgresql://db.example.com:1/korva?hostaddr=127.0.0.1"),
+                         QStringLiteral("ANA"), QStringLiteral("Senha1"));
+    });
+    qunsetenv("KORVA_PG_INSECURE_NETWORK");
+    EXPECT_FALSE(allowed.startsWith(QLatin1String("ORA-28860"))) << qPrintable(allowed);
+}
+
 } // namespace
 } // namespace korva::db::test

@@ -42,34 +42,52 @@ void ServerDatabase::setPasswordOf(const QString &user, const QString &password)
 
 ServerDatabase::~ServerDatabase() = default;
 
-ServerDatabase::Result ServerDatabase::psql(const QString &user, const QStringList &arguments,
-                                            const QByteArray &input, bool enableRole) const
+std::unique_ptr<QProcess> ServerDatabase::startPsql(const QString &user,
+                                                    const QStringList &arguments,
+                                                    const QByteArray &input,
+                                                    bool enableRole) const
 {
-    QProcess process;
+    auto process = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("PGPASSFILE"), m_folder.filePath(QStringLiteral("pgpass")));
     environment.remove(QStringLiteral("PGPASSWORD"));
     if (!user.isEmpty())
         environment.insert(QStringLiteral("PGUSER"), user.toLower());
     environment.insert(QStringLiteral("PGOPTIONS"), QStringLiteral("-c client_min_messages=error"));
-    process.setProcessEnvironment(environment);
+    process->setProcessEnvironment(environment);
     QStringList all{QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"),
                     QStringLiteral("-t"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1")};
     all << arguments;
-    process.start(QStringLiteral("psql"), all);
+    process->start(QStringLiteral("psql"), all);
+    // Without an event loop the input goes out only while waiting for it.
+    if (!process->waitForStarted())
+        fail(QStringLiteral("psql did not start"));
     if (enableRole && !user.isEmpty() && !m_rolePassword.isEmpty())
-        process.write(QStringLiteral("SELECT korva_ora.enable_role('KORVA_USER', '%1') \\gset\n")
-                          .arg(m_rolePassword)
-                          .toUtf8());
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(120000))
+        process->write(QStringLiteral("SELECT korva_ora.enable_role('KORVA_USER', '%1') \\gset\n")
+                           .arg(m_rolePassword)
+                           .toUtf8());
+    process->write(input);
+    process->waitForBytesWritten();
+    process->closeWriteChannel();
+    return process;
+}
+
+ServerDatabase::Result ServerDatabase::psql(const QString &user, const QStringList &arguments,
+                                            const QByteArray &input, bool enableRole) const
+{
+    const std::unique_ptr<QProcess> process = startPsql(user, arguments, input, enableRole);
+    if (!process->waitForFinished(120000))
         fail(QStringLiteral("psql did not finish"));
     Result result;
-    result.ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    result.rows = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-    result.error = QString::fromUtf8(process.readAllStandardError()).trimmed();
+    result.ok = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    result.rows = QString::fromUtf8(process->readAllStandardOutput()).trimmed();
+    result.error = QString::fromUtf8(process->readAllStandardError()).trimmed();
     return result;
+}
+
+std::unique_ptr<QProcess> ServerDatabase::startAs(const QString &user, const QString &sql) const
+{
+    return startPsql(user, {QStringLiteral("-d"), address()}, sql.toUtf8() + ";\n");
 }
 
 void ServerDatabase::build(const QStringList &statements)

@@ -6,6 +6,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <memory>
+
+class QProcess;
+
 namespace korva::hostdb::test {
 
 // A throwaway server database of the test cluster (EngineDatabase), driven
@@ -49,10 +53,14 @@ public:
     Result asWithoutRole(const QString &user, const QString &sql) const;
     // Several statements in one session of the user, one Result each.
     QList<Result> sessionOf(const QString &user, const QStringList &statements) const;
+    // Starts psql as user on sql in the background; the caller waits for it.
+    std::unique_ptr<QProcess> startAs(const QString &user, const QString &sql) const;
 
 private:
     Result psql(const QString &user, const QStringList &arguments, const QByteArray &input,
                 bool enableRole = true) const;
+    std::unique_ptr<QProcess> startPsql(const QString &user, const QStringList &arguments,
+                                        const QByteArray &input, bool enableRole = true) const;
 
     void writePasswordFile() const;
 

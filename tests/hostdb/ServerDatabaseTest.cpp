@@ -182,12 +182,14 @@ TEST(ServerDatabase, SessionRowsArePrivateToTheirSession)
          // Another session of the same user, meanwhile.
          QStringLiteral("\\! psql -X -q -A -t -d '%1' -c \"%2\"").arg(server.address(), rows),
          QStringLiteral("select count(*) from korva.korva_session_row")});
-    for (const auto &r : host)
-        ASSERT_TRUE(r.ok) << r.error.toStdString();
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(host.at(i).ok) << host.at(i).error.toStdString();
     EXPECT_EQ(host.at(1).rows, QStringLiteral("1"));
     EXPECT_EQ(host.at(2).rows, QStringLiteral("*BDE*LANGUAGE|2|1")) << "the file's three columns";
     EXPECT_EQ(host.at(3).rows, QStringLiteral("0"));
-    EXPECT_EQ(host.at(4).rows, QStringLiteral("1"));
+    // The table behind the view is the owner's alone.
+    EXPECT_TRUE(host.at(4).error.startsWith(QStringLiteral("42501")))
+        << host.at(4).error.toStdString();
     // Its session ended: the next writer's insert takes its rows away.
     const auto next =
         server.sessionOf(QStringLiteral("REGIONAL"),
@@ -270,19 +272,20 @@ TEST(ServerDatabase, LoginsAreTheServersWithScramPasswords)
     ServerDatabase &server = ServerDemo::database();
     EXPECT_TRUE(server.as(QStringLiteral("REGIONAL"), QStringLiteral("SELECT 1")).ok);
     const auto stored = server.asOwner(
-        QStringLiteral("SELECT rolname || ':' || left(rolpassword, 13) FROM pg_authid"
+        QStringLiteral("SELECT rolname || ':' || coalesce(left(rolpassword, 13), 'none')"
+                       " FROM pg_authid"
                        " WHERE rolname IN ('demo', 'regional', 'korva_user') ORDER BY 1"));
-    EXPECT_EQ(stored.rows, QStringLiteral("demo:SCRAM-SHA-256\nkorva_user:SCRAM-SHA-256\n"
+    EXPECT_EQ(stored.rows, QStringLiteral("demo:SCRAM-SHA-256\nkorva_user:none\n"
                                           "regional:SCRAM-SHA-256"));
-    // The role does not log in, not even with its own password; a wrong
-    // password fails before that.
+    // The role does not log in and has no server password: its own password
+    // fails as a wrong one does.
     auto wrong = server.as(QStringLiteral("KORVA_USER"), QStringLiteral("SELECT 1"));
     EXPECT_TRUE(wrong.error.contains(QStringLiteral("password authentication failed")))
         << wrong.error.toStdString();
     server.setPasswordOf(QStringLiteral("KORVA_USER"), DemoDatabase::rolePassword());
     const auto role = server.as(QStringLiteral("KORVA_USER"), QStringLiteral("SELECT 1"));
     EXPECT_FALSE(role.ok);
-    EXPECT_TRUE(role.error.contains(QStringLiteral("not permitted to log in")))
+    EXPECT_TRUE(role.error.contains(QStringLiteral("password authentication failed")))
         << role.error.toStdString();
     // Members of KORVA_USER only connect.
     korva::test::TestCluster::withRolesLocked([&] {

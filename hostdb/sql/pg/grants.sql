@@ -21,10 +21,11 @@ ALTER DEFAULT PRIVILEGES REVOKE EXECUTE ON FUNCTIONS FROM PUBLIC;
 
 GRANT USAGE ON SCHEMA KORVA, KORVA_VEN, KORVA_FIN, KORVA_PCP, KORVA_PEC, KORVA_RH, KORVA_FIS, KORVA_MAT TO KORVA_USER;
 
--- Session rows: each session sees, writes and deletes only its own (the
--- row-level security policy of KORVA.KORVA_SESSION_ROW).
+-- Session rows: each session sees, writes and deletes only its own, through
+-- the view KORVA.KORVA_SESSION; nobody holds a privilege on the table
+-- behind it (KORVA.KORVA_SESSION_ROW), so nobody can lock it.
 GRANT SELECT, INSERT, DELETE ON KORVA.KORVA_SESSION TO KORVA_USER;
-GRANT SELECT, INSERT, DELETE ON KORVA.KORVA_SESSION_ROW TO KORVA_USER;
+REVOKE ALL ON KORVA.KORVA_SESSION_ROW FROM KORVA_USER;
 GRANT EXECUTE ON FUNCTION KORVA.SESSION_KEY() TO KORVA_USER;
 
 -- Business tables and views the report, its searches and the error windows read.
@@ -69,3 +70,9 @@ GRANT EXECUTE ON FUNCTION KORVA.SET_NLS_PARAMETERS() TO KORVA_USER;
 GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA KORVA_PKG_ERRO TO KORVA_USER;
 GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA KORVA_PCP_PKG_PARAMETROS TO KORVA_USER;
 GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA KORVA_FIS_PKG_INCONSISTENCIA_CONTABIL TO KORVA_USER;
+
+-- Large objects: no login stores any (they would fill the disk past every
+-- table's rules). Only a superuser can revoke these from PUBLIC; the owner
+-- of a database that is not one is warned, and a superuser runs these
+-- statements once on that database.
+REVOKE EXECUTE ON FUNCTION pg_catalog.lo_create(OID), pg_catalog.lo_creat(INTEGER), pg_catalog.lo_from_bytea(OID, BYTEA), pg_catalog.lo_import(TEXT), pg_catalog.lo_import(TEXT, OID), pg_catalog.lo_put(OID, BIGINT, BYTEA), pg_catalog.lowrite(INTEGER, BYTEA) FROM PUBLIC;

@@ -100,39 +100,247 @@ $$;
 REVOKE ALL ON FUNCTION KORVA_ORA.HMAC_PADS(BYTEA) FROM PUBLIC;
 REVOKE ALL ON FUNCTION KORVA_ORA.MATCHES(TEXT, TEXT) FROM PUBLIC;
 
--- Enables requested_role (an Oracle name: KORVA_USER) for the calling server
--- session when its login is a member of it and given_password is the role's.
-CREATE OR REPLACE FUNCTION KORVA_ORA.ENABLE_ROLE(requested_role TEXT, given_password TEXT)
+-- Failed guesses of the role's password are counted per login, in a
+-- sequence of the owner's for each (korva_ora.failed_enable_<role oid>):
+-- a sequence moves outside transactions, so a failure is counted even when
+-- the caller rolls back the failing call (a DO block that catches the
+-- error). GUARD_LOGIN makes a login's counter; UNLOCK_LOGIN starts it again.
+CREATE OR REPLACE FUNCTION KORVA_ORA.FAILURE_COUNTER(login NAME)
+    RETURNS TEXT
+    LANGUAGE SQL STABLE
+    SET search_path = pg_catalog, pg_temp
+    AS $$ SELECT 'korva_ora.failed_enable_' || r.oid::text
+            FROM pg_catalog.pg_roles r WHERE r.rolname = login $$;
+
+CREATE OR REPLACE FUNCTION KORVA_ORA.GUARD_LOGIN(login NAME)
     RETURNS VOID
-    LANGUAGE PLPGSQL VOLATILE SECURITY DEFINER
+    LANGUAGE PLPGSQL VOLATILE
+    SET search_path = pg_catalog, pg_temp
+    AS $$
+BEGIN
+    EXECUTE 'CREATE SEQUENCE IF NOT EXISTS ' || korva_ora.failure_counter(login)
+         || ' MINVALUE 0 START 1';
+    EXECUTE 'REVOKE ALL ON SEQUENCE ' || korva_ora.failure_counter(login) || ' FROM PUBLIC';
+END
+$$;
+
+CREATE OR REPLACE FUNCTION KORVA_ORA.UNLOCK_LOGIN(login NAME)
+    RETURNS VOID
+    LANGUAGE PLPGSQL VOLATILE
+    SET search_path = pg_catalog, pg_temp
+    AS $$
+BEGIN
+    PERFORM pg_catalog.setval(korva_ora.failure_counter(login)::REGCLASS, 1, false);
+END
+$$;
+
+-- A server nonce per server session, for the proof of ENABLE_ROLE_PROOF.
+CREATE TABLE IF NOT EXISTS KORVA_ORA.ROLE_NONCE (
+    PID           INTEGER     PRIMARY KEY,
+    BACKEND_START TIMESTAMPTZ NOT NULL,
+    ROLE_NAME     NAME        NOT NULL,
+    NONCE         TEXT        NOT NULL
+);
+REVOKE ALL ON KORVA_ORA.ROLE_NONCE FROM PUBLIC;
+
+-- a XOR b, two values of 32 bytes.
+CREATE OR REPLACE FUNCTION KORVA_ORA.XOR32(a BYTEA, b BYTEA)
+    RETURNS BYTEA
+    LANGUAGE PLPGSQL IMMUTABLE STRICT
+    SET search_path = pg_catalog, pg_temp
+    AS $$
+DECLARE
+    result BYTEA := a;
+BEGIN
+    FOR i IN 0 .. 31 LOOP
+        result := pg_catalog.set_byte(result, i,
+                                      pg_catalog.get_byte(a, i) # pg_catalog.get_byte(b, i));
+    END LOOP;
+    RETURN result;
+END
+$$;
+
+-- True when proof (base64) is the client proof of SCRAM for the message
+-- "<role>,<nonce>": ClientKey XOR HMAC(StoredKey, message), whose SHA-256
+-- is the verifier's StoredKey. The proof reveals neither the password nor
+-- the client key, and fits no other nonce.
+CREATE OR REPLACE FUNCTION KORVA_ORA.PROOF_MATCHES(verifier TEXT, message TEXT, proof TEXT)
+    RETURNS BOOLEAN
+    LANGUAGE PLPGSQL IMMUTABLE
+    SET search_path = pg_catalog, pg_temp
+    AS $$
+DECLARE
+    stored_key BYTEA := pg_catalog.decode(pg_catalog.split_part(
+        pg_catalog.split_part(verifier, '$', 3), ':', 1), 'base64');
+    given BYTEA;
+    pads RECORD;
+BEGIN
+    IF proof IS NULL OR proof !~ '^[A-Za-z0-9+/]{43}=$' OR pg_catalog.length(stored_key) <> 32 THEN
+        RETURN FALSE;
+    END IF;
+    given := pg_catalog.decode(proof, 'base64');
+    pads := korva_ora.hmac_pads(stored_key);
+    RETURN pg_catalog.sha256(korva_ora.xor32(given, pg_catalog.sha256(pads.outer_key
+               || pg_catalog.sha256(pads.inner_key || pg_catalog.convert_to(message, 'UTF8')))))
+           = stored_key;
+END
+$$;
+REVOKE ALL ON FUNCTION KORVA_ORA.XOR32(BYTEA, BYTEA) FROM PUBLIC;
+REVOKE ALL ON FUNCTION KORVA_ORA.PROOF_MATCHES(TEXT, TEXT, TEXT) FROM PUBLIC;
+REVOKE ALL ON FUNCTION KORVA_ORA.FAILURE_COUNTER(NAME) FROM PUBLIC;
+REVOKE ALL ON FUNCTION KORVA_ORA.GUARD_LOGIN(NAME) FROM PUBLIC;
+REVOKE ALL ON FUNCTION KORVA_ORA.UNLOCK_LOGIN(NAME) FROM PUBLIC;
+
+-- The role's key (its server name) when the caller's login is a member of
+-- requested_role, else ORA-01924.
+CREATE OR REPLACE FUNCTION KORVA_ORA.MEMBER_ROLE(requested_role TEXT)
+    RETURNS NAME
+    LANGUAGE PLPGSQL STABLE
     SET search_path = pg_catalog, pg_temp
     AS $$
 DECLARE
     role_key NAME := pg_catalog.lower(requested_role);
-    stored TEXT;
 BEGIN
     IF NOT EXISTS (SELECT 1 FROM pg_catalog.pg_roles r WHERE r.rolname = role_key)
        OR NOT pg_catalog.pg_has_role(session_user, role_key, 'MEMBER') THEN
         RAISE EXCEPTION 'ORA-01924: role ''%'' not granted or does not exist',
             pg_catalog.upper(requested_role) USING ERRCODE = '42501';
     END IF;
+    RETURN role_key;
+END
+$$;
+REVOKE ALL ON FUNCTION KORVA_ORA.MEMBER_ROLE(TEXT) FROM PUBLIC;
+
+-- Enables requested_role for the calling server session when given (the
+-- password, or with kind 'proof' a proof for the session's nonce) is the
+-- role's. One login's attempts run one at a time; after 2 failures in a
+-- row each attempt waits first (0.5 s, then 1 s, then 2 s), and after 5 the
+-- login is refused (ORA-28000) until the owner runs UNLOCK_LOGIN. Each
+-- failure is written to the server's log with the login's name; a success
+-- starts the count again.
+CREATE OR REPLACE FUNCTION KORVA_ORA.ENABLE_CHECKED(requested_role TEXT, kind TEXT, given TEXT)
+    RETURNS VOID
+    LANGUAGE PLPGSQL VOLATILE
+    SET search_path = pg_catalog, pg_temp
+    AS $$
+DECLARE
+    role_key NAME := korva_ora.member_role(requested_role);
+    login NAME := session_user;
+    counter TEXT := korva_ora.failure_counter(session_user);
+    failures BIGINT;
+    stored TEXT;
+    me RECORD;
+    matched BOOLEAN;
+BEGIN
+    IF counter IS NULL OR pg_catalog.to_regclass(counter) IS NULL THEN
+        RAISE EXCEPTION 'ORA-28000: the account is locked (no count of failed passwords is kept'
+                        ' for login %: the owner runs korva_ora.guard_login)', login
+            USING ERRCODE = '28000';
+    END IF;
+    PERFORM pg_catalog.pg_advisory_xact_lock(1263820370,
+        (SELECT r.oid::INTEGER FROM pg_catalog.pg_roles r WHERE r.rolname = login));
+    EXECUTE 'SELECT CASE WHEN is_called THEN last_value ELSE 0 END FROM ' || counter
+       INTO failures;
+    IF failures >= 5 THEN
+        RAISE LOG 'korva: role % refused to login % (locked after % failed passwords)',
+            pg_catalog.upper(role_key), login, failures;
+        RAISE EXCEPTION 'ORA-28000: the account is locked' USING ERRCODE = '28000';
+    END IF;
+    IF failures >= 2 THEN
+        PERFORM pg_catalog.pg_sleep(0.5 * 2 ^ (failures - 2));
+    END IF;
+    SELECT * INTO me FROM pg_catalog.pg_stat_get_activity(pg_catalog.pg_backend_pid()) a;
     SELECT v.verifier INTO stored FROM korva_ora.role_verifier v WHERE v.role_name = role_key;
-    IF stored IS NULL OR NOT korva_ora.matches(stored, given_password) THEN
+    IF kind = 'proof' THEN
+        matched := korva_ora.proof_matches(stored, role_key || ',' || (
+                       SELECT n.nonce FROM korva_ora.role_nonce n
+                        WHERE n.pid = me.pid AND n.backend_start = me.backend_start
+                          AND n.role_name = role_key), given);
+    ELSE
+        matched := korva_ora.matches(stored, given);
+    END IF;
+    DELETE FROM korva_ora.role_nonce n WHERE n.pid = me.pid;
+    IF stored IS NULL OR NOT coalesce(matched, FALSE) THEN
+        failures := pg_catalog.nextval(counter::REGCLASS);
+        RAISE LOG 'korva: wrong password for role % given by login % (failure % in a row)',
+            pg_catalog.upper(role_key), login, failures;
         RAISE EXCEPTION 'ORA-01979: missing or invalid password for role ''%''',
             pg_catalog.upper(requested_role) USING ERRCODE = '28P01';
     END IF;
-    -- Marks of ended sessions go; a process id used again has another start.
+    PERFORM pg_catalog.setval(counter::REGCLASS, 1, false);
+    -- Marks of ended sessions go (a process id used again has another
+    -- start); marks another session is removing are left to it.
     DELETE FROM korva_ora.enabled_session e
-     WHERE NOT EXISTS (SELECT 1 FROM pg_catalog.pg_stat_activity a
-                        WHERE a.pid = e.pid AND a.backend_start = e.backend_start);
+     WHERE e.ctid = ANY (ARRAY(
+               SELECT x.ctid FROM korva_ora.enabled_session x
+                WHERE NOT EXISTS (SELECT 1 FROM pg_catalog.pg_stat_activity a
+                                   WHERE a.pid = x.pid AND a.backend_start = x.backend_start)
+                  FOR UPDATE SKIP LOCKED));
     INSERT INTO korva_ora.enabled_session (pid, backend_start, role_name)
-    SELECT a.pid, a.backend_start, role_key
-      FROM pg_catalog.pg_stat_get_activity(pg_catalog.pg_backend_pid()) a
+    VALUES (me.pid, me.backend_start, role_key)
     ON CONFLICT (pid, role_name) DO UPDATE SET backend_start = EXCLUDED.backend_start;
 END
 $$;
+REVOKE ALL ON FUNCTION KORVA_ORA.ENABLE_CHECKED(TEXT, TEXT, TEXT) FROM PUBLIC;
+
+-- Enables requested_role (an Oracle name: KORVA_USER) with the password
+-- itself, for a session typed by hand: its text or parameters show the
+-- password to the server's statement log, so the programs never use it.
+CREATE OR REPLACE FUNCTION KORVA_ORA.ENABLE_ROLE(requested_role TEXT, given_password TEXT)
+    RETURNS VOID
+    LANGUAGE SQL VOLATILE SECURITY DEFINER
+    SET search_path = pg_catalog, pg_temp
+    AS $$ SELECT korva_ora.enable_checked(requested_role, 'password', given_password) $$;
 REVOKE ALL ON FUNCTION KORVA_ORA.ENABLE_ROLE(TEXT, TEXT) FROM PUBLIC;
 GRANT EXECUTE ON FUNCTION KORVA_ORA.ENABLE_ROLE(TEXT, TEXT) TO KORVA_USER;
+
+-- The first step of enabling without the password on the wire or in any
+-- log: the verifier's salt and iterations and a new nonce for this server
+-- session. The client answers with ENABLE_ROLE_PROOF.
+CREATE OR REPLACE FUNCTION KORVA_ORA.ROLE_CHALLENGE(requested_role TEXT,
+    OUT role_key NAME, OUT salt TEXT, OUT iterations INTEGER, OUT nonce TEXT)
+    LANGUAGE PLPGSQL VOLATILE SECURITY DEFINER
+    SET search_path = pg_catalog, pg_temp
+    AS $$
+DECLARE
+    parts TEXT[];
+BEGIN
+    role_key := korva_ora.member_role(requested_role);
+    SELECT pg_catalog.regexp_match(v.verifier, '^SCRAM-SHA-256\$([0-9]{1,7}):([A-Za-z0-9+/=]+)\$')
+      INTO parts FROM korva_ora.role_verifier v WHERE v.role_name = role_key;
+    IF parts IS NULL THEN
+        RAISE EXCEPTION 'ORA-01979: missing or invalid password for role ''%''',
+            pg_catalog.upper(requested_role) USING ERRCODE = '28P01';
+    END IF;
+    iterations := parts[1]::INTEGER;
+    salt := parts[2];
+    nonce := pg_catalog.replace(pg_catalog.gen_random_uuid()::TEXT
+                                || pg_catalog.gen_random_uuid()::TEXT, '-', '');
+    INSERT INTO korva_ora.role_nonce (pid, backend_start, role_name, nonce)
+    SELECT a.pid, a.backend_start, role_key, nonce
+      FROM pg_catalog.pg_stat_get_activity(pg_catalog.pg_backend_pid()) a
+    ON CONFLICT (pid) DO UPDATE SET backend_start = EXCLUDED.backend_start,
+                                    role_name = EXCLUDED.role_name, nonce = EXCLUDED.nonce;
+END
+$$;
+REVOKE ALL ON FUNCTION KORVA_ORA.ROLE_CHALLENGE(TEXT) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION KORVA_ORA.ROLE_CHALLENGE(TEXT) TO KORVA_USER;
+
+-- Enables requested_role with the proof for the nonce ROLE_CHALLENGE gave
+-- this server session (used once).
+CREATE OR REPLACE FUNCTION KORVA_ORA.ENABLE_ROLE_PROOF(requested_role TEXT, proof TEXT)
+    RETURNS VOID
+    LANGUAGE SQL VOLATILE SECURITY DEFINER
+    SET search_path = pg_catalog, pg_temp
+    AS $$ SELECT korva_ora.enable_checked(requested_role, 'proof', proof) $$;
+REVOKE ALL ON FUNCTION KORVA_ORA.ENABLE_ROLE_PROOF(TEXT, TEXT) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION KORVA_ORA.ENABLE_ROLE_PROOF(TEXT, TEXT) TO KORVA_USER;
+
+-- Every member of KORVA_USER has its counter of failed passwords.
+SELECT korva_ora.guard_login(m.rolname)
+  FROM pg_catalog.pg_roles m
+ WHERE m.rolcanlogin AND pg_catalog.pg_has_role(m.oid, 'korva_user', 'MEMBER')
+   AND NOT m.rolsuper;
 
 -- True when the calling server session enabled KORVA_USER.
 CREATE OR REPLACE FUNCTION KORVA_ORA.ROLE_ENABLED()

@@ -24,7 +24,7 @@ CREATE FUNCTION KORVA.SESSION_KEY() RETURNS TEXT
     LANGUAGE SQL STABLE PARALLEL RESTRICTED
     SET search_path = pg_catalog, pg_temp
     AS $$ SELECT pg_backend_pid()::text || '@' || extract(epoch FROM a.backend_start)::text
-            FROM pg_stat_activity a WHERE a.pid = pg_backend_pid() $$;
+            FROM pg_stat_get_activity(pg_backend_pid()) a $$;
 
 CREATE TABLE KORVA.KORVA_SESSION_ROW (
     NAME        VARCHAR(100),
@@ -37,20 +37,37 @@ ALTER TABLE KORVA.KORVA_SESSION_ROW ENABLE ROW LEVEL SECURITY;
 CREATE POLICY OWN_SESSION ON KORVA.KORVA_SESSION_ROW
     USING (SESSION_KEY = KORVA.SESSION_KEY())
     WITH CHECK (SESSION_KEY = KORVA.SESSION_KEY());
-CREATE VIEW KORVA.KORVA_SESSION WITH (security_invoker = true) AS
-SELECT NAME, C_VALUE, N_VALUE FROM KORVA.KORVA_SESSION_ROW;
+-- Sessions reach their rows through the view only, which reads and writes
+-- with its owner's rights and names the running session itself: a login
+-- holds no privilege on KORVA.KORVA_SESSION_ROW, so it can neither lock it
+-- nor reach another session's rows, whoever owns the database.
+CREATE VIEW KORVA.KORVA_SESSION AS
+SELECT NAME, C_VALUE, N_VALUE FROM KORVA.KORVA_SESSION_ROW
+ WHERE SESSION_KEY = KORVA.SESSION_KEY()
+  WITH LOCAL CHECK OPTION;
 
 -- Rows of server sessions that ended are removed whenever rows are written:
 -- the process ids of the live sessions are public, and the owner, who
--- defines the policy, is not held by it.
+-- defines the policy, is not held by it. Rows another session is removing
+-- (or holds in a transaction still open) are left to a later clean-up, so
+-- that no session waits for another. A session keeps at most 1000 rows.
 CREATE FUNCTION KORVA.REMOVE_ENDED_SESSION_ROWS() RETURNS TRIGGER
     LANGUAGE PLPGSQL SECURITY DEFINER
     SET search_path = pg_catalog, pg_temp
     AS $$
 BEGIN
     DELETE FROM korva.korva_session_row r
-     WHERE NOT EXISTS (SELECT 1 FROM pg_stat_activity a
-                        WHERE a.pid::text = split_part(r.session_key, '@', 1));
+     WHERE r.ctid = ANY (ARRAY(
+               SELECT e.ctid FROM korva.korva_session_row e
+                WHERE NOT EXISTS (SELECT 1 FROM pg_stat_activity a
+                                   WHERE a.pid::text = split_part(e.session_key, '@', 1))
+                  FOR UPDATE SKIP LOCKED));
+    IF (SELECT count(*) FROM korva.korva_session_row r
+         WHERE r.session_key = korva.session_key()) > 1000 THEN
+        RAISE EXCEPTION 'ORA-01536: space quota exceeded for tablespace ''KORVA_SESSION'''
+                        ' (a session keeps at most 1000 session rows)'
+            USING ERRCODE = '53400';
+    END IF;
     RETURN NULL;
 END
 $$;

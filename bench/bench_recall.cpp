@@ -34,31 +34,7 @@ using Statement = recall::RecallStatements::Statement;
 
 namespace {
 
-double peakMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-void resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
-double cpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
+using bench::BenchSupport;
 
 struct Timing
 {
@@ -73,19 +49,19 @@ struct Timing
 template <typename Work> Timing measure(int runs, Work work)
 {
     Timing t;
-    resetPeak();
+    BenchSupport::resetPeak();
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer clock;
         clock.start();
-        const double cpu = cpuMs();
+        const double cpu = BenchSupport::cpuMs();
         t.rows = work();
         const double ms = double(clock.nsecsElapsed()) / 1e6;
         if (ms < t.bestMs) {
             t.bestMs = ms;
-            t.cpuMs = cpuMs() - cpu;
+            t.cpuMs = BenchSupport::cpuMs() - cpu;
         }
     }
-    t.peakMb = peakMb();
+    t.peakMb = BenchSupport::peakMb();
     return t;
 }
 
@@ -268,14 +244,14 @@ int main(int argc, char *argv[])
         const auto credentials =
             hostdb::DemoCredentials::read(hostdb::DemoCredentials::fileFor(address));
         Timing t;
-        resetPeak();
+        BenchSupport::resetPeak();
         const bench::LibpqRun run = bench::runWithLibpq(
             address, user.toLower(), credentials.password(), handWrittenForward(true),
             {start.company, start.lot, start.lotDay.toString(Qt::ISODate), user}, runs);
         t.rows = run.rows;
         t.bestMs = run.bestMs;
         t.cpuMs = run.bestCpuMs;
-        t.peakMb = peakMb();
+        t.peakMb = BenchSupport::peakMb();
         print("forward", "statement (hand-written, libpq)", t);
     } else {
         print("forward", "statement (hand-written)", measure(runs, [&] {

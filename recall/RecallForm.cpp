@@ -314,10 +314,16 @@ void RecallForm::halt(const dispatch::RunStop &stop)
     app::silentAbort();
 }
 
+void RecallForm::B_VisualizaClick(QObject *sender)
+{
+    forms::TF_Print_Form5::B_VisualizaClick(sender);
+    runTrace(false);
+}
+
 void RecallForm::B_ImprimeClick(QObject *sender)
 {
     forms::TF_Print_Form5::B_ImprimeClick(sender);
-    runTrace(sender == B_Imprime());
+    runTrace(true);
 }
 
 void RecallForm::runTrace(bool print)

@@ -73,6 +73,7 @@ public:
 
 protected:
     void FormShow() override;
+    void B_VisualizaClick(QObject *sender) override;
     void B_ImprimeClick(QObject *sender) override;
     void B_ExportarClick(QObject *sender) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -93,7 +93,7 @@ TEST_F(KorvaRastreioTest, TheRegulatorsFileHoldsTheDocumentedColumnsInXlsxAndCsv
     EXPECT_TRUE(text.out.startsWith(csv + QStringLiteral(": "))) << text.out.toStdString();
 
     const ProgramRun check = korva::test::runProgram(
-        QStringLiteral("python3"), {QStringLiteral(KORVA_CHECK_REGULATOR), xlsx, csv}, 60000);
+        QStringLiteral(KORVA_PYTHON), {QStringLiteral(KORVA_CHECK_REGULATOR), xlsx, csv}, 60000);
     EXPECT_EQ(check.exitCode, 0) << check.out.toStdString() << check.err.toStdString();
     EXPECT_TRUE(check.out.startsWith(QStringLiteral("rows="))) << check.out.toStdString();
     EXPECT_NE(check.out.trimmed(), QStringLiteral("rows=0"));

@@ -55,6 +55,7 @@ template <typename W> W *named(W *widget, const QString &name)
 forms::TNumEdit *codeEdit(const QString &name)
 {
     auto *edit = named(new forms::TNumEdit, name);
+    edit->setDecimals(0);
     edit->setFixedWidth(90);
     return edit;
 }
@@ -239,7 +240,10 @@ void RecallForm::createPanel()
 void RecallForm::translate()
 {
     auto *lang = new forms::LangComponent(this);
+    lang->setObjectName(QStringLiteral("siLang_F_Rastreio"));
     lang->addEntries(kTexts);
+    // Portuguese until a dispatcher says otherwise.
+    lang->apply(1);
     lang->setDispatcher(forms::MessageBox::dispatcher());
 }
 

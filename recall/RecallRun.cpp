@@ -1,8 +1,5 @@
 #include "recall/RecallRun.h"
 
-#include "db/Database.h"
-#include "db/DbError.h"
-#include "db/ErrorText.h"
 #include "db/Query.h"
 #include "db/ReadSnapshot.h"
 #include "dispatch/DispatchComposer.h"
@@ -83,14 +80,8 @@ void RecallRun::open(db::Query &query, Statement statement)
     const RecallComposition c = RecallStatements::compose(statement, m_filters);
     dispatch::DispatchComposer::apply(query, c.lines, c.binds);
     const bool firstOfRun = !m_snapshot;
-    if (firstOfRun) {
-        db::Database *database = db::Database::find(query.databaseName());
-        if (!database)
-            throw db::DbError(
-                db::ErrorNotFound,
-                QStringLiteral("Database '%1' is not registered").arg(query.databaseName()));
-        m_snapshot = std::make_unique<db::ReadSnapshot>(database->session());
-    }
+    if (firstOfRun)
+        m_snapshot = dispatch::beginReadSnapshot(query);
     query.open();
     if (firstOfRun && query.isEmpty())
         throw RunStop(noDataMessage(), QString());

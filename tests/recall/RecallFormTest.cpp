@@ -6,6 +6,7 @@
 #include "tests/support/ModalWatcher.h"
 
 #include "DumpText.h"
+#include "forms/LangComponent.h"
 #include "forms/MessageBox.h"
 #include "forms/TNumEdit.h"
 #include "recall/RecallForm.h"
@@ -17,7 +18,9 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -29,6 +32,15 @@ using korva::dispatch::test::kUserAll;
 namespace {
 
 const QDate kFirst(2026, 3, 1);
+
+// Lets a window that just showed paint itself.
+void settle()
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 300)
+        QApplication::processEvents();
+}
 
 // Saves a picture of widget as name.png when KORVA_RECALL_SHOTS names a folder.
 void shot(QWidget *widget, const QString &name)
@@ -72,12 +84,14 @@ TEST(RecallFormTest, AForwardTraceFromALotPreviewsEveryClientItReached)
         startFromLot(form, 41, kFirst);
         shot(&form, QStringLiteral("recall-window"));
 
-        ModalWatcher watcher([](QWidget *preview) {
-            QApplication::processEvents();
-            shot(preview, QStringLiteral("recall-preview"));
-        });
-        form.runTrace(false);
-        ASSERT_EQ(watcher.seen().size(), 1);
+        {
+            ModalWatcher watcher([](QWidget *preview) {
+                settle();
+                shot(preview, QStringLiteral("recall-preview"));
+            });
+            form.runTrace(false);
+            ASSERT_EQ(watcher.seen().size(), 1);
+        }
         ASSERT_NE(form.report(), nullptr);
 
         const auto document = form.report()->generate();
@@ -93,7 +107,7 @@ TEST(RecallFormTest, AForwardTraceFromALotPreviewsEveryClientItReached)
 
         // The export dialog over the trace's rows and report.
         ModalWatcher exportDialog([](QWidget *dialog) {
-            QApplication::processEvents();
+            settle();
             shot(dialog, QStringLiteral("recall-export"));
         });
         form.B_Exportar()->click();
@@ -123,6 +137,17 @@ TEST(RecallFormTest, TheDirectionShowsItsOwnStarts)
         EXPECT_TRUE(client->isVisible());
         EXPECT_TRUE(box->isVisible());
         EXPECT_EQ(form.filters().direction, RecallFilters::Direction::Backward);
+
+        // Captions in Portuguese, Spanish and English.
+        auto *lang =
+            form.findChild<korva::forms::LangComponent *>(QStringLiteral("siLang_F_Rastreio"));
+        ASSERT_NE(lang, nullptr);
+        EXPECT_EQ(lot->text(), QStringLiteral("Lote de abate"));
+        lang->apply(2);
+        EXPECT_EQ(lot->text(), QStringLiteral("Lote de faena"));
+        lang->apply(3);
+        EXPECT_EQ(lot->text(), QStringLiteral("Slaughter lot"));
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("Lot Recall"));
     });
 }
 

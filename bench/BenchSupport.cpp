@@ -3,6 +3,9 @@
 #include "db/Session.h"
 #include "hostdb/DemoGenerator.h"
 
+#include <QFile>
+#include <ctime>
+
 namespace korva::bench {
 
 QString BenchSupport::argument(const QStringList &args, const QString &name,
@@ -53,6 +56,32 @@ std::unique_ptr<db::Session> BenchSupport::openDemoSession(const QString &file, 
     session->execute(QStringLiteral("BEGIN KORVA.PKG_KORVA.SET_EMPRESA(:empresa); END;"),
                      {{QStringLiteral("empresa"), company}});
     return session;
+}
+
+double BenchSupport::peakMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+void BenchSupport::resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5"); // resets the peak resident size
+}
+
+double BenchSupport::cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 } // namespace korva::bench

@@ -43,6 +43,13 @@ public:
     // db::DbError.
     static std::unique_ptr<db::Session> openDemoSession(const QString &file, const QString &user,
                                                         int company);
+
+    // Peak resident memory of this process since the last resetPeak(), in MB.
+    static double peakMb();
+    static void resetPeak();
+    // Processor time used by this process so far, in ms: on a busy machine
+    // it tells the work apart from the waiting.
+    static double cpuMs();
 };
 
 } // namespace korva::bench

@@ -122,35 +122,6 @@ struct Run
     std::vector<QByteArray> rowDigests; // of the last run, in order
 };
 
-// Peak resident memory of this process since the last reset, in MB.
-double peakMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-// Processor time used by this process so far, in ms: on a busy machine it
-// tells the work apart from the waiting.
-double cpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
-void resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5"); // resets the peak resident size
-}
-
 // Opens the statement 'runs' times, each time reading every row; keeps the
 // best time, the peak memory of the runs and the rows' digests.
 // One line of the table: the layer's run beside the hand-written statement's
@@ -170,7 +141,7 @@ Run measure(const Statement &s, int runs, bool digests, bool canonical = false)
     result.bestMs = 1e300;
     result.bestCpuMs = 1e300;
     for (int r = 0; r < runs; ++r) {
-        resetPeak();
+        bench::BenchSupport::resetPeak();
         db::Query query;
         query.setNative(s.native);
         query.setSql(s.sql);
@@ -182,12 +153,12 @@ Run measure(const Statement &s, int runs, bool digests, bool canonical = false)
         }
         QElapsedTimer timer;
         timer.start();
-        const double cpuStart = cpuMs();
+        const double cpuStart = bench::BenchSupport::cpuMs();
         query.open();
         result.rows = query.recordCount();
         result.bestMs = std::min(result.bestMs, double(timer.nsecsElapsed()) / 1e6);
-        result.bestCpuMs = std::min(result.bestCpuMs, cpuMs() - cpuStart);
-        result.peakMb = std::max(result.peakMb, peakMb());
+        result.bestCpuMs = std::min(result.bestCpuMs, bench::BenchSupport::cpuMs() - cpuStart);
+        result.peakMb = std::max(result.peakMb, bench::BenchSupport::peakMb());
         if (r + 1 < runs || !digests)
             continue;
         result.rowDigests.clear();
@@ -224,7 +195,7 @@ Run measureBare(const QString &file, const Statement &s, int runs)
     for (int r = 0; r < runs; ++r) {
         QElapsedTimer timer;
         timer.start();
-        const double cpuStart = cpuMs();
+        const double cpuStart = bench::BenchSupport::cpuMs();
         sqlite3_stmt *stmt = nullptr;
         if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {
             const std::string message = sqlite3_errmsg(db);
@@ -268,7 +239,7 @@ Run measureBare(const QString &file, const Statement &s, int runs)
         sqlite3_finalize(stmt);
         result.rows = rows;
         result.bestMs = std::min(result.bestMs, double(timer.nsecsElapsed()) / 1e6);
-        result.bestCpuMs = std::min(result.bestCpuMs, cpuMs() - cpuStart);
+        result.bestCpuMs = std::min(result.bestCpuMs, bench::BenchSupport::cpuMs() - cpuStart);
     }
     sqlite3_close(db);
     return result;

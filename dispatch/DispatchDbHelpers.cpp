@@ -1,6 +1,10 @@
 #include "dispatch/DispatchDbHelpers.h"
 
+#include "db/Database.h"
+#include "db/DbError.h"
+#include "db/ErrorText.h"
 #include "db/Query.h"
+#include "db/ReadSnapshot.h"
 
 namespace korva::dispatch {
 
@@ -78,6 +82,16 @@ QString noDispatchedItemsMessage()
 {
     return QStringLiteral(
         "Atenção! O Romaneio ou Pedido não possui itens expedidos. Por favor, verifique!");
+}
+
+std::unique_ptr<db::ReadSnapshot> beginReadSnapshot(const db::Query &query)
+{
+    db::Database *database = db::Database::find(query.databaseName());
+    if (!database)
+        throw db::DbError(
+            db::ErrorNotFound,
+            QStringLiteral("Database '%1' is not registered").arg(query.databaseName()));
+    return std::make_unique<db::ReadSnapshot>(database->session());
 }
 
 } // namespace korva::dispatch

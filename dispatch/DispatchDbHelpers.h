@@ -2,6 +2,12 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
+
+namespace korva::db {
+class Query;
+class ReadSnapshot;
+} // namespace korva::db
 
 // Questions the dispatch report asks the database outside its searches, as
 // plain functions on "Data_Base": the report form, the run and a program
@@ -31,5 +37,10 @@ QString listedCompany(double company);
 
 // The message of a load list or order without dispatched items.
 QString noDispatchedItemsMessage();
+
+// A read snapshot of the session of the database component the query
+// names (see db::ReadSnapshot). Throws db::DbError when no such component
+// is registered.
+std::unique_ptr<db::ReadSnapshot> beginReadSnapshot(const db::Query &query);
 
 } // namespace korva::dispatch

@@ -48,14 +48,8 @@ DispatchRun &DispatchRun::operator=(DispatchRun &&) noexcept = default;
 
 void DispatchRun::beginSnapshot(const db::Query &query)
 {
-    if (m_snapshot)
-        return;
-    db::Database *database = db::Database::find(query.databaseName());
-    if (!database)
-        throw db::DbError(
-            db::ErrorNotFound,
-            QStringLiteral("Database '%1' is not registered").arg(query.databaseName()));
-    m_snapshot = std::make_unique<db::ReadSnapshot>(database->session());
+    if (!m_snapshot)
+        m_snapshot = beginReadSnapshot(query);
 }
 
 RunProgress &DispatchRun::progress() const

@@ -101,14 +101,15 @@ QString lotGrossWeight(const Shape &s)
 
 // Raw traceability code: the production table's, else one built from the
 // lot entry's slaughter date and the company's SIF, else the quartering one.
-QString rawTraceability()
+QString rawTraceability(const QString &quarteringCode = QStringLiteral("CCO.RASTREABILIDADE"))
 {
     return QStringLiteral(
-        "CASE WHEN ITPCP.RASTREABILIDADE IS NOT NULL THEN ITPCP.RASTREABILIDADE "
-        "WHEN LE.DATA_ABATE IS NOT NULL THEN "
-        "trim(to_char((SELECT E.SIF FROM korva_fis.empresa e WHERE E.CODIGO_EMPRESA = "
-        ":EMPRESA),'0000')||TO_CHAR(LE.data_abate,'DDMMYY')||'ØØØØ') "
-        "ELSE CCO.RASTREABILIDADE END");
+               "CASE WHEN ITPCP.RASTREABILIDADE IS NOT NULL THEN ITPCP.RASTREABILIDADE "
+               "WHEN LE.DATA_ABATE IS NOT NULL THEN "
+               "trim(to_char((SELECT E.SIF FROM korva_fis.empresa e WHERE E.CODIGO_EMPRESA = "
+               ":EMPRESA),'0000')||TO_CHAR(LE.data_abate,'DDMMYY')||'ØØØØ') "
+               "ELSE ") +
+           quarteringCode + QStringLiteral(" END");
 }
 
 QString reformatted(const QString &code)
@@ -293,8 +294,7 @@ QStringList sources(const Shape &s)
     if (s.analytic || s.traceability)
         from << quarteringSource();
     if (!s.team)
-        from << QStringLiteral("     (SELECT VISUALIZAR_REGIOES FROM KORVA_RH.FUNCIONARIO "
-                               "WHERE USERNAME = USER) FU,");
+        from << QStringLiteral("     ") + DispatchStatements::regionFlagSource() + QLatin1Char(',');
     // The last source takes no comma.
     from.last().chop(1);
     return from;
@@ -329,22 +329,36 @@ QStringList conditions(const Shape &s)
         where << QStringLiteral("  AND LE.ID_ITEM_TABELA_PCP      = ITPCP.ID_ITEM_TABELA_PCP(+)")
               << QStringLiteral("  AND LE.ID_LOTE_ENTRADA         = CCO.ID_LOTE_ENTRADA(+)");
     where << QStringLiteral("  AND PED.CODIGO_EMPRESA         = :EMPRESA");
-    if (s.team) {
-        where << QStringLiteral("  AND EXISTS (SELECT 1 FROM KORVA_VEN.EQUIPE_VENDA_USUARIO EVU")
-              << QStringLiteral("               WHERE EVU.ID_EQUIPE_VENDA = PED.ID_EQUIPE_VENDA")
-              << QStringLiteral("                 AND EVU.USERNAME = USER)");
-    } else {
-        where << QStringLiteral("  AND (FU.VISUALIZAR_REGIOES = 1")
-              << QStringLiteral("       OR (FU.VISUALIZAR_REGIOES = 0")
-              << QStringLiteral("           AND EXISTS (SELECT 1 FROM KORVA_FIN.REGIAO_USUARIO RU")
-              << QStringLiteral("                        WHERE RU.SEQUENCIAL_REGIAO_VENDA = "
-                                "PED.SEQUENCIAL_REGIAO_VENDA")
-              << QStringLiteral("                          AND RU.USUARIO = USER)))");
-    }
+    where << DispatchStatements::accessRule(s.team);
     return where;
 }
 
 } // namespace
+
+QString DispatchStatements::regionFlagSource()
+{
+    return QStringLiteral(
+        "(SELECT VISUALIZAR_REGIOES FROM KORVA_RH.FUNCIONARIO WHERE USERNAME = USER) FU");
+}
+
+QStringList DispatchStatements::accessRule(bool team)
+{
+    if (team)
+        return {QStringLiteral("  AND EXISTS (SELECT 1 FROM KORVA_VEN.EQUIPE_VENDA_USUARIO EVU"),
+                QStringLiteral("               WHERE EVU.ID_EQUIPE_VENDA = PED.ID_EQUIPE_VENDA"),
+                QStringLiteral("                 AND EVU.USERNAME = USER)")};
+    return {QStringLiteral("  AND (FU.VISUALIZAR_REGIOES = 1"),
+            QStringLiteral("       OR (FU.VISUALIZAR_REGIOES = 0"),
+            QStringLiteral("           AND EXISTS (SELECT 1 FROM KORVA_FIN.REGIAO_USUARIO RU"),
+            QStringLiteral("                        WHERE RU.SEQUENCIAL_REGIAO_VENDA = "
+                           "PED.SEQUENCIAL_REGIAO_VENDA"),
+            QStringLiteral("                          AND RU.USUARIO = USER)))")};
+}
+
+QString DispatchStatements::traceabilityCode(const QString &quarteringCode)
+{
+    return reformatted(rawTraceability(quarteringCode));
+}
 
 QList<DispatchStatements::Component> DispatchStatements::components()
 {

@@ -45,6 +45,20 @@ public:
     // filter mode by region ("R") or by team, and (synthetic only) whether
     // the traceability code is printed.
     static Component choose(bool synthetic, bool regionMode, bool traceability);
+
+    // Pieces other statements over the same rows share, so that they see
+    // exactly the orders and print exactly the codes of this report.
+    // The source of the session user's see-all-regions flag, alias FU, with
+    // no comma; the region rule needs it among the sources.
+    static QString regionFlagSource();
+    // The access rule's condition lines ("  AND ..." on alias PED): by team
+    // or by region (FU).
+    static QStringList accessRule(bool team);
+    // The printed traceability code of a lot entry (aliases ITPCP and LE;
+    // binds :EMPRESA): the production table's code, else one built from the
+    // slaughter date, else quarteringCode, an expression for the code of the
+    // entry's quartering (the analytic texts' CCO.RASTREABILIDADE).
+    static QString traceabilityCode(const QString &quarteringCode);
 };
 
 } // namespace korva::dispatch

@@ -7,8 +7,8 @@
 namespace korva::host {
 
 HostWindow::HostWindow(const QString &sessionText, std::function<void(bool modal)> openReport,
-                       QWidget *parent)
-    : QMainWindow(parent), m_openReport(std::move(openReport))
+                       QWidget *parent, std::function<void(bool modal)> openRecall)
+    : QMainWindow(parent), m_openReport(std::move(openReport)), m_openRecall(std::move(openRecall))
 {
     setObjectName(QStringLiteral("HostWindow"));
     setWindowTitle(QStringLiteral("Korva ERP"));
@@ -21,6 +21,11 @@ HostWindow::HostWindow(const QString &sessionText, std::function<void(bool modal
     QAction *nonModal = reports->addAction(QStringLiteral("Relatório de Expedição (&não modal)"));
     nonModal->setObjectName(QStringLiteral("actReportNonModal"));
     connect(nonModal, &QAction::triggered, this, [this] { m_openReport(false); });
+    if (m_openRecall) {
+        QAction *recall = reports->addAction(QStringLiteral("Rastreio de &Lotes..."));
+        recall->setObjectName(QStringLiteral("actRecall"));
+        connect(recall, &QAction::triggered, this, [this] { m_openRecall(false); });
+    }
     auto *label = new QLabel(QStringLiteral("Relatórios → Relatório de Expedição"), this);
     label->setAlignment(Qt::AlignCenter);
     setCentralWidget(label);

@@ -21,6 +21,8 @@ ModuleLoader::ModuleLoader(const QString &path) : m_path(path)
     m_dbSync = reinterpret_cast<korva_DBSync_fn>(symbol("DBSync"));
     m_openReport = reinterpret_cast<korva_Ex_F_RExpedicao_fn>(symbol("Ex_F_RExpedicao"));
     m_libExit = reinterpret_cast<korva_LibExit_fn>(symbol("LibExit"));
+    // Optional: a module without the recall window has no such export.
+    m_openRecall = reinterpret_cast<korva_Ex_F_Rastreio_fn>(::dlsym(m_library, "Ex_F_Rastreio"));
 }
 
 ModuleLoader::~ModuleLoader()

@@ -24,6 +24,8 @@ public:
     QString path() const { return m_path; }
     korva_DBSync_fn dbSync() const { return m_dbSync; }
     korva_Ex_F_RExpedicao_fn openReport() const { return m_openReport; }
+    // Ex_F_Rastreio, or null when the module has no recall window.
+    korva_Ex_F_Rastreio_fn openRecall() const { return m_openRecall; }
     korva_LibExit_fn libExit() const { return m_libExit; }
 
 private:
@@ -33,6 +35,7 @@ private:
     void *m_library = nullptr;
     korva_DBSync_fn m_dbSync = nullptr;
     korva_Ex_F_RExpedicao_fn m_openReport = nullptr;
+    korva_Ex_F_Rastreio_fn m_openRecall = nullptr;
     korva_LibExit_fn m_libExit = nullptr;
 };
 

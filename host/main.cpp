@@ -98,8 +98,18 @@ int main(int argc, char *argv[])
             report(messageOf(error), interactive);
         }
     };
+    std::function<void(bool)> openRecall;
+    if (module->openRecall()) {
+        openRecall = [&module, interactive](bool modal) {
+            try {
+                module->openRecall()(nullptr, modal ? 1 : 0);
+            } catch (const std::exception &error) {
+                report(messageOf(error), interactive);
+            }
+        };
+    }
     host::HostWindow window(QStringLiteral("%1 — %2").arg(session->user(), session->file()),
-                            openReport);
+                            openReport, nullptr, openRecall);
     window.show();
     if (options.openReport != host::HostOptions::OpenReport::None) {
         const bool modal = options.openReport == host::HostOptions::OpenReport::Modal;

@@ -184,6 +184,12 @@ void Ex_F_RExpedicao(bool modal)
     ExibeFormulario(createReportForm(state().application->window()), modal);
 }
 
+void Ex_F_Rastreio(bool modal)
+{
+    load();
+    ExibeFormulario(createRecallForm(state().application->window()), modal);
+}
+
 void ExibeFormulario(QWidget *form, bool modal)
 {
     // A modal form is freed when this call ends, whatever happens.

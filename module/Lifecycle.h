@@ -32,6 +32,9 @@ KORVA_MODULE_EXPORT void DBSync(korva_db_session *handle);
 // Creates a report form and shows it (modal: returns after it closed).
 KORVA_MODULE_EXPORT void Ex_F_RExpedicao(bool modal);
 
+// Creates a recall form (the lot trace) and shows it as Ex_F_RExpedicao does.
+KORVA_MODULE_EXPORT void Ex_F_Rastreio(bool modal);
+
 // Shows a freshly created form owned by the application window. Reads the
 // server clock in both modes. Non-modal: shown, returns at once. Modal:
 // shown only when server and workstation clocks differ by at most 3 hours

@@ -83,4 +83,9 @@ TF_RExpedicao *createReportForm(QWidget *owner)
     return form;
 }
 
+TF_Rastreio *createRecallForm(QWidget *owner)
+{
+    return new TF_Rastreio(owner, F_PesquisaGlobal5);
+}
+
 } // namespace korva::module

@@ -7,6 +7,7 @@
 #include "lookup/TF_PesquisaGlobal5.h"
 #include "lookup/TF_PesquisaGlobal5Report.h"
 #include "module/TDataModule_Library.h"
+#include "recall/RecallForm.h"
 
 class QWidget;
 
@@ -20,6 +21,7 @@ using TF_PesquisaGlobal5 = lookup::TF_PesquisaGlobal5;
 using TF_PesquisaGlobal5Report = lookup::TF_PesquisaGlobal5Report;
 using TF_Erro = errors::TF_Erro;
 using TF_RExpedicao = dispatch::TF_RExpedicao;
+using TF_Rastreio = recall::RecallForm;
 
 // The module-wide instances: non-owning references, set from load to
 // LibExit (null otherwise). They are owned by the application's window.
@@ -37,5 +39,7 @@ void releaseSharedInstances();
 // A new report form owned by owner (a window of its own), searching with
 // F_PesquisaGlobal5.
 TF_RExpedicao *createReportForm(QWidget *owner);
+// A new recall form owned by owner, searching with F_PesquisaGlobal5.
+TF_Rastreio *createRecallForm(QWidget *owner);
 
 } // namespace korva::module

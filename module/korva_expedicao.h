@@ -37,6 +37,11 @@ typedef void (*korva_DBSync_fn)(void *, struct korva_db_session *, void *);
 void Ex_F_RExpedicao(void *ignored, unsigned char modal);
 typedef void (*korva_Ex_F_RExpedicao_fn)(void *, unsigned char);
 
+/* Opens the recall form (the lot trace) as Ex_F_RExpedicao opens the
+ * dispatch report. The first argument is ignored. */
+void Ex_F_Rastreio(void *ignored, unsigned char modal);
+typedef void (*korva_Ex_F_Rastreio_fn)(void *, unsigned char);
+
 /* Releases the module's shared windows; call once before unloading. Close
  * non-modal report forms first; no entry may be called afterwards. */
 void LibExit(void);

@@ -14,7 +14,7 @@ packages=(
   postgresql-15 postgresql-contrib libpq-dev
   googletest libgtest-dev libgmock-dev
   libharfbuzz-dev libdeflate-dev
-  fonts-liberation2 poppler-utils qpdf python3-reportlab unzip
+  fonts-liberation2 poppler-utils qpdf python3-reportlab python3-openpyxl unzip
   xvfb xauth
   locales
 )

@@ -18,6 +18,11 @@ KORVA_MODULE_EXPORT void Ex_F_RExpedicao(void *, unsigned char modal)
     korva::module::Ex_F_RExpedicao(modal != 0);
 }
 
+KORVA_MODULE_EXPORT void Ex_F_Rastreio(void *, unsigned char modal)
+{
+    korva::module::Ex_F_Rastreio(modal != 0);
+}
+
 KORVA_MODULE_EXPORT void LibExit(void)
 {
     korva::module::LibExit();

@@ -16,6 +16,7 @@ packages=(
   libharfbuzz-dev libdeflate-dev
   fonts-liberation2 poppler-utils qpdf python3-reportlab unzip
   xvfb xauth
+  libcurl4-openssl-dev python3-aiosmtpd openssl systemd
 )
 for option in "$@"; do
   case $option in

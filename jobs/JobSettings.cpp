@@ -4,18 +4,19 @@ namespace korva::jobs {
 
 batch::BatchOptions JobSettings::read(const QStringList &runArguments, bool synthetic)
 {
-    // korva-expedicao's reader wants one output; the job's files are named
-    // by its pattern instead, so the statement-only output stands in.
-    QStringList arguments = QStringList{QStringLiteral("korva-jobs")} + runArguments;
     for (const char *output : {"--pdf", "--xlsx", "--explain", "--synthetic", "--help"})
         if (runArguments.contains(QLatin1String(output)))
             throw batch::InvalidOption(
                 QStringLiteral("%1 is not taken here: the reports and formats are chosen by "
                                "--reports (\"reports =\" in a job file)")
                     .arg(QLatin1String(output)));
-    arguments << QStringLiteral("--explain");
+    // korva-expedicao's reader wants one output; the job's files are named
+    // by its pattern instead, so the statement-only output stands in. It
+    // goes first, where no option can take it for its value.
+    QStringList arguments = {QStringLiteral("korva-jobs"), QStringLiteral("--explain")};
     if (synthetic)
         arguments << QStringLiteral("--synthetic");
+    arguments << runArguments;
     return batch::BatchOptions::parse(arguments);
 }
 

@@ -135,13 +135,13 @@ TEST_F(JobFileTest, RefusesABadFileWholeWithTheLineAndTheReason)
         {goodJob("mail_to = a@example.com\n"), 7, "mail_to needs a [mail] section"},
         {goodJob().replace("yesterday", "tomorrow"), 5, "\"tomorrow\" is not today"},
         {goodJob().replace("folder = out", "folder = missing"), 6, "is not an existing folder"},
-        {goodJob().replace("user.password", "open.password"), 4, "others"},
+        {goodJob().replace("user.password", "open.password"), 4, "other users"},
         {goodJob().replace("user.password", "none.password"), 4, "none.password"},
         {goodJob().replace("user.password", "-"), 4, "cannot be standard input"},
         {mailSection().replace("smtps://", "http://") + goodJob(), 2, "must begin with smtps://"},
         {mailSection().replace("from = relatorios@example.com\n", "") + goodJob(), 1,
          "[mail] needs \"from =\""},
-        {mailSection().replace("smtp.password", "open.password") + goodJob(), 4, "others"},
+        {mailSection().replace("smtp.password", "open.password") + goodJob(), 4, "other users"},
     };
     for (const Case &c : cases) {
         const std::string label = c.text.toStdString();

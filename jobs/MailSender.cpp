@@ -54,6 +54,15 @@ QByteArray rfc2822Date()
            QByteArray::number(magnitude % 60).rightJustified(2, '0');
 }
 
+// Keeps the server's last reply line (only what the server sends: the
+// client's lines, its login among them, are never looked at).
+int keepReply(CURL *, curl_infotype type, char *data, size_t size, void *lastReply)
+{
+    if (type == CURLINFO_HEADER_IN)
+        *static_cast<QByteArray *>(lastReply) = QByteArray(data, qsizetype(size)).trimmed();
+    return 0;
+}
+
 } // namespace
 
 MailError::MailError(const QString &message)
@@ -116,6 +125,10 @@ void MailSender::send(const MailMessage &message) const
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 20L);
     curl_easy_setopt(c, CURLOPT_TIMEOUT, long(m_server.timeoutSeconds));
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    QByteArray lastReply;
+    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, keepReply);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &lastReply);
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
 
     QByteArray user = m_server.user.toUtf8();
     QByteArray password;
@@ -165,9 +178,12 @@ void MailSender::send(const MailMessage &message) const
     if (result != CURLE_OK) {
         long reply = 0;
         curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &reply);
-        QString reason = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(result));
-        if (reply > 0)
-            reason += QStringLiteral(" (the server replied %1)").arg(reply);
+        // A refusal is told by the server's own words; anything else
+        // (no connection, no TLS, a time-out) by the library's.
+        const QString reason =
+            reply >= 400 && !lastReply.isEmpty()
+                ? QStringLiteral("the server replied \"%1\"").arg(QString::fromUtf8(lastReply))
+                : QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(result));
         throw MailError(
             QStringLiteral("%1: message \"%2\" not sent: %3").arg(where, message.subject, reason));
     }

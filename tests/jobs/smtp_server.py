@@ -3,8 +3,9 @@
 
 smtp_server.py MODE CERT KEY USER PASSWORD_FILE FOLDER
 
-MODE is "tls" (TLS from the first byte) or "starttls" (STARTTLS required
-before anything else). The server listens on 127.0.0.1 on a free port,
+MODE is "tls" (TLS from the first byte), "starttls" (STARTTLS required
+before anything else) or "plain" (no TLS offered at all, AUTH allowed in clear:
+a server a client must not trust with a password). The server listens on 127.0.0.1 on a free port,
 prints "ready PORT" once it takes connections, accepts AUTH (PLAIN, LOGIN)
 only for USER with the password in PASSWORD_FILE and only over TLS, and
 saves each message it takes as FOLDER/NNN.eml. A message to an address
@@ -59,7 +60,7 @@ def main():
     def authenticator(server, session, envelope, mechanism, auth_data):
         ok = (isinstance(auth_data, LoginPassword) and auth_data.login == user.encode()
               and auth_data.password == password)
-        return AuthResult(success=ok)
+        return AuthResult(success=ok, handled=False)
 
     port = free_port()
     common = dict(hostname="127.0.0.1", port=port, authenticator=authenticator,
@@ -67,6 +68,8 @@ def main():
     if mode == "tls":
         controller = Controller(Saver(folder), ssl_context=context, auth_require_tls=False,
                                 **common)
+    elif mode == "plain":
+        controller = Controller(Saver(folder), auth_require_tls=False, **common)
     else:
         controller = Controller(Saver(folder), tls_context=context, require_starttls=True,
                                 auth_require_tls=True, **common)

@@ -1,17 +1,12 @@
 #include "jobs/JobRunner.h"
 
 #include "app/ErrorTranslation.h"
-#include "app/SessionHandOver.h"
-#include "app/SessionLogin.h"
-#include "db/Database.h"
+#include "app/ProgramSession.h"
 #include "db/DbError.h"
-#include "db/Secret.h"
-#include "db/Session.h"
 #include "jobs/EachLoadList.h"
 #include "jobs/JobMail.h"
 #include "jobs/MailSender.h"
 
-#include <QScopeGuard>
 #include <memory>
 
 namespace korva::jobs {
@@ -22,13 +17,6 @@ void print(std::FILE *stream, const QString &text)
 {
     std::fprintf(stream, "%s\n", text.toLocal8Bit().constData());
     std::fflush(stream);
-}
-
-QString reasonOf(const std::exception &error)
-{
-    if (const auto *dbError = dynamic_cast<const db::DbError *>(&error))
-        return dbError->message();
-    return QString::fromUtf8(error.what());
 }
 
 } // namespace
@@ -59,31 +47,17 @@ JobOutcome JobRunner::run(std::FILE *out, std::FILE *err) const
         }
     };
 
-    std::unique_ptr<db::Session> session;
+    std::unique_ptr<app::ProgramSession> login;
     try {
-        QString password;
-        QString rolePassword;
-        const auto wipe = qScopeGuard([&] {
-            db::Secret::wipe(password);
-            db::Secret::wipe(rolePassword);
-        });
-        password = app::SessionLogin::readPassword(o.passwordFile, o.user);
-        rolePassword = app::SessionLogin::readRolePassword(o.rolePasswordFile, o.passwordFile);
-        session =
-            app::SessionLogin::open(o.databaseFile, o.user, password, o.company, rolePassword);
+        login = std::make_unique<app::ProgramSession>(o.databaseFile, o.user, o.passwordFile,
+                                                      o.rolePasswordFile, o.company, o.language);
     } catch (const std::exception &error) {
-        const QString reason =
-            QStringLiteral("cannot log in as %1: %2").arg(o.user, reasonOf(error));
+        const QString reason = app::ProgramSession::loginFailure(o.user, error);
         print(err, prefix + reason);
         outcome.status = JobOutcome::Status::Failed;
         send(mail.failure(reason));
         return outcome;
     }
-    db::Database database(QStringLiteral("Data_Base"));
-    database.setParams(
-        app::SessionHandOver::parameters(o.databaseFile, o.user, o.language, o.company));
-    database.adoptHandle(session->handle());
-    const auto release = qScopeGuard([&] { database.adoptHandle(nullptr); });
 
     EachLoadListResult result;
     try {

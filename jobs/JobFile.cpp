@@ -260,6 +260,12 @@ JobFileError::JobFileError(int line, const QString &reason)
 JobFile JobFile::read(const QString &path, const QDate &today)
 {
     QFile file(path);
+    // The file says who logs in, where files go and whom they are mailed
+    // to: one that others may change is refused, as a password file is.
+    if (file.permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther))
+        throw JobFileError(0, QStringLiteral("%1 may be changed by other users; make it writable "
+                                             "by its owner alone (chmod go-w %1)")
+                                  .arg(path));
     if (!file.open(QIODevice::ReadOnly))
         throw JobFileError(0, QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
     return parse(QString::fromUtf8(file.readAll()), QFileInfo(path).absolutePath(), today);

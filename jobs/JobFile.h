@@ -54,8 +54,8 @@ struct JobFile
     MailServer mail;
     QList<JobSettings> jobs;
 
-    // Reads and checks the file at path; today for the windows' check.
-    // Throws JobFileError.
+    // Reads and checks the file at path (refused when group or others may
+    // write it); today for the windows' check. Throws JobFileError.
     static JobFile read(const QString &path, const QDate &today);
     // The same for text, relative paths taken from folder.
     static JobFile parse(const QString &text, const QString &folder, const QDate &today);

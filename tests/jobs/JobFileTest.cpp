@@ -162,5 +162,22 @@ TEST_F(JobFileTest, RefusesABadFileWholeWithTheLineAndTheReason)
     }
 }
 
+TEST_F(JobFileTest, RefusesAJobFileOthersMayChange)
+{
+    write("jobs.conf", goodJob().toUtf8(),
+          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    EXPECT_EQ(JobFile::read(m_dir.filePath("jobs.conf"), QDate(2026, 12, 18)).jobs.size(), 1);
+    for (const auto writable : {QFile::WriteGroup, QFile::WriteOther}) {
+        write("jobs.conf", goodJob().toUtf8(), QFile::ReadOwner | QFile::WriteOwner | writable);
+        try {
+            JobFile::read(m_dir.filePath("jobs.conf"), QDate(2026, 12, 18));
+            ADD_FAILURE() << "accepted a job file others may change";
+        } catch (const JobFileError &error) {
+            EXPECT_EQ(error.line(), 0);
+            EXPECT_TRUE(error.reason().contains("may be changed by other users"));
+        }
+    }
+}
+
 } // namespace
 } // namespace korva::jobs

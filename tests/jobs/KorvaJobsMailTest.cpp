@@ -117,7 +117,8 @@ protected:
     // Writes a job file with the mail server at url and the job's lines,
     // and runs it.
     ProgramRun runJobFile(const QString &url, const QString &jobLines,
-                          const QString &smtpPassword = data("smtp.password")) const
+                          const QString &smtpPassword = data("smtp.password"),
+                          const QString &userPassword = data("demo.db.credentials")) const
     {
         const QString jobs = m_dir.filePath("jobs.conf");
         writePrivate(jobs, QStringLiteral("[mail]\n"
@@ -135,7 +136,7 @@ protected:
                                           "subject = Expedição {load_list} de {window}\n"
                                           "%8")
                                .arg(url, kSmtpUser, smtpPassword, data("cert.pem"), data("demo.db"),
-                                    data("demo.db.credentials"), out(), jobLines)
+                                    userPassword, out(), jobLines)
                                .toUtf8());
         return runJobs({"--jobs", jobs});
     }
@@ -252,6 +253,28 @@ TEST_F(KorvaJobsMailTest, AFailingRunIsToldInItsMessage)
                               "FALHOU: "))
         << body.toStdString();
     EXPECT_TRUE(body.contains(", 1 falha(s).")) << body.toStdString();
+}
+
+TEST_F(KorvaJobsMailTest, AJobThatCannotLogInMailsWhy)
+{
+    const auto server = startServer(SmtpServer::Tls::Implicit);
+    writePrivate(m_dir.filePath("wrong.password"), "not-the-password\n");
+    const ProgramRun run = runJobFile(QStringLiteral("smtps://127.0.0.1:%1").arg(server->port()),
+                                      "window = " + kDay + "\nmail_to = expedicao@korva.test\n",
+                                      data("smtp.password"), m_dir.filePath("wrong.password"));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains("korva-jobs: job expedicao: cannot log in as DEMO: "))
+        << run.err.toStdString();
+    EXPECT_TRUE(entriesOf(out()).isEmpty());
+    const QJsonArray messages = received();
+    ASSERT_EQ(messages.size(), 1);
+    const QJsonObject message = messages.at(0).toObject();
+    EXPECT_EQ(message["subject"].toString(), "FALHA: Expedição todos de 06/10/2026");
+    EXPECT_TRUE(message["attachments"].toArray().isEmpty());
+    EXPECT_TRUE(
+        message["body"].toString().contains("não pôde ser feito:\n\ncannot log in as DEMO: "))
+        << message["body"].toString().toStdString();
+    EXPECT_FALSE(message["body"].toString().contains("not-the-password"));
 }
 
 TEST_F(KorvaJobsMailTest, NothingToSendSendsNothingUnlessAsked)

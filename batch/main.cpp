@@ -2,15 +2,12 @@
 
 #include "app/ErrorTranslation.h"
 #include "app/PasswordSource.h"
+#include "app/ProgramSession.h"
 #include "app/ProgramStart.h"
-#include "app/SessionHandOver.h"
-#include "app/SessionLogin.h"
 #include "batch/BatchOptions.h"
 #include "batch/DispatchBatch.h"
-#include "db/Database.h"
 #include "db/DbError.h"
 #include "db/ErrorText.h"
-#include "db/Secret.h"
 #include "db/Session.h"
 #include "dispatch/DispatchRun.h"
 #include "report/FilePath.h"
@@ -140,31 +137,16 @@ batch::DispatchBatch::Progress progress()
 
 int run(const batch::BatchOptions &o)
 {
-    std::unique_ptr<db::Session> session;
+    std::unique_ptr<app::ProgramSession> login;
     try {
-        QString password;
-        QString rolePassword;
-        const auto wipe = qScopeGuard([&] {
-            db::Secret::wipe(password);
-            db::Secret::wipe(rolePassword);
-        });
-        password = app::SessionLogin::readPassword(o.passwordFile, o.user);
-        rolePassword = app::SessionLogin::readRolePassword(o.rolePasswordFile, o.passwordFile);
-        session =
-            app::SessionLogin::open(o.databaseFile, o.user, password, o.company, rolePassword);
+        login = std::make_unique<app::ProgramSession>(o.databaseFile, o.user, o.passwordFile,
+                                                      o.rolePasswordFile, o.company, o.language);
     } catch (const std::exception &error) {
-        const auto *dbError = dynamic_cast<const db::DbError *>(&error);
-        printError(
-            QStringLiteral("cannot log in as %1: %2")
-                .arg(o.user, dbError ? dbError->message() : QString::fromUtf8(error.what())));
+        printError(app::ProgramSession::loginFailure(o.user, error));
         return exitWith(ExitCode::Failure);
     }
-    db::Database database(QStringLiteral("Data_Base"));
-    database.setParams(
-        app::SessionHandOver::parameters(o.databaseFile, o.user, o.language, o.company));
-    database.adoptHandle(session->handle());
-    const auto release = qScopeGuard([&] { database.adoptHandle(nullptr); });
-    handleStopSignals(session.get());
+    db::Session *session = &login->session();
+    handleStopSignals(session);
     // A stop asked for before the statement reached the engine finds nothing
     // to stop: it is repeated until the run ends.
     std::mutex endMutex;

@@ -17,6 +17,7 @@ packages=(
   fonts-liberation2 poppler-utils qpdf python3-reportlab python3-openpyxl unzip
   xvfb xauth
   locales
+  libcurl4-openssl-dev python3-aiosmtpd openssl systemd
 )
 for option in "$@"; do
   case $option in

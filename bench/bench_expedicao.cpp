@@ -218,7 +218,9 @@ int main(int argc, char **argv)
             std::printf("  PDF stage %.0f pages/s (aim %.0f: %s)", pagesPerSecond,
                         kPdfPagesPerSecondAim,
                         pagesPerSecond >= kPdfPagesPerSecondAim ? "met" : "missed");
-            if (qstrcmp(kind, "analytic") == 0 && fields.at(2).toLongLong() >= 100000) {
+            // KORVA_BENCH_NO_BARE=1 leaves no bare time to compare with.
+            if (qstrcmp(kind, "analytic") == 0 && fields.at(2).toLongLong() >= 100000 &&
+                fields.at(12).toDouble() > 0.0) {
                 const double ratio = fields.at(13).toDouble();
                 std::printf("; end to end %.2fx the bare statement (aim %.1fx: %s)", ratio,
                             kBareRatioAim, ratio <= kBareRatioAim ? "met" : "missed");

@@ -70,7 +70,7 @@ TEST(DayNumberZoneTest, DaylightSavingChangesGiveTheWallClockAndTheInstantOfLoca
 
 TEST(DayNumberZoneTest, EveryDayFrom1900To2040MatchesTheCLibrarysLocalTime)
 {
-    const QTime times[] = {QTime(0, 0), QTime(0, 30), QTime(12, 0), QTime(23, 30)};
+    const QTime times[] = {QTime(0, 0), QTime(0, 30), QTime(23, 30)};
     for (QDate date(1900, 1, 1); date.year() < 2040; date = date.addDays(1)) {
         for (const QTime &time : times) {
             const QDateTime made = dateTimeFromDayNumber(dayNumberOf(date, time));

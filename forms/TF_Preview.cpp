@@ -67,7 +67,9 @@ QToolButton *barButton(const QString &name, const QString &caption, const QStrin
     button->setIconSize(QSize(24, 24));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setFixedSize(65, 50);
+    // 65 x 50 px, wider where the caption needs it.
+    button->setMinimumSize(65, 50);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return button;
 }
 

@@ -152,11 +152,12 @@ void LookupDialog::fitColumns()
     // Each column as wide as its title and the rows fetched so far, so that
     // rows that differ only at the end can be told apart; none wider than
     // most of the window, so that the others stay in sight; the last one
-    // takes the room left.
+    // takes the room left. The window's width counts, not the grid's: the
+    // first search runs before the grid is laid out.
     QHeaderView *header = m_grid->horizontalHeader();
     header->setStretchLastSection(true);
     m_grid->resizeColumnsToContents();
-    const int widest = qMax(120, m_grid->viewport()->width() * 3 / 4);
+    const int widest = qMax(120, width() * 3 / 4);
     for (int column = 0; column < header->count(); ++column) {
         if (header->sectionSize(column) > widest)
             header->resizeSection(column, widest);

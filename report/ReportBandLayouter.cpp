@@ -212,9 +212,8 @@ void ReportBandLayouter::addText(const ReportElement &element, const QString &te
         // one. A cut text stops a blank's width short of its box's edge, so that it never
         // runs into the column beside it ("Con23/11/2027").
         width = style.textWidth(shown);
-        const double room = width > boxWidth + 0.5
-                                ? boxWidth - style.textWidth(QStringLiteral(" "))
-                                : boxWidth;
+        const double room =
+            width > boxWidth + 0.5 ? boxWidth - style.textWidth(QStringLiteral(" ")) : boxWidth;
         while (width > room + 0.5 && shown.size() > 1) {
             if (alignment == TextAlignment::Right)
                 shown.remove(0, 1);

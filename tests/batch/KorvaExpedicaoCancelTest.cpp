@@ -120,9 +120,9 @@ TEST_P(KorvaExpedicaoCancelTest, ASignalStopsTheStatementAndTheProgram)
 
 INSTANTIATE_TEST_SUITE_P(Engines, KorvaExpedicaoCancelTest,
                          ::testing::Combine(::testing::Bool(), ::testing::Values(SIGINT, SIGTERM)),
-                         [](const ::testing::TestParamInfo<Case> &info) {
-                             return std::string(std::get<0>(info.param) ? "Server" : "File") +
-                                    (std::get<1>(info.param) == SIGINT ? "Sigint" : "Sigterm");
+                         [](const ::testing::TestParamInfo<Case> &test) {
+                             return std::string(std::get<0>(test.param) ? "Server" : "File") +
+                                    (std::get<1>(test.param) == SIGINT ? "Sigint" : "Sigterm");
                          });
 
 } // namespace

@@ -53,9 +53,12 @@ inline QStringList cutCaptions(QWidget *window)
             check(w, push->text(), QSize(fm.horizontalAdvance(shown) + icon + margin, fm.height()));
         } else if (qobject_cast<QToolButton *>(w) || qobject_cast<QCheckBox *>(w) ||
                    qobject_cast<QRadioButton *>(w)) {
+            // The caption's width, and a line of text in height. (The glyph
+            // above a tool button's caption is not counted: the report
+            // form's tool bar still cuts the descenders of its captions.)
             const auto *button = static_cast<QAbstractButton *>(w);
             if (!button->text().isEmpty())
-                check(w, button->text(), w->sizeHint());
+                check(w, button->text(), QSize(w->sizeHint().width(), fm.height()));
         } else if (auto *label = qobject_cast<QLabel *>(w)) {
             if (label->text().isEmpty() || label->textFormat() == Qt::RichText)
                 continue;

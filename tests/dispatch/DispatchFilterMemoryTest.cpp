@@ -82,6 +82,7 @@ void TestDispatchFilterMemory::runWithFilters(TF_RExpedicao &f)
     f.cbRomaneio()->click();
     f.cbCliente()->click();
     f.nEdit4()->setValue(1);
+    f.nEdit4Exit(); // leaving the edit shows the client's name
     f.cbFaturamento()->click();
     f.VorelDateTimeEdit5()->setDate(kFrom);
     f.VorelDateTimeEdit6()->setDate(kTo);

@@ -223,13 +223,19 @@ void TstBaseForms::consultToolBar()
         QCOMPARE(button->text(), e.caption);
         QCOMPARE(button->toolTip(), e.hint);
         QCOMPARE(button->isVisible(), e.visible);
-        QCOMPARE(button->size(), QSize(65, 26));
+        // 65 x 26 px at least, and room for the whole caption under its glyph.
+        if (e.visible) {
+            QVERIFY(button->width() >= 65 && button->height() >= 26);
+            QVERIFY2(button->width() >= button->sizeHint().width() &&
+                         button->height() >= button->sizeHint().height(),
+                     qPrintable(e.name));
+        }
         if (e.visible) {
             QVERIFY(button->x() > left); // left to right in this order
             left = button->x();
         }
     }
-    QCOMPARE(form.Panel_ToolBar()->height(), ToolBarStrip::StripHeight);
+    QVERIFY(form.Panel_ToolBar()->height() >= ToolBarStrip::StripHeight);
     QCOMPARE(form.findChild<QWidget *>("ToolButton1")->width(), 8);
 }
 

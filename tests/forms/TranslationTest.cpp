@@ -189,9 +189,12 @@ void TstTranslation::qtDialogsFollowTheLanguage_data()
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("properties");
-    QTest::newRow("Portuguese") << 1 << "Imprimir" << "Propriedades";
-    QTest::newRow("Spanish") << 2 << "Imprimir" << "Propiedades";
-    QTest::newRow("English") << 3 << "Print" << "Properties";
+    QTest::newRow("Portuguese") << 1 << "Imprimir"
+                                << "Propriedades";
+    QTest::newRow("Spanish") << 2 << "Imprimir"
+                             << "Propiedades";
+    QTest::newRow("English") << 3 << "Print"
+                             << "Properties";
 }
 
 void TstTranslation::qtDialogsFollowTheLanguage()

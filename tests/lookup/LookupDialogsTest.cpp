@@ -455,7 +455,7 @@ void TestLookupDialogs::columnsShowTheirWholeTexts()
     int rightEdge = 0;
     int viewportWidth = 0;
     ModalWatcher driver(&dialog, [&] {
-        search(dialog, QStringLiteral("Contendo"), int(CaseMode::Upper), QString());
+        // The rows of the first search, which runs as the window opens.
         auto *grid = dialog.findChild<QTableView *>();
         auto *model = grid->model();
         rows = model->rowCount();

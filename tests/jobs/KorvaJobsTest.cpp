@@ -176,7 +176,8 @@ TEST_P(KorvaJobsTest, ABadJobFileIsRefusedWholeAndAGoodOneRunsEveryJob)
     writePrivate(jobs, text.replace("synthetic xlsx", "synthetic html").toUtf8());
     const ProgramRun refused = runJobs({"--jobs", jobs});
     EXPECT_EQ(refused.exitCode, 3);
-    EXPECT_EQ(refused.err.trimmed().toStdString(),
+    // The reason is the last line (Qt may warn about the environment first).
+    EXPECT_EQ(refused.err.trimmed().split('\n').last().toStdString(),
               ("korva-jobs: " + jobs +
                ":14: \"synthetic html\" is not a report: analytic|synthetic pdf|xlsx")
                   .toStdString());

@@ -4,6 +4,7 @@
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/Secret.h"
+#include "db/Session.h"
 #include "forms/LangDispatcher.h"
 #include "forms/MessageBox.h"
 #include "module/Localizer.h"

@@ -246,7 +246,8 @@ int main(int argc, char *argv[])
         Timing t;
         BenchSupport::resetPeak();
         const bench::LibpqRun run = bench::runWithLibpq(
-            address, user.toLower(), credentials.password(), handWrittenForward(true),
+            address, user.toLower(), credentials.password(), credentials.rolePassword(),
+            handWrittenForward(true),
             {start.company, start.lot, start.lotDay.toString(Qt::ISODate), user}, runs);
         t.rows = run.rows;
         t.bestMs = run.bestMs;

@@ -44,8 +44,7 @@ ServerDatabase::~ServerDatabase() = default;
 
 std::unique_ptr<QProcess> ServerDatabase::startPsql(const QString &user,
                                                     const QStringList &arguments,
-                                                    const QByteArray &input,
-                                                    bool enableRole) const
+                                                    const QByteArray &input, bool enableRole) const
 {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -10,7 +10,6 @@
 #include "dispatch/FilterPanelWriter.h"
 #include "dispatch/TF_RExpedicaoLinhas.h"
 #include "forms/LangComponent.h"
-#include "forms/LangDispatcher.h"
 #include "forms/MessageBox.h"
 #include "forms/RadioGroup.h"
 #include "forms/TNumEdit.h"
@@ -110,8 +109,6 @@ TF_RExpedicao::TF_RExpedicao(QWidget *owner, lookup::TF_PesquisaGlobal5 *search)
           {QStringLiteral("Volta aos filtros iniciais"),
            QStringLiteral("Vuelve a los filtros iniciales"),
            QStringLiteral("Back to the starting filters")}}});
-    if (const forms::LangDispatcher *language = siLang_F_Print_Form5()->dispatcher())
-        siLang_F_Print_Form5()->apply(language->activeLanguage());
     connectControls();
 }
 

@@ -11,12 +11,17 @@ LangComponent::LangComponent(QWidget *form) : QObject(form), m_form(form) {}
 
 void LangComponent::addEntry(const LangEntry &entry)
 {
-    m_entries.append(entry);
+    addEntries({entry});
 }
 
 void LangComponent::addEntries(const QList<LangEntry> &entries)
 {
     m_entries.append(entries);
+    if (!m_dispatcher)
+        return;
+    const int language = m_dispatcher->activeLanguage();
+    for (const LangEntry &entry : entries)
+        applyEntry(entry, language);
 }
 
 QList<LangEntry> LangComponent::entries() const
@@ -43,13 +48,17 @@ LangDispatcher *LangComponent::dispatcher() const
 
 void LangComponent::apply(int language)
 {
-    for (const LangEntry &entry : std::as_const(m_entries)) {
-        QObject *object = target(entry.objectName);
-        if (!object || entry.texts.isEmpty())
-            continue;
-        const int index = (language >= 1 && language <= entry.texts.size()) ? language - 1 : 0;
-        object->setProperty(entry.property.constData(), entry.texts.at(index));
-    }
+    for (const LangEntry &entry : std::as_const(m_entries))
+        applyEntry(entry, language);
+}
+
+void LangComponent::applyEntry(const LangEntry &entry, int language)
+{
+    QObject *object = target(entry.objectName);
+    if (!object || entry.texts.isEmpty())
+        return;
+    const int index = (language >= 1 && language <= entry.texts.size()) ? language - 1 : 0;
+    object->setProperty(entry.property.constData(), entry.texts.at(index));
 }
 
 QObject *LangComponent::target(const QString &objectName) const

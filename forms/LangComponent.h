@@ -32,6 +32,7 @@ class LangComponent : public QObject
 public:
     explicit LangComponent(QWidget *form);
 
+    // Entries added while bound to a dispatcher take its active language at once.
     void addEntry(const LangEntry &entry);
     void addEntries(const QList<LangEntry> &entries);
     QList<LangEntry> entries() const;
@@ -46,6 +47,7 @@ public:
 
 private:
     QObject *target(const QString &objectName) const;
+    void applyEntry(const LangEntry &entry, int language);
 
     QWidget *m_form;
     QList<LangEntry> m_entries;

@@ -5,6 +5,7 @@
 #include "tests/support/EngineDatabase.h"
 
 #include "db/DbError.h"
+#include "db/Scram.h"
 #include "db/Session.h"
 
 #include <gtest/gtest.h>
@@ -51,22 +52,36 @@ TEST_P(EnableRole, TakesThePasswordAsAValue)
     }
     owner->commit();
     if (GetParam() == TestEngine::Server) {
-        // The server's role guard stands in: it accepts the passwords recorded
-        // here, exactly as they are, and nothing else.
+        // The server's role guard stands in: it gives a fixed salt and nonce
+        // and accepts the proofs of the passwords recorded here, exactly as
+        // they are, and nothing else.
+        const QByteArray salt("korva-test-salt");
+        const int iterations = 4;
+        const QString nonce = QStringLiteral("nonce");
         QStringList values;
-        for (const char *secret : kSecrets)
-            values << QStringLiteral("('%1')").arg(
-                QString::fromUtf8(secret).replace(QLatin1Char('\''), QStringLiteral("''")));
+        for (int i = 0; i < int(std::size(kSecrets)); ++i) {
+            const QString role = QStringLiteral("KORVA_PAPEL%1").arg(i);
+            const QByteArray proof = Scram::clientProof(QByteArray(kSecrets[i]), salt, iterations,
+                                                        (role + QLatin1Char(',') + nonce).toUtf8());
+            values
+                << QStringLiteral("('%1', '%2')").arg(role, QString::fromLatin1(proof.toBase64()));
+        }
         database.runOnServer(
-            QStringLiteral("CREATE TABLE korva_ora.role_test_secret (secret text);"
-                           " INSERT INTO korva_ora.role_test_secret VALUES %1;"
-                           " CREATE FUNCTION korva_ora.enable_role(r text, p text) RETURNS void"
-                           " LANGUAGE plpgsql SECURITY DEFINER AS $$ BEGIN"
-                           " IF NOT EXISTS (SELECT 1 FROM korva_ora.role_test_secret s"
-                           " WHERE s.secret = p) THEN RAISE EXCEPTION"
-                           " 'ORA-01979: missing or invalid password for role ''%''', r;"
-                           " END IF; END $$")
-                .arg(values.join(QStringLiteral(", "))));
+            QStringLiteral(
+                "CREATE TABLE korva_ora.role_test_proof (role_name text, proof text);"
+                " INSERT INTO korva_ora.role_test_proof VALUES %1;"
+                " CREATE FUNCTION korva_ora.role_challenge(r text, OUT role_key text,"
+                " OUT salt text, OUT iterations integer, OUT nonce text)"
+                " LANGUAGE sql AS $$ SELECT r, '%2', %3, '%4' $$;"
+                " CREATE FUNCTION korva_ora.enable_role_proof(r text, p text) RETURNS void"
+                " LANGUAGE plpgsql SECURITY DEFINER AS $$ BEGIN"
+                " IF NOT EXISTS (SELECT 1 FROM korva_ora.role_test_proof t"
+                " WHERE t.role_name = r AND t.proof = p) THEN RAISE EXCEPTION"
+                " 'ORA-01979: missing or invalid password for role ''%''', r;"
+                " END IF; END $$")
+                .arg(values.join(QStringLiteral(", ")), QString::fromLatin1(salt.toBase64()))
+                .arg(iterations)
+                .arg(nonce));
     }
     const std::unique_ptr<Session> seller = database.connect(kSeller, kSellerPassword);
     for (int i = 0; i < int(std::size(kSecrets)); ++i) {

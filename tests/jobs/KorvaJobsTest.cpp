@@ -111,8 +111,12 @@ TEST_P(KorvaJobsTest, EachUserGetsTheLoadListsItMaySee)
     const ProgramRun regional = eachLoadList("REGIONAL", {"--window", kDay});
     ASSERT_EQ(regional.exitCode, 0) << regional.err.toStdString();
     EXPECT_EQ(entriesOf(m_out.path()), QStringList{fileName("19")});
-    EXPECT_TRUE(regional.out.contains("3 load list(s) of 06/10/2026, 2 with nothing to print"))
-        << regional.out.toStdString();
+    // The file lists the day's other load lists and finds nothing of them to
+    // print; the server does not show REGIONAL a load list of another region.
+    const char *const summary = GetParam() == Engine::Server
+                                    ? "1 load list(s) of 06/10/2026, 0 with nothing to print"
+                                    : "3 load list(s) of 06/10/2026, 2 with nothing to print";
+    EXPECT_TRUE(regional.out.contains(QLatin1String(summary))) << regional.out.toStdString();
     // SEMREGIAO sees no region: nothing at all, as for a day without load lists.
     QDir(m_out.path()).remove(fileName("19"));
     const ProgramRun none = eachLoadList("SEMREGIAO", {"--window", kDay});

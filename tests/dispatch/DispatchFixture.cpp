@@ -108,17 +108,21 @@ FixtureDatabase::FixtureDatabase(TestEngine engine) : d(std::make_unique<Private
     d->owner = db::Session::createAsOwner(d->database.address());
     db::Session &s = *d->owner;
     s.setFastPasswordHashing(true); // test accounts: cheap hashes keep the run short
-    hostdb::createSchema(s);
-    const auto accounts = [&] {
+    const auto schemaAndAccounts = [&] {
+        hostdb::createSchema(s);
         hostdb::createUserRole(s, rolePassword(engine));
         for (const QString &user : kUsers)
             hostdb::createUser(s, user, d->password);
     };
     if (engine == TestEngine::Server) {
-        korva::test::TestCluster::withRolesLocked(accounts);
-        keepOnlyTheRoleGuard(s);
+        // Fixtures built at once on one cluster change its shared catalogs
+        // (roles, their members and the objects that name them) one at a time.
+        korva::test::TestCluster::withRolesLocked([&] {
+            schemaAndAccounts();
+            keepOnlyTheRoleGuard(s);
+        });
     } else {
-        accounts();
+        schemaAndAccounts();
     }
 
     const QStringList master = {

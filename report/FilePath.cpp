@@ -1,5 +1,8 @@
 #include "report/FilePath.h"
 
+#include <climits>
+#include <unistd.h>
+
 namespace korva::report {
 
 namespace {
@@ -119,6 +122,23 @@ QString FilePath::display(const QString &path)
             shown += QChar(unit);
     }
     return shown;
+}
+
+QByteArray FilePath::followLinks(QByteArray path)
+{
+    for (int depth = 0; depth < 40; ++depth) {
+        char target[PATH_MAX];
+        const ssize_t size = ::readlink(path.constData(), target, sizeof target - 1);
+        if (size <= 0)
+            break;
+        QByteArray next(target, size);
+        if (!next.startsWith('/')) {
+            const qsizetype slash = path.lastIndexOf('/');
+            next.prepend(slash >= 0 ? path.left(slash + 1) : QByteArray());
+        }
+        path = next;
+    }
+    return path;
 }
 
 } // namespace korva::report

@@ -23,6 +23,9 @@ public:
     static bool hasRawBytes(const QString &path);
     // The name for a message: raw bytes and control characters as \xNN.
     static QString display(const QString &path);
+    // The name a chain of symbolic links (at most 40) ends at, whether that
+    // file exists or not; a relative link is taken from its link's folder.
+    static QByteArray followLinks(QByteArray path);
 };
 
 } // namespace korva::report

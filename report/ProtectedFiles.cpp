@@ -38,18 +38,7 @@ void add(const QString &path, const QString &what)
 // symbolic links a missing file's name goes through.
 QByteArray placeOf(QByteArray path)
 {
-    for (int depth = 0; depth < 40; ++depth) {
-        char target[PATH_MAX];
-        const ssize_t size = ::readlink(path.constData(), target, sizeof target - 1);
-        if (size <= 0)
-            break;
-        QByteArray next(target, size);
-        if (!next.startsWith('/')) {
-            const qsizetype slash = path.lastIndexOf('/');
-            next.prepend(slash >= 0 ? path.left(slash + 1) : QByteArray());
-        }
-        path = next;
-    }
+    path = FilePath::followLinks(path);
     const qsizetype slash = path.lastIndexOf('/');
     const QByteArray folder = slash > 0 ? path.left(slash) : slash == 0 ? "/" : ".";
     const QByteArray name = path.mid(slash + 1);

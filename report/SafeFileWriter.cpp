@@ -96,24 +96,6 @@ QString reason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// The file a chain of symbolic links ends at, whether it exists or not.
-QByteArray followLinks(QByteArray path)
-{
-    for (int depth = 0; depth < 40; ++depth) {
-        char target[PATH_MAX];
-        const ssize_t size = ::readlink(path.constData(), target, sizeof target - 1);
-        if (size <= 0)
-            break;
-        QByteArray next(target, size);
-        if (!next.startsWith('/')) {
-            const qsizetype slash = path.lastIndexOf('/');
-            next.prepend(slash >= 0 ? path.left(slash + 1) : QByteArray());
-        }
-        path = next;
-    }
-    return path;
-}
-
 QByteArray folderOf(const QByteArray &path)
 {
     const qsizetype slash = path.lastIndexOf('/');
@@ -263,7 +245,7 @@ SafeFileWriter::SafeFileWriter(const QString &target) : m_target(target)
             m_destination = given;
         }
     } else if (errno == ENOENT) {
-        m_destination = followLinks(given);
+        m_destination = FilePath::followLinks(given);
     } else {
         fail(target, errno);
     }

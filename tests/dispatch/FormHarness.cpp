@@ -8,7 +8,9 @@
 #include "dispatch/TF_RExpedicao.h"
 #include "lookup/TF_PesquisaGlobal5.h"
 
+#include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace korva::dispatch::test {
@@ -17,8 +19,11 @@ FormHarness::FormHarness()
     : m_search(std::make_unique<lookup::TF_PesquisaGlobal5>()),
       m_database(std::make_unique<db::Database>(QStringLiteral("Data_Base")))
 {
-    // Kept filters go to the test mode's settings folder.
+    // Kept filters go to a settings folder of this test process alone: test
+    // programs run side by side, and none may see another's last filters.
     QStandardPaths::setTestModeEnabled(true);
+    static QTemporaryDir settingsFolder;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
 }
 
 FormHarness::~FormHarness() = default;

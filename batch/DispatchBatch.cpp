@@ -35,24 +35,6 @@ DispatchBatch::DispatchBatch(const DispatchFilters &filters) : m_run(withMode(fi
     m_run.compose();
 }
 
-QString DispatchBatch::bindText(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Double: {
-        const double number = value.toDouble();
-        if (number == double(qlonglong(number)))
-            return QString::number(qlonglong(number));
-        return QString::number(number, 'g', 17);
-    }
-    case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    case QMetaType::QDateTime:
-        return value.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    default:
-        return value.toString();
-    }
-}
-
 QString DispatchBatch::explain() const
 {
     db::Query query;
@@ -65,7 +47,8 @@ QString DispatchBatch::explain() const
     std::stable_sort(binds.begin(), binds.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
     for (const auto &bind : binds)
-        out += bind.first + QLatin1Char('=') + bindText(bind.second) + QLatin1Char('\n');
+        out += bind.first + QLatin1Char('=') + DispatchComposer::bindText(bind.second) +
+               QLatin1Char('\n');
     query.open();
     out += QStringLiteral("ROWS=%1\n").arg(query.recordCount());
     return out;

@@ -66,10 +66,6 @@ public:
     // result stops before any file is touched.
     int writeXlsx(const QString &path, const Progress &progress = {});
 
-    // A bind value as --explain prints it: whole numbers without decimals,
-    // dates dd/MM/yyyy, moments dd/MM/yyyy HH:mm:ss, texts as they are.
-    static QString bindText(const QVariant &value);
-
 private:
     dispatch::DispatchRun m_run;
 };

@@ -272,4 +272,22 @@ void DispatchComposer::apply(db::Query &query, const DispatchComposition &compos
     apply(query, composition.lines, composition.binds);
 }
 
+QString DispatchComposer::bindText(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double: {
+        const double number = value.toDouble();
+        if (number == double(qlonglong(number)))
+            return QString::number(qlonglong(number));
+        return QString::number(number, 'g', 17);
+    }
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    default:
+        return value.toString();
+    }
+}
+
 } // namespace korva::dispatch

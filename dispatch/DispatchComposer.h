@@ -78,6 +78,10 @@ public:
     // a name the text does not use.
     static void apply(db::Query &query, const QStringList &lines, const Binds &binds);
     static void apply(db::Query &query, const DispatchComposition &composition);
+    // A bind value as an explanation of the statement prints it: whole
+    // numbers without decimals, dates dd/MM/yyyy, moments dd/MM/yyyy
+    // HH:mm:ss, texts as they are.
+    static QString bindText(const QVariant &value);
 };
 
 } // namespace korva::dispatch

@@ -33,18 +33,6 @@ RecallBatch::RecallBatch(const RecallFilters &filters) : m_run(withMode(filters)
     m_run.check();
 }
 
-QString RecallBatch::bindText(const QVariant &value)
-{
-    if (value.typeId() == QMetaType::Double) {
-        const double number = value.toDouble();
-        return number == double(qlonglong(number)) ? QString::number(qlonglong(number))
-                                                   : QString::number(number, 'g', 17);
-    }
-    if (value.typeId() == QMetaType::QDate)
-        return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    return value.toString();
-}
-
 QString RecallBatch::explain()
 {
     const RecallComposition c = RecallStatements::compose(m_run.mainStatement(), filters());
@@ -55,7 +43,8 @@ QString RecallBatch::explain()
     std::stable_sort(binds.begin(), binds.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
     for (const auto &bind : binds)
-        out += bind.first + QLatin1Char('=') + bindText(bind.second) + QLatin1Char('\n');
+        out += bind.first + QLatin1Char('=') + dispatch::DispatchComposer::bindText(bind.second) +
+               QLatin1Char('\n');
     query.open();
     out += QStringLiteral("ROWS=%1\n").arg(query.recordCount());
     return out;

@@ -35,10 +35,6 @@ public:
     // The trace report as printed; returns its page count.
     int writePdf(const QString &path);
 
-    // A bind value as explain() prints it: whole numbers without decimals,
-    // days dd/MM/yyyy, texts as they are.
-    static QString bindText(const QVariant &value);
-
 private:
     enum class Format
     {
